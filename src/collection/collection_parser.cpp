@@ -1,0 +1,121 @@
+#include "collection/collection_parser.h"
+
+#include "collection/grid_builder.h"
+#include "collection/line_reader.h"
+
+namespace krovane {
+
+void toUpperAscii(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+void trimRight(std::string& text) {
+    std::size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+void trimLeft(std::string& text) {
+    std::size_t begin = text.find_first_not_of(" \t");
+    text.erase(0, begin == std::string::npos ? text.size() : begin);
+}
+
+namespace {
+
+bool isLevelLine(const std::string& line) {
+    std::size_t firstWall = line.find('#');
+    return firstWall != std::string::npos && firstWall == line.find_first_not_of(' ');
+}
+
+// Applies a "KEY: value" line to the collection header or to a level.
+template <typename Target>
+void applyKeyLine(Target& target, const std::string& line, std::size_t colon) {
+    std::string key = line.substr(0, colon);
+    std::string value = line.substr(colon + 1);
+    toUpperAscii(key);
+    trimRight(key);
+    trimLeft(key);
+    trimRight(value);
+    trimLeft(value);
+    if (key == "MOUSE") {
+        toUpperAscii(value);
+        if (value == "OFF") target.mouse = false;
+        if (value == "ON") target.mouse = true;
+    } else if (key == "AUTHOR") {
+        target.author = std::move(value);
+    } else if (key == "TITLE") {
+        target.title = std::move(value);
+    }
+}
+
+}  // namespace
+
+void Collection::readCollection(const std::string& path) {
+    LineReader reader;
+    if (!reader.open(path)) return;
+
+    std::int64_t lineNumber = 0;
+    std::int64_t openFirstLine = 0;  // 0 while no level is open
+    std::int64_t levelsBuilt = 0;
+    bool openTooLarge = false;
+    Level* current = nullptr;
+    std::vector<std::string> rows;
+    std::string line;
+
+    auto closeLevel = [&](std::int64_t lastLine) {
+        std::int64_t number = levelsBuilt + 1;
+        std::unique_ptr<Level> level;
+        if (openTooLarge) {
+            level = std::make_unique<Level>();
+            level->levelNumber = number;
+            level->tooLarge = true;
+        } else {
+            level = buildGrid(rows, number);
+        }
+        if (level) {
+            level->firstLine = openFirstLine;
+            level->lastLine = lastLine;
+            level->mouse = mouse;
+            level->author = author;
+            current = level.get();
+            levels.resize(static_cast<std::size_t>(number) + 1);
+            levels[static_cast<std::size_t>(number)] = std::move(level);
+            levelsBuilt = number;
+        }
+        openFirstLine = 0;
+        openTooLarge = false;
+        rows.clear();
+    };
+
+    while (!reader.atEnd()) {
+        reader.readLine(line);
+        ++lineNumber;
+        if (isLevelLine(line)) {
+            if (openFirstLine == 0) openFirstLine = lineNumber;
+            if (openTooLarge) continue;
+            trimRight(line);
+            if (reader.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
+                rows.size() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
+                // Keep counting its lines, but hold no more of its text.
+                openTooLarge = true;
+                rows.clear();
+                rows.shrink_to_fit();
+                continue;
+            }
+            rows.push_back(line);
+            continue;
+        }
+        if (openFirstLine != 0) closeLevel(lineNumber - 1);
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        if (current != nullptr) {
+            applyKeyLine(*current, line, colon);
+        } else {
+            applyKeyLine(*this, line, colon);
+        }
+    }
+    if (openFirstLine != 0) closeLevel(lineNumber);
+}
+
+}  // namespace krovane

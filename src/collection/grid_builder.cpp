@@ -1,0 +1,99 @@
+#include "collection/grid_builder.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace krovane {
+
+namespace {
+
+void trimTrailingSpaces(std::string& text) {
+    std::size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+CellCode cellForCharacter(char c) {
+    switch (c) {
+        case '#':
+            return CELL_BLOCKED;
+        case '$':
+            return CELL_BOX;
+        case '*':
+            return CELL_BOX_ON_GOAL;
+        case '.':
+        case '+':
+            return CELL_GOAL;
+        default:
+            return CELL_FLOOR;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Level> buildGrid(std::vector<std::string>& rows, std::int64_t levelNumber) {
+    if (rows.empty()) return nullptr;
+
+    // The margin is the leftmost '#' column; the lowest row that has its first
+    // '#' there fixes which rows are the half-indented ones.
+    std::size_t margin = std::numeric_limits<std::size_t>::max();
+    std::size_t referenceRow = 0;
+    std::size_t maxLength = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        trimTrailingSpaces(rows[r]);
+        maxLength = std::max(maxLength, rows[r].size());
+        std::size_t firstWall = rows[r].find('#');
+        if (firstWall != std::string::npos && firstWall <= margin) {
+            margin = firstWall;
+            referenceRow = r;
+        }
+    }
+    if (margin == std::numeric_limits<std::size_t>::max()) return nullptr;
+
+    const bool shifted = referenceRow % 2 == 0;
+    std::size_t pairs = (maxLength - margin + 1) / 2 + (shifted ? 1 : 0);
+    if (pairs == 0) return nullptr;
+
+    auto level = std::make_unique<Level>();
+    level->levelNumber = levelNumber;
+    level->playerCell = -1;
+    if (pairs > static_cast<std::size_t>(MAX_GRID_SIDE) ||
+        rows.size() > static_cast<std::size_t>(MAX_GRID_SIDE)) {
+        level->tooLarge = true;
+        return level;
+    }
+
+    const std::int32_t W = static_cast<std::int32_t>(pairs) + 2;
+    const std::int32_t H = static_cast<std::int32_t>(rows.size()) + 2;
+    level->width = W;
+    level->height = H;
+    level->cells.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), CELL_OUTSIDE);
+
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string& row = rows[r];
+        row.erase(0, std::min(margin, row.size()));
+        const std::int32_t y = static_cast<std::int32_t>(r) + 1;
+        CellCode* gridRow = level->cells.data() + static_cast<std::size_t>(y) * W;
+        std::fill(gridRow + 1, gridRow + W - 1, CELL_FLOOR);
+        if (row.size() % 2 != 0) row.push_back(' ');
+        const std::int32_t offset = (shifted && r % 2 == 1) ? 2 : 1;
+        // Right to left, so the leftmost player mark of a row is the last kept.
+        for (std::size_t j = row.size() / 2; j-- > 0;) {
+            char c = row[2 * j] != ' ' ? row[2 * j] : row[2 * j + 1];
+            std::int32_t column = static_cast<std::int32_t>(j) + offset;
+            gridRow[column] = cellForCharacter(c);
+            if (c == '@' || c == '+') level->playerCell = y * W + column;
+        }
+    }
+
+    if (level->playerCell >= 0) {
+        for (std::int32_t y = 1; y < H - 1; ++y) {
+            CellCode* gridRow = level->cells.data() + static_cast<std::size_t>(y) * W;
+            for (std::int32_t x = 1; x < W - 1; ++x) {
+                if ((gridRow[x] & TERRAIN_MASK) == CELL_BLOCKED) gridRow[x] = CELL_WALL;
+            }
+        }
+    }
+    return level;
+}
+
+}  // namespace krovane

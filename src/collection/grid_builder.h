@@ -1,0 +1,22 @@
+// Turns the text rows of one level into a bordered hexagonal grid: every cell
+// takes two character columns and alternate rows are indented by half a cell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collection/level.h"
+
+namespace krovane {
+
+// Largest grid interior, in cells, that a level may have in either direction.
+inline constexpr std::int32_t MAX_GRID_SIDE = 4096;
+
+// Builds level `levelNumber` from `rows` (tabs expanded, each holding a '#').
+// The rows may be changed. Returns null when no cell remains; a level whose
+// interior would exceed MAX_GRID_SIDE comes back marked `tooLarge`, gridless.
+std::unique_ptr<Level> buildGrid(std::vector<std::string>& rows, std::int64_t levelNumber);
+
+}  // namespace krovane

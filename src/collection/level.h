@@ -1,0 +1,65 @@
+// One parsed level: its bordered hexagonal grid, the player's start cell, the
+// lines it came from, its metadata and, once computed, its canonical form.
+// The level owns its cells and its key bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace krovane {
+
+// One byte per cell: bits 0-4 terrain, bit 5 box, bit 6 goal.
+using CellCode = std::uint8_t;
+
+inline constexpr CellCode CELL_FLOOR = 0;
+inline constexpr CellCode CELL_WALL = 1;
+inline constexpr CellCode CELL_BLOCKED = 30;
+inline constexpr CellCode CELL_BOX = 32;
+inline constexpr CellCode CELL_GOAL = 64;
+inline constexpr CellCode CELL_BOX_ON_GOAL = 96;
+inline constexpr CellCode CELL_OUTSIDE = 255;
+
+inline constexpr CellCode TERRAIN_MASK = 0x1F;
+inline constexpr CellCode BOX_BIT = 0x20;
+inline constexpr CellCode GOAL_BIT = 0x40;
+
+// A key that may be absent: a null pointer means "none", which differs from a
+// present key of any length.
+using KeyBuffer = std::unique_ptr<std::uint8_t[]>;
+
+class Level {
+  public:
+    Level() = default;
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    virtual ~Level() = default;
+
+    // Line and level numbers are 64-bit so that huge files cannot wrap them.
+    std::int64_t firstLine = 0;
+    std::int64_t lastLine = 0;
+    std::int64_t levelNumber = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t playerCell = -1;
+    bool mouse = true;
+    // Set instead of a grid when the level exceeds the size limits; such a
+    // level has no cells and no player.
+    bool tooLarge = false;
+    std::string author;
+    std::string title;
+    std::vector<CellCode> cells;
+
+    std::int32_t canonicalWidth = 0;
+    std::int32_t canonicalHeight = 0;
+    std::int32_t canonicalPlayerCell = 0;
+    std::int32_t keyLength = 0;
+    std::int32_t variantCode = 0;
+    KeyBuffer keyBytes;
+};
+
+// Copies the grid fields, the level number and the mouse flag; nothing else.
+std::unique_ptr<Level> copyLevel(const Level& source);
+
+}  // namespace krovane

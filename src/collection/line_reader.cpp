@@ -1,0 +1,114 @@
+#include "collection/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace krovane {
+
+LineReader::LineReader(std::size_t bufferSize) : buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+
+LineReader::~LineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::open(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO that replaced a file from blocking the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    // A length that cannot be read counts as an empty file.
+    length_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return true;
+}
+
+bool LineReader::fill() {
+    if (exhausted_ || fd_ < 0 || filePos_ >= length_) {
+        exhausted_ = true;
+        return false;
+    }
+    std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), length_ - filePos_));
+    ssize_t got;
+    do {
+        got = ::read(fd_, buffer_.data(), want);
+    } while (got < 0 && errno == EINTR);
+    // No byte before the recorded length (the file shrank) or a read error:
+    // both end the file rather than being retried.
+    if (got <= 0) {
+        exhausted_ = true;
+        return false;
+    }
+    bufferPos_ = 0;
+    bufferEnd_ = static_cast<std::size_t>(got);
+    filePos_ += static_cast<std::uint64_t>(got);
+    return true;
+}
+
+void LineReader::append(std::string& line, const char* bytes, std::size_t count) {
+    column_ += count;
+    if (line.size() >= MAX_LINE_LENGTH) {
+        cut_ = cut_ || count > 0;
+        return;
+    }
+    std::size_t room = MAX_LINE_LENGTH - line.size();
+    if (count > room) {
+        cut_ = true;
+        count = room;
+    }
+    line.append(bytes, count);
+}
+
+void LineReader::appendSpaces(std::string& line, std::size_t count) {
+    column_ += count;
+    std::size_t room = MAX_LINE_LENGTH - std::min(line.size(), MAX_LINE_LENGTH);
+    if (count > room) {
+        cut_ = true;
+        count = room;
+    }
+    line.append(count, ' ');
+}
+
+void LineReader::readLine(std::string& line) {
+    line.clear();
+    cut_ = false;
+    column_ = 0;
+    for (;;) {
+        if (bufferPos_ == bufferEnd_ && !fill()) return;
+        const char* begin = buffer_.data() + bufferPos_;
+        const char* end = buffer_.data() + bufferEnd_;
+        const char* p = begin;
+        while (p != end && *p != '\n' && *p != '\r' && *p != '\t') ++p;
+        append(line, begin, static_cast<std::size_t>(p - begin));
+        position_ += static_cast<std::uint64_t>(p - begin);
+        bufferPos_ += static_cast<std::size_t>(p - begin);
+        if (p == end) continue;
+
+        char c = *p;
+        ++bufferPos_;
+        ++position_;
+        if (c == '\t') {
+            appendSpaces(line, 8 - column_ % 8);
+            continue;
+        }
+        if (c == '\r') {
+            // A CR LF pair is one line end even when it straddles two reads.
+            if (bufferPos_ == bufferEnd_ && !fill()) return;
+            if (buffer_[bufferPos_] == '\n') {
+                ++bufferPos_;
+                ++position_;
+            }
+        }
+        return;
+    }
+}
+
+}  // namespace krovane

@@ -1,0 +1,137 @@
+#include "collection/collection_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+std::unique_ptr<Collection> readCollectionText(const std::string& text) {
+    testing::TempDir dir;
+    auto collection = std::make_unique<Collection>();
+    collection->readCollection(dir.write("c.hsb", text));
+    return collection;
+}
+
+TEST(CollectionParser, ElevenLineExample) {
+    auto c = readCollectionText(
+        "Title: Set One\n"
+        "author: Someone\n"
+        "\n"
+        " # # #\n"
+        "# @ $ #\n"
+        " # # #\n"
+        "\n"
+        "TITLE: First\n"
+        " # # #\n"
+        "# @ . #\n"
+        " # # #");
+    ASSERT_EQ(c->levelCount(), 2);
+    ASSERT_EQ(c->levels.size(), 3u);
+    EXPECT_EQ(c->levels[0], nullptr);
+    EXPECT_EQ(c->title, "Set One");
+    EXPECT_EQ(c->author, "Someone");
+    const Level& first = *c->level(1);
+    EXPECT_EQ(first.firstLine, 4);
+    EXPECT_EQ(first.lastLine, 6);
+    EXPECT_EQ(first.levelNumber, 1);
+    EXPECT_EQ(first.author, "Someone");
+    EXPECT_EQ(first.title, "First");
+    const Level& second = *c->level(2);
+    EXPECT_EQ(second.firstLine, 9);
+    EXPECT_EQ(second.lastLine, 11);
+    EXPECT_EQ(second.levelNumber, 2);
+    EXPECT_EQ(second.title, "");
+}
+
+TEST(CollectionParser, FilesWithoutLevelsHaveNoSlots) {
+    EXPECT_EQ(readCollectionText("")->levelCount(), 0);
+    EXPECT_TRUE(readCollectionText("just text\nTitle: x\n")->levels.empty());
+    Collection missing;
+    missing.readCollection("/nonexistent/krovane/file.hsb");
+    EXPECT_EQ(missing.levelCount(), 0);
+}
+
+TEST(CollectionParser, RecognisesLevelLines) {
+    // Indented and tab-led rows are level rows; a line whose first non-blank
+    // is not '#' ends the level even with a '#' later; a ':' in a row is no key.
+    auto c = readCollectionText("   # # #\n\t# @ #\n # #:x\nTitle: has # inside\n# @ #\n");
+    ASSERT_EQ(c->levelCount(), 2);
+    EXPECT_EQ(c->level(1)->firstLine, 1);
+    EXPECT_EQ(c->level(1)->lastLine, 3);
+    EXPECT_EQ(c->level(1)->title, "has # inside");
+    EXPECT_EQ(c->level(2)->firstLine, 5);
+}
+
+struct KeyCase {
+    const char* name;
+    std::string lines;  // key lines placed after one level
+    bool mouse;
+    std::string author;
+    std::string title;
+};
+
+class KeyLineTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyLineTest, AppliesToTheLevelBeforeIt) {
+    const KeyCase& k = GetParam();
+    auto c = readCollectionText("Author: Header\n\n# @ #\n" + k.lines);
+    ASSERT_EQ(c->levelCount(), 1);
+    EXPECT_EQ(c->level(1)->mouse, k.mouse);
+    EXPECT_EQ(c->level(1)->author, k.author);
+    EXPECT_EQ(c->level(1)->title, k.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyLineTest,
+    ::testing::Values(
+        KeyCase{"LowerCaseKeyAndValue", "mouse : off\n", false, "Header", ""},
+        KeyCase{"UnknownValuesLeaveMouse", "MOUSE: of\nMouse: yes\n", true, "Header", ""},
+        KeyCase{"MouseBackOn", "MOUSE: OFF\nMOUSE:on\n", true, "Header", ""},
+        KeyCase{"EmptyValue", "Author:\nTitle:   \n", true, "", ""},
+        KeyCase{"ValueKeepsLaterColons", "Title: a:b \n", true, "Header", "a:b"},
+        KeyCase{"KeyTrimmedBothSides", "  tItLe   :  T  \n", true, "Header", "T"},
+        KeyCase{"OtherKeysIgnored", "Date: 2001\n", true, "Header", ""},
+        KeyCase{"AfterOtherLines", "\nsome comment\n\nTitle: Far\n", true, "Header", "Far"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CollectionParser, HeaderMouseOffAppliesToEveryLevel) {
+    auto c = readCollectionText("MOUSE: OFF\n\n# @ #\n\n# @ #\nMouse: On\n");
+    ASSERT_EQ(c->levelCount(), 2);
+    EXPECT_FALSE(c->mouse);
+    EXPECT_FALSE(c->level(1)->mouse);
+    EXPECT_TRUE(c->level(2)->mouse);
+}
+
+TEST(CollectionParser, TooLargeLevelsKeepTheirSlotAndLines) {
+    std::string tall;
+    for (int i = 0; i < 4097; ++i) tall += "# @ #\n";
+    std::string longRow = "# " + std::string(MAX_ROW_LENGTH, ' ') + "#\n";
+    auto c = readCollectionText("# @ #\n\n" + tall + "\n" + longRow + "Title: Long\n\n# @ #\n");
+    ASSERT_EQ(c->levelCount(), 4);
+    EXPECT_FALSE(c->level(1)->tooLarge);
+    const Level& tallLevel = *c->level(2);
+    EXPECT_TRUE(tallLevel.tooLarge);
+    EXPECT_EQ(tallLevel.firstLine, 3);
+    EXPECT_EQ(tallLevel.lastLine, 4099);
+    EXPECT_EQ(tallLevel.playerCell, -1);
+    EXPECT_TRUE(tallLevel.cells.empty());
+    EXPECT_TRUE(c->level(3)->tooLarge);
+    EXPECT_EQ(c->level(3)->title, "Long");
+    EXPECT_EQ(c->level(3)->firstLine, 4101);
+    EXPECT_FALSE(c->level(4)->tooLarge);
+    EXPECT_EQ(c->level(4)->levelNumber, 4);
+}
+
+TEST(CollectionParser, AtTheRowLimitALevelIsStillBuilt) {
+    std::string rows;
+    for (int i = 0; i < 4096; ++i) rows += "# @ #\n";
+    auto c = readCollectionText(rows);
+    ASSERT_EQ(c->levelCount(), 1);
+    EXPECT_FALSE(c->level(1)->tooLarge);
+    EXPECT_EQ(c->level(1)->height, 4098);
+}
+
+}  // namespace
+}  // namespace krovane

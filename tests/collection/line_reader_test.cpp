@@ -1,0 +1,121 @@
+#include "collection/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    std::string bytes;
+    // Each expected line with the position after reading it.
+    std::vector<std::pair<std::string, std::uint64_t>> lines;
+};
+
+std::vector<ReaderCase> readerCases() {
+    std::string line255(255, 'x');
+    std::string line1000(1000, 'y');
+    return {
+        {"CrLfThenLastLineWithoutEnd", "abc\r\nx", {{"abc", 5}, {"x", 6}}},
+        {"CrAtEndOfFile", "abc\r", {{"abc", 4}}},
+        {"LoneCrThenCrLf", "\r\r\n", {{"", 1}, {"", 3}}},
+        {"LfThenCr", "\n\ra", {{"", 1}, {"", 2}, {"a", 3}}},
+        {"CrLfAtChunkEdge", line255 + "\r\nz", {{line255, 257}, {"z", 258}}},
+        {"TabsExpandToMultiplesOfEight",
+         "ab\tc\n\t\tx\n12345678\ty",
+         {{"ab      c", 5}, {std::string(16, ' ') + "x", 9}, {"12345678        y", 19}}},
+        {"TabAtColumnSeven", "1234567\t|", {{"1234567 |", 9}}},
+        {"NulBytesKept", std::string("a\0b\n", 4), {{std::string("a\0b", 3), 4}}},
+        {"FinalLineEndGivesNoEmptyLine", "a\nb\n", {{"a", 2}, {"b", 4}}},
+        {"LongLineWithoutEnd", line1000, {{line1000, 1000}}},
+        {"EmptyFile", "", {}},
+    };
+}
+
+class LineReaderTest : public ::testing::TestWithParam<std::tuple<ReaderCase, std::size_t>> {};
+
+TEST_P(LineReaderTest, DeliversLinesAndPositionsWhateverTheBufferSize) {
+    const auto& [c, bufferSize] = GetParam();
+    testing::TempDir dir;
+    std::string path = dir.write("f.txt", c.bytes);
+    LineReader reader(bufferSize);
+    ASSERT_TRUE(reader.open(path));
+    std::string line;
+    for (const auto& [text, position] : c.lines) {
+        ASSERT_FALSE(reader.atEnd());
+        reader.readLine(line);
+        EXPECT_EQ(line, text);
+        EXPECT_EQ(reader.position(), position);
+        EXPECT_FALSE(reader.lineWasCut());
+    }
+    EXPECT_TRUE(reader.atEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineReaderTest,
+                         ::testing::Combine(::testing::ValuesIn(readerCases()),
+                                            ::testing::Values(1, 2, 3, 256, 65536)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_buffer" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(LineReader, KeepsTheHeadOfAnOverlongLineAndMarksItCut) {
+    testing::TempDir dir;
+    std::string longLine(LineReader::MAX_LINE_LENGTH + 10, '#');
+    std::string path = dir.write("f.txt", longLine + "\nnext\n");
+    LineReader reader(4096);
+    ASSERT_TRUE(reader.open(path));
+    std::string line;
+    reader.readLine(line);
+    EXPECT_EQ(line.size(), LineReader::MAX_LINE_LENGTH);
+    EXPECT_TRUE(reader.lineWasCut());
+    reader.readLine(line);
+    EXPECT_EQ(line, "next");
+    EXPECT_FALSE(reader.lineWasCut());
+}
+
+TEST(LineReader, TabsCountTowardsTheLineLimit) {
+    testing::TempDir dir;
+    std::string tabs(LineReader::MAX_LINE_LENGTH / 8 + 1, '\t');
+    std::string path = dir.write("f.txt", tabs);
+    LineReader reader;
+    ASSERT_TRUE(reader.open(path));
+    std::string line;
+    reader.readLine(line);
+    EXPECT_EQ(line.size(), LineReader::MAX_LINE_LENGTH);
+    EXPECT_TRUE(reader.lineWasCut());
+}
+
+TEST(LineReader, RefusesWhatIsNotARegularFile) {
+    testing::TempDir dir;
+    LineReader missing;
+    EXPECT_FALSE(missing.open((dir.path() / "missing").string()));
+    LineReader directory;
+    EXPECT_FALSE(directory.open(dir.path().string()));
+}
+
+}  // namespace
+}  // namespace krovane
+
+namespace krovane {
+namespace {
+
+TEST(LineReader, AFileThatShrinksEndsInsteadOfHanging) {
+    testing::TempDir dir;
+    std::string path = dir.write("f.txt", std::string(1000, 'a') + "\nb\n");
+    LineReader reader(16);
+    ASSERT_TRUE(reader.open(path));
+    std::filesystem::resize_file(path, 8);
+    std::string line;
+    reader.readLine(line);
+    EXPECT_EQ(line, "aaaaaaaa");
+    EXPECT_TRUE(reader.atEnd());
+}
+
+}  // namespace
+}  // namespace krovane
