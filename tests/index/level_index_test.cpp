@@ -1,0 +1,96 @@
+#include "index/level_index.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace krovane {
+namespace {
+
+std::unique_ptr<IndexEntry> makeEntry(std::vector<std::uint8_t> key, std::int32_t width = 2,
+                                      std::int32_t height = 2, std::int64_t number = 0,
+                                      std::int32_t playerCell = 0, std::int32_t variant = 0) {
+    auto entry = std::make_unique<IndexEntry>();
+    entry->keyLength = static_cast<std::int32_t>(key.size());
+    entry->keyBytes = std::make_unique<std::uint8_t[]>(key.size());
+    std::copy(key.begin(), key.end(), entry->keyBytes.get());
+    entry->canonicalWidth = width;
+    entry->canonicalHeight = height;
+    entry->levelNumber = number;
+    entry->canonicalPlayerCell = playerCell;
+    entry->variantCode = variant;
+    entry->collectionName = std::make_shared<const std::string>("some/file.hsb");
+    return entry;
+}
+
+struct OrderCase {
+    const char* name;
+    std::unique_ptr<IndexEntry> (*smaller)();
+    std::unique_ptr<IndexEntry> (*larger)();
+    bool equal;
+};
+
+TEST(LevelIndex, CompareEntriesOrder) {
+    std::vector<OrderCase> cases = {
+        {"ShorterKeyFirstWhateverTheBytes", [] { return makeEntry({0xFF}); },
+         [] {
+             return makeEntry({0x00, 0x00});
+         },
+         false},
+        {"NarrowerFirst", [] { return makeEntry({0x10}, 2, 9); },
+         [] { return makeEntry({0x10}, 3, 1); }, false},
+        {"LowerFirst", [] { return makeEntry({0x10}, 3, 1); },
+         [] { return makeEntry({0x10}, 3, 2); }, false},
+        {"BytesUnsigned", [] { return makeEntry({0x7F}); }, [] { return makeEntry({0x80}); },
+         false},
+        {"PlayerAndVariantIgnored", [] { return makeEntry({0x10}, 2, 2, 1, 0, 0); },
+         [] { return makeEntry({0x10}, 2, 2, 2, 5, 9); }, true},
+    };
+    for (const auto& c : cases) {
+        auto a = c.smaller();
+        auto b = c.larger();
+        if (c.equal) {
+            EXPECT_EQ(compareEntries(*a, *b), 0) << c.name;
+        } else {
+            EXPECT_LT(compareEntries(*a, *b), 0) << c.name;
+            EXPECT_GT(compareEntries(*b, *a), 0) << c.name;
+        }
+    }
+}
+
+TEST(LevelIndex, EqualEntriesNewestFirstAndFindReturnsTheNewest) {
+    LevelIndex index;
+    index.insertEntry(makeEntry({0x20}, 2, 2, 1));
+    index.insertEntry(makeEntry({0x30}, 2, 2, 100));
+    index.insertEntry(makeEntry({0x20}, 2, 2, 2));
+    index.insertEntry(makeEntry({0x01}, 2, 2, 50));
+    index.insertEntry(makeEntry({0x20}, 2, 2, 3));
+    std::vector<std::int64_t> numbers;
+    for (std::uint32_t i = 0; i < index.count(); ++i)
+        numbers.push_back(index.entryAt(i)->levelNumber);
+    EXPECT_EQ(numbers, (std::vector<std::int64_t>{50, 3, 2, 1, 100}));
+    std::uint32_t position = 0;
+    auto probe = makeEntry({0x20});
+    IndexEntry* found = index.findEntry(*probe, &position);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->levelNumber, 3);
+    EXPECT_EQ(position, 1u);
+    auto absent = makeEntry({0x21});
+    EXPECT_EQ(index.findEntry(*absent, &position), nullptr);
+    EXPECT_EQ(position, 4u);
+}
+
+TEST(LevelIndex, DestructionReleasesEveryEntry) {
+    // The sanitizer build reports any entry, key or name left behind.
+    auto index = std::make_unique<LevelIndex>();
+    for (int i = 0; i < 250; ++i) {
+        index->insertEntry(makeEntry({static_cast<std::uint8_t>(i % 7)}, 2, 2, i));
+    }
+    EXPECT_EQ(index->count(), 250u);
+    index.reset();
+    LevelIndex empty;
+    EXPECT_EQ(empty.count(), 0u);
+}
+
+}  // namespace
+}  // namespace krovane
