@@ -1,0 +1,36 @@
+// Time of one canonical form on generated levels of about 40, 400 and 4000
+// floor cells.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "canonical/canonical_form.h"
+#include "canonical/layout_transforms.h"
+#include "collection/grid_builder.h"
+#include "hex_text.h"
+
+namespace {
+
+void BM_ComputeCanonicalForm(benchmark::State& state) {
+    std::mt19937 rng(42);
+    std::vector<std::unique_ptr<krovane::Level>> levels;
+    for (int i = 0; i < 16; ++i) {
+        std::vector<std::string> rows =
+            krovane::testing::randomLevel(rng, static_cast<int>(state.range(0)));
+        levels.push_back(krovane::buildGrid(rows, 1));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        krovane::Level& level = *levels[i++ % levels.size()];
+        level.keyBytes.reset();
+        krovane::computeCanonicalForm(level);
+        benchmark::DoNotOptimize(level.keyBytes.get());
+    }
+    krovane::releaseRotationTable();
+}
+
+BENCHMARK(BM_ComputeCanonicalForm)->Arg(40)->Arg(400)->Arg(4000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,218 @@
+#include "canonical/layout_transforms.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace krovane {
+
+namespace {
+
+struct RotationTable {
+    std::vector<RotatedCell> entries;
+    std::int32_t tableWidth = 0;
+    std::int32_t tableHeight = 0;
+};
+
+thread_local RotationTable table;
+
+// Scratch buffer for turned grids, swapped with the variant's cells so that
+// turning does not allocate once the buffers have grown.
+thread_local std::vector<CellCode> turnBuffer;
+
+inline bool isWall(CellCode c) {
+    return (c & TERRAIN_MASK) != 0;
+}
+
+inline const RotatedCell& entryAt(std::int32_t column, std::int32_t row) {
+    return table
+        .entries[static_cast<std::size_t>(row) * static_cast<std::size_t>(table.tableWidth) +
+                 static_cast<std::size_t>(column)];
+}
+
+}  // namespace
+
+// Integer form of the turn about the lattice origin: exact for every cell.
+RotatedCell rotatedCell(std::int32_t column, std::int32_t row) {
+    const std::int32_t newRow = column + (row + 1) / 2;
+    return {1 - row + newRow / 2, newRow};
+}
+
+void ensureRotationTable(std::int32_t width, std::int32_t height) {
+    if (table.entries.empty()) table.tableWidth = table.tableHeight = 0;
+    const std::int32_t oldWidth = table.tableWidth;
+    const std::int32_t oldHeight = table.tableHeight;
+    if (oldWidth >= width && oldHeight >= height) return;
+
+    const std::int32_t newWidth = std::max(width, oldWidth);
+    const std::int32_t newHeight = std::max(height, oldHeight);
+    table.entries.resize(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight));
+    RotatedCell* entries = table.entries.data();
+    if (oldWidth < newWidth) {
+        for (std::int32_t r = oldHeight - 1; r >= 1; --r) {
+            std::memmove(entries + static_cast<std::size_t>(r) * newWidth,
+                         entries + static_cast<std::size_t>(r) * oldWidth,
+                         static_cast<std::size_t>(oldWidth) * sizeof(RotatedCell));
+        }
+        for (std::int32_t r = oldHeight - 1; r >= 0; --r) {
+            for (std::int32_t c = oldWidth; c < newWidth; ++c) {
+                entries[static_cast<std::size_t>(r) * newWidth + c] = rotatedCell(c, r);
+            }
+        }
+    }
+    table.tableWidth = newWidth;
+    for (std::int32_t r = oldHeight; r < newHeight; ++r) {
+        for (std::int32_t c = 0; c < newWidth; ++c) {
+            entries[static_cast<std::size_t>(r) * newWidth + c] = rotatedCell(c, r);
+        }
+    }
+    table.tableHeight = newHeight;
+}
+
+void releaseRotationTable() {
+    table.entries.clear();
+    table.entries.shrink_to_fit();
+    table.tableWidth = table.tableHeight = 0;
+}
+
+std::int32_t rotationTableWidth() {
+    return table.entries.empty() ? 0 : table.tableWidth;
+}
+std::int32_t rotationTableHeight() {
+    return table.entries.empty() ? 0 : table.tableHeight;
+}
+RotatedCell rotationTableEntry(std::int32_t column, std::int32_t row) {
+    return entryAt(column, row);
+}
+
+void turnSixty(LevelVariant& v) {
+    if (v.cells.empty()) return;
+    ensureRotationTable(v.width, v.height);
+    const std::int32_t minColumn = entryAt(0, v.height - 1).newColumn;
+    const std::int32_t maxColumn = entryAt(v.width - 1, 0).newColumn;
+    const std::int32_t minRow = entryAt(0, 0).newRow;
+    const std::int32_t maxRow = entryAt(v.width - 1, v.height - 1).newRow;
+    const std::int32_t newWidth = maxColumn - minColumn + 1;
+    const std::int32_t newHeight = maxRow - minRow + 1;
+
+    turnBuffer.assign(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight),
+                      CELL_BLOCKED);
+    const CellCode* from = v.cells.data();
+    for (std::int32_t r = 0; r < v.height; ++r) {
+        const RotatedCell* row = &entryAt(0, r);
+        for (std::int32_t c = 0; c < v.width; ++c) {
+            const std::size_t to = static_cast<std::size_t>(row[c].newRow - minRow) * newWidth +
+                                   static_cast<std::size_t>(row[c].newColumn - minColumn);
+            turnBuffer[to] = *from++;
+        }
+    }
+    v.cells.swap(turnBuffer);
+    v.keyBytes.clear();
+
+    const RotatedCell& player = entryAt(v.playerColumn, v.playerRow);
+    v.playerColumn = player.newColumn - minColumn;
+    v.playerRow = player.newRow - minRow;
+    v.width = newWidth;
+    v.height = newHeight;
+}
+
+void flipVertical(std::vector<CellCode>& cells, std::int32_t width, std::int32_t& height) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (height % 2 == 0) {
+        cells.resize(static_cast<std::size_t>(height + 1) * w, CELL_WALL);
+        ++height;
+    }
+    for (std::int32_t i = 0; i < height / 2; ++i) {
+        std::swap_ranges(cells.begin() + static_cast<std::ptrdiff_t>(i * w),
+                         cells.begin() + static_cast<std::ptrdiff_t>((i + 1) * w),
+                         cells.begin() + static_cast<std::ptrdiff_t>((height - 1 - i) * w));
+    }
+}
+
+void trimAndRealign(LevelVariant& v) {
+    CellCode* cells = v.cells.data();
+
+    // Bottom rows: whole rows of walls at the end of the buffer.
+    std::size_t total = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+    std::size_t trailing = 0;
+    while (trailing < total && isWall(cells[total - 1 - trailing])) ++trailing;
+    v.height -= static_cast<std::int32_t>(trailing / static_cast<std::size_t>(v.width));
+
+    // Top rows.
+    total = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+    std::size_t leading = 0;
+    while (leading < total && isWall(cells[leading])) ++leading;
+    const std::int32_t k = static_cast<std::int32_t>(leading / static_cast<std::size_t>(v.width));
+
+    if (k > 0 && k % 2 == 0) {
+        std::memmove(cells, cells + static_cast<std::size_t>(k) * v.width,
+                     static_cast<std::size_t>(v.height - k) * v.width);
+        v.height -= k;
+        v.playerRow -= k;
+    } else if (k % 2 == 1) {
+        // Dropping an odd number of rows flips every row's parity; putting a
+        // wall in front of every other row restores the half-cell shifts.
+        const std::int32_t keptRows = v.height - k;
+        const std::int32_t newWidth = v.width + 1;
+        turnBuffer.resize(static_cast<std::size_t>(keptRows) * newWidth);
+        for (std::int32_t i = 0; i < keptRows; ++i) {
+            CellCode* to = turnBuffer.data() + static_cast<std::size_t>(i) * newWidth;
+            const CellCode* from = cells + static_cast<std::size_t>(i + k) * v.width;
+            if (i % 2 == 0) {
+                to[0] = CELL_WALL;
+                std::memcpy(to + 1, from, static_cast<std::size_t>(v.width));
+            } else {
+                std::memcpy(to, from, static_cast<std::size_t>(v.width));
+                to[v.width] = CELL_WALL;
+            }
+        }
+        v.cells.swap(turnBuffer);
+        cells = v.cells.data();
+        v.width = newWidth;
+        v.height = keptRows;
+        v.playerRow -= k;
+        if (v.playerRow % 2 == 0) ++v.playerColumn;
+    }
+
+    // Columns: the span of open cells over all rows.
+    std::int32_t left = v.width;
+    std::int32_t right = 0;
+    for (std::int32_t r = 0; r < v.height; ++r) {
+        const CellCode* row = cells + static_cast<std::size_t>(r) * v.width;
+        std::int32_t first = 0;
+        while (first < left && isWall(row[first])) ++first;
+        left = std::min(left, first);
+        std::int32_t last = v.width;
+        while (last > right && isWall(row[last - 1])) --last;
+        right = std::max(right, last);
+    }
+    if (right == 0) left = 0;
+    if (left > 0 || right < v.width) {
+        const std::int32_t newWidth = right - left;
+        for (std::int32_t r = 0; r < v.height; ++r) {
+            std::memmove(cells + static_cast<std::size_t>(r) * newWidth,
+                         cells + static_cast<std::size_t>(r) * v.width + left,
+                         static_cast<std::size_t>(newWidth));
+        }
+        v.width = newWidth;
+        v.playerColumn -= left;
+    }
+    v.cells.resize(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height));
+}
+
+void assignVariant(LevelVariant& target, const LevelVariant& source) {
+    target.cells.assign(source.cells.begin(), source.cells.end());
+    target.keyBytes.assign(source.keyBytes.begin(), source.keyBytes.end());
+    target.keyLength = source.keyBytes.empty() ? 0 : source.keyLength;
+    target.width = source.width;
+    target.height = source.height;
+    target.playerColumn = source.playerColumn;
+    target.playerRow = source.playerRow;
+    target.variantCode = source.variantCode;
+}
+
+void releaseVariant(LevelVariant& variant) {
+    variant.cells.clear();
+    variant.keyBytes.clear();
+}
+
+}  // namespace krovane

@@ -1,0 +1,59 @@
+// The orientations of a layout: one variant record, the 60-degree turn
+// through a cached cell map, the top-to-bottom mirror image, and trimming to
+// the open cells without breaking the half-cell shift of odd rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "collection/level.h"
+
+namespace krovane {
+
+// One orientation of a grid with its player position and key. Empty
+// `cells` or `keyBytes` mean absent.
+struct LevelVariant {
+    std::vector<CellCode> cells;
+    std::vector<std::uint8_t> keyBytes;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t playerColumn = 0;
+    std::int32_t playerRow = 0;
+    std::int32_t keyLength = 0;
+    // 0-5 turns, plus 8 when mirrored.
+    std::int32_t variantCode = 0;
+};
+
+// Where cell (column, row) lands after one turn, before the turned grid is
+// shifted into place; values may be negative.
+struct RotatedCell {
+    std::int32_t newColumn;
+    std::int32_t newRow;
+};
+
+RotatedCell rotatedCell(std::int32_t column, std::int32_t row);
+
+// The rotation table caches rotatedCell for every cell of the largest grid
+// turned since it was last released; it only grows.
+void ensureRotationTable(std::int32_t width, std::int32_t height);
+void releaseRotationTable();
+std::int32_t rotationTableWidth();
+std::int32_t rotationTableHeight();
+RotatedCell rotationTableEntry(std::int32_t column, std::int32_t row);
+
+// Turns by 60 degrees clockwise (row 0 at the top), player included; cells
+// no old cell reaches become CELL_BLOCKED. Drops the key.
+void turnSixty(LevelVariant& variant);
+
+// Mirrors top to bottom. An even height first gains a CELL_WALL row at the
+// bottom, so every row keeps its parity; `height` is updated.
+void flipVertical(std::vector<CellCode>& cells, std::int32_t width, std::int32_t& height);
+
+// Drops all-wall rows and columns around the grid; an odd number of top rows
+// is removed by rebuilding the rows one cell wider.
+void trimAndRealign(LevelVariant& variant);
+
+void assignVariant(LevelVariant& target, const LevelVariant& source);
+void releaseVariant(LevelVariant& variant);
+
+}  // namespace krovane

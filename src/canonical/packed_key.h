@@ -1,0 +1,30 @@
+// The packed key of a layout: one 3-bit code per cell in row-major order,
+// with run-length shortcuts for floor and wall, packed most significant bit
+// first. It records neither the width nor the player.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "collection/level.h"
+
+namespace krovane {
+
+inline constexpr std::uint8_t KEY_FLOOR = 0;
+inline constexpr std::uint8_t KEY_BOX = 1;
+inline constexpr std::uint8_t KEY_GOAL = 2;
+inline constexpr std::uint8_t KEY_BOX_ON_GOAL = 3;
+inline constexpr std::uint8_t KEY_WALL = 4;
+inline constexpr std::uint8_t KEY_WALL_PAIR = 5;
+inline constexpr std::uint8_t KEY_WALL_RUN = 6;
+inline constexpr std::uint8_t KEY_FLOOR_RUN = 7;
+
+// Packs `cellCount` cells into `key` (replacing its content) and returns the
+// key length in bytes.
+std::int32_t packKey(const CellCode* cells, std::int32_t cellCount, std::vector<std::uint8_t>& key);
+
+// Shorter keys order first; equal lengths compare as unsigned bytes.
+int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::int32_t lengthA,
+                std::int32_t lengthB);
+
+}  // namespace krovane

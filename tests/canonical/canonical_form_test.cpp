@@ -1,0 +1,142 @@
+#include "canonical/canonical_form.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "canonical/layout_transforms.h"
+#include "collection/grid_builder.h"
+#include "hex_text.h"
+
+namespace krovane {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct Form {
+    std::int32_t width, height, playerCell, variant;
+    std::string key;  // lowercase hex
+
+    bool operator==(const Form&) const = default;
+};
+
+std::string hex(const std::uint8_t* bytes, std::int32_t length) {
+    std::ostringstream out;
+    for (std::int32_t i = 0; i < length; ++i) {
+        out << "0123456789abcdef"[bytes[i] >> 4] << "0123456789abcdef"[bytes[i] & 15];
+    }
+    return out.str();
+}
+
+Form formOf(Rows rows) {
+    auto level = buildGrid(rows, 1);
+    computeCanonicalForm(*level);
+    return {level->canonicalWidth, level->canonicalHeight, level->canonicalPlayerCell,
+            level->variantCode, hex(level->keyBytes.get(), level->keyLength)};
+}
+
+// Every canonical field but the variant code.
+void expectSameForm(const Form& a, const Form& b, const std::string& what) {
+    EXPECT_EQ(a.width, b.width) << what;
+    EXPECT_EQ(a.height, b.height) << what;
+    EXPECT_EQ(a.playerCell, b.playerCell) << what;
+    EXPECT_EQ(a.key, b.key) << what;
+}
+
+TEST(CanonicalForm, SingleCellArea) {
+    EXPECT_EQ(formOf({" # #", "# @ #", " # #"}), (Form{1, 1, 0, 0, "00"}));
+}
+
+TEST(CanonicalForm, ThreeCellCorridor) {
+    EXPECT_EQ(formOf({" # # # #", "# @     #", " # # # #"}), (Form{3, 1, 0, 0, "e0"}));
+    EXPECT_EQ(formOf({" # # # #", "#   @   #", " # # # #"}), (Form{3, 1, 1, 0, "e0"}));
+    EXPECT_EQ(formOf({" # # # #", "#     @ #", " # # # #"}), (Form{3, 1, 0, 3, "e0"}));
+}
+
+TEST(CanonicalForm, EqualKeysAtDifferentSizesChooseTheSmallerSize) {
+    // Orientations of these areas pack to equal bytes at different sizes; the
+    // size must not depend on the drawing or on where the player stands.
+    Form left = formOf({" # # #", "# @   #", " #     #", "  #   #", "   # #"});
+    Form right = formOf({" # # #", "#   @ #", " #     #", "  #   #", "   # #"});
+    EXPECT_EQ(left.key, "9d00");
+    EXPECT_EQ(right.key, "9d00");
+    EXPECT_EQ(left.width, right.width);
+    EXPECT_EQ(left.height, right.height);
+
+    Form across = formOf({" # # #", "# @   #", " # # #"});
+    Form turned = formOf({" # #", "# @ #", " #   #", "  # #"});
+    expectSameForm(across, turned, "two-cell area");
+}
+
+TEST(CanonicalForm, OutsideTheAreaDoesNotCount) {
+    Rows base = {" # # # # #", "# @ $ .   #", " #   $ . #", "  # # # #"};
+    Rows decorated = {" # # # # #   # $ .", "# @ $ .   # # . # $", " #   $ . #", "  # # # #  #  #"};
+    EXPECT_EQ(formOf(base), formOf(decorated));
+    // A box enclosed away from the player counts as wall.
+    Rows sealedBox = {" # # # # # #", "# @ $ .   # $ #", " #   $ . # # #", "  # # # #"};
+    EXPECT_EQ(formOf(sealedBox).key, formOf(base).key);
+    Rows boxMoved = {" # # # # #", "# @   . $ #", " #   $ . #", "  # # # #"};
+    EXPECT_NE(formOf(boxMoved).key, formOf(base).key);
+}
+
+TEST(CanonicalForm, LevelUnchangedAndCopiesAgree) {
+    Rows rows = {" # # # # #", "# @ $ .   #", " #   $ . #", "  # # # #"};
+    auto level = buildGrid(rows, 1);
+    std::vector<CellCode> before = level->cells;
+    std::vector<CellCode> cells, copyCells;
+    auto copy = copyLevel(*level);
+    computeCanonicalForm(*level, &cells);
+    computeCanonicalForm(*copy, &copyCells);
+    EXPECT_EQ(level->cells, before);
+    EXPECT_EQ(cells, copyCells);
+    EXPECT_EQ(cells.size(),
+              static_cast<std::size_t>(level->canonicalWidth * level->canonicalHeight));
+    EXPECT_EQ(copy->canonicalPlayerCell, level->canonicalPlayerCell);
+    EXPECT_EQ(copy->variantCode, level->variantCode);
+    EXPECT_EQ(hex(copy->keyBytes.get(), copy->keyLength),
+              hex(level->keyBytes.get(), level->keyLength));
+}
+
+// All twelve orientations of a level, drawn independently of the code under
+// test, and two drawings that move it within the grid, give one form.
+void expectInvariant(const Rows& rows, const std::string& name) {
+    Form reference = formOf(rows);
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        for (int turns = 0; turns < 6; ++turns) {
+            Rows oriented = testing::orientText(rows, turns, mirror == 1);
+            expectSameForm(
+                formOf(oriented), reference,
+                name + " turns " + std::to_string(turns) + " mirror " + std::to_string(mirror));
+        }
+    }
+    Rows indented = testing::orientText(rows, 0, false, 3);
+    expectSameForm(formOf(indented), reference, name + " indented");
+    // A far wall on an extra top row moves every row down by one, swapping
+    // the parity of every grid row.
+    Rows lowered = testing::orientText(rows, 0, false, 6);
+    lowered.insert(lowered.begin(), "");
+    std::size_t x = lowered[1].find_first_not_of(' ');
+    lowered[0] = std::string((x + 1) % 2, ' ') + "#";  // on the level's own lattice
+    expectSameForm(formOf(lowered), reference, name + " lowered");
+}
+
+TEST(CanonicalForm, InvariantUnderTheTwelveSymmetriesAndPlacement) {
+    std::vector<Rows> handMade = {
+        {" # # # # #", "# @ $ .   #", " #   $ . #", "  # # # #"},
+        {"   # # # #", "  #   .   #", " # $ # $   #", "#   @   .   #", " # # # # # #"},
+        {" # # # # # #", "# . $ @ $ . #", " # # # # # #"},
+        {"  # # #", " #     #", "#   @   #", " #     #", "  # # #"},
+    };
+    for (std::size_t i = 0; i < handMade.size(); ++i) {
+        expectInvariant(handMade[i], "hand-made " + std::to_string(i));
+    }
+    std::mt19937 rng(2026);
+    for (int i = 0; i < 40; ++i) {
+        expectInvariant(testing::randomLevel(rng, 10 + i * 2), "random " + std::to_string(i));
+    }
+    releaseRotationTable();
+}
+
+}  // namespace
+}  // namespace krovane

@@ -1,0 +1,162 @@
+#include "canonical/layout_transforms.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "canonical/canonical_form.h"
+#include "collection/grid_builder.h"
+#include "hex_text.h"
+
+namespace krovane {
+namespace {
+
+constexpr CellCode Bk = CELL_BLOCKED, Wl = CELL_WALL, F = CELL_FLOOR;
+
+LevelVariant variant(std::int32_t width, std::int32_t height, std::vector<CellCode> cells,
+                     std::int32_t playerColumn, std::int32_t playerRow) {
+    LevelVariant v;
+    v.cells = std::move(cells);
+    v.width = width;
+    v.height = height;
+    v.playerColumn = playerColumn;
+    v.playerRow = playerRow;
+    return v;
+}
+
+TEST(LayoutTransforms, RotatedCellSamples) {
+    struct Sample {
+        std::int32_t column, row, newColumn, newRow;
+    };
+    for (Sample s : {Sample{0, 0, 1, 0}, Sample{1, 0, 1, 1}, Sample{2, 0, 2, 2}, Sample{0, 1, 0, 1},
+                     Sample{0, 2, -1, 1}, Sample{0, 3, -1, 2}, Sample{5, 3, 1, 7}}) {
+        RotatedCell r = rotatedCell(s.column, s.row);
+        EXPECT_EQ(r.newColumn, s.newColumn) << s.column << "," << s.row;
+        EXPECT_EQ(r.newRow, s.newRow) << s.column << "," << s.row;
+    }
+}
+
+TEST(LayoutTransforms, TurnSixtyExamples) {
+    struct Case {
+        LevelVariant in;
+        std::int32_t width, height;
+        std::vector<CellCode> cells;
+        std::int32_t playerColumn, playerRow;
+    };
+    std::vector<Case> cases = {
+        {variant(1, 1, {'a'}, 0, 0), 1, 1, {'a'}, 0, 0},
+        {variant(3, 1, {'a', 'b', 'c'}, 0, 0), 2, 3, {'a', Bk, 'b', Bk, Bk, 'c'}, 0, 0},
+        {variant(3, 2, {'a', 'b', 'c', 'd', 'e', 'f'}, 2, 1),
+         3,
+         4,
+         {Bk, 'a', Bk, 'd', 'b', Bk, Bk, 'e', 'c', Bk, 'f', Bk},
+         1,
+         3},
+    };
+    for (Case& c : cases) {
+        c.in.keyBytes = {1, 2, 3};
+        turnSixty(c.in);
+        EXPECT_EQ(c.in.width, c.width);
+        EXPECT_EQ(c.in.height, c.height);
+        EXPECT_EQ(c.in.cells, c.cells);
+        EXPECT_EQ(c.in.playerColumn, c.playerColumn);
+        EXPECT_EQ(c.in.playerRow, c.playerRow);
+        EXPECT_TRUE(c.in.keyBytes.empty());
+    }
+    releaseRotationTable();
+}
+
+TEST(LayoutTransforms, FlipVertical) {
+    std::vector<CellCode> four = {'a', 'a', 'b', 'b', 'c', 'c', 'd', 'd'};
+    std::int32_t height = 4;
+    flipVertical(four, 2, height);
+    EXPECT_EQ(height, 5);
+    EXPECT_EQ(four, (std::vector<CellCode>{Wl, Wl, 'd', 'd', 'c', 'c', 'b', 'b', 'a', 'a'}));
+    std::vector<CellCode> three = {'a', 'b', 'c'};
+    height = 3;
+    flipVertical(three, 1, height);
+    EXPECT_EQ(height, 3);
+    EXPECT_EQ(three, (std::vector<CellCode>{'c', 'b', 'a'}));
+}
+
+TEST(LayoutTransforms, TrimAndRealignExamples) {
+    LevelVariant odd = variant(3, 4, {Bk, Bk, Bk, Bk, F, Bk, Bk, F, Bk, Bk, Bk, Bk}, 1, 1);
+    trimAndRealign(odd);
+    EXPECT_EQ(odd.width, 2);
+    EXPECT_EQ(odd.height, 2);
+    EXPECT_EQ(odd.cells, (std::vector<CellCode>{Bk, F, F, Bk}));
+    EXPECT_EQ(odd.playerColumn, 1);
+    EXPECT_EQ(odd.playerRow, 0);
+
+    LevelVariant single = variant(3, 3, {Bk, Bk, Bk, Bk, F, Bk, Bk, Bk, Bk}, 1, 1);
+    trimAndRealign(single);
+    EXPECT_EQ(single.width, 1);
+    EXPECT_EQ(single.height, 1);
+    EXPECT_EQ(single.cells, std::vector<CellCode>{F});
+    EXPECT_EQ(single.playerColumn, 0);
+    EXPECT_EQ(single.playerRow, 0);
+}
+
+TEST(LayoutTransforms, RotationTableOnlyGrows) {
+    releaseRotationTable();
+    ensureRotationTable(5, 5);
+    EXPECT_EQ(rotationTableWidth(), 5);
+    ensureRotationTable(8, 3);
+    EXPECT_EQ(rotationTableWidth(), 8);
+    EXPECT_EQ(rotationTableHeight(), 5);
+    for (std::int32_t r = 0; r < 5; ++r) {
+        for (std::int32_t c = 0; c < 8; ++c) {
+            EXPECT_EQ(rotationTableEntry(c, r).newColumn, rotatedCell(c, r).newColumn);
+            EXPECT_EQ(rotationTableEntry(c, r).newRow, rotatedCell(c, r).newRow);
+        }
+    }
+    releaseRotationTable();
+    EXPECT_EQ(rotationTableWidth(), 0);
+}
+
+// A trimmed variant of a random level's area, as the canonical form builds it.
+LevelVariant trimmedArea(std::mt19937& rng) {
+    std::vector<std::string> rows = testing::randomLevel(rng, 30);
+    auto level = buildGrid(rows, 1);
+    std::vector<CellCode> cells;
+    computeCanonicalForm(*level, &cells);
+    return variant(level->canonicalWidth, level->canonicalHeight, cells,
+                   level->canonicalPlayerCell % level->canonicalWidth,
+                   level->canonicalPlayerCell / level->canonicalWidth);
+}
+
+// Same layout: equal size and player, and every cell the same apart from the
+// two wall codes, which encode alike.
+void expectSameLayout(const LevelVariant& a, const LevelVariant& b) {
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_EQ(a.playerColumn, b.playerColumn);
+    EXPECT_EQ(a.playerRow, b.playerRow);
+    auto norm = [](CellCode c) { return (c & TERRAIN_MASK) != 0 ? CELL_WALL : c; };
+    for (std::size_t i = 0; i < a.cells.size(); ++i) EXPECT_EQ(norm(a.cells[i]), norm(b.cells[i]));
+}
+
+TEST(LayoutTransforms, SixTurnsOrTwoFlipsGiveTheLayoutBack) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        LevelVariant start = trimmedArea(rng);
+        LevelVariant turned = start;
+        for (int t = 0; t < 6; ++t) {
+            turnSixty(turned);
+            trimAndRealign(turned);
+        }
+        expectSameLayout(turned, start);
+
+        LevelVariant flipped = start;
+        for (int f = 0; f < 2; ++f) {
+            flipVertical(flipped.cells, flipped.width, flipped.height);
+            flipped.playerRow = flipped.height - 1 - flipped.playerRow;
+            trimAndRealign(flipped);
+        }
+        expectSameLayout(flipped, start);
+    }
+    releaseRotationTable();
+}
+
+}  // namespace
+}  // namespace krovane
