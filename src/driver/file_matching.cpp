@@ -1,0 +1,120 @@
+#include "driver/file_matching.h"
+
+#include "canonical/canonical_form.h"
+#include "canonical/layout_transforms.h"
+#include "collection/collection_parser.h"
+#include "driver/player_equivalence.h"
+#include "driver/report.h"
+
+namespace krovane {
+
+namespace {
+
+using Number = long long;
+
+std::unique_ptr<IndexEntry> buildEntry(Level& level, std::int64_t slot) {
+    if (!level.keyBytes) computeCanonicalForm(level);
+    auto entry = std::make_unique<IndexEntry>();
+    entry->canonicalWidth = level.canonicalWidth;
+    entry->canonicalHeight = level.canonicalHeight;
+    entry->canonicalPlayerCell = level.canonicalPlayerCell;
+    entry->keyLength = level.keyLength;
+    entry->variantCode = level.variantCode;
+    entry->firstLine = level.firstLine;
+    entry->lastLine = level.lastLine;
+    entry->levelNumber = slot;
+    entry->keyBytes = std::move(level.keyBytes);
+    return entry;
+}
+
+// Per-level lookup: whether a line has been printed for the level yet.
+struct LevelReport {
+    const Level& level;
+    const IndexEntry& entry;
+    std::int64_t slot;
+    bool printed = false;
+};
+
+void writeMatchLine(LevelReport& r, const IndexEntry& other) {
+    if (!r.printed) {
+        report("%10lld (%5lld -%5lld)", static_cast<Number>(r.slot),
+               static_cast<Number>(r.entry.firstLine), static_cast<Number>(r.entry.lastLine));
+    } else {
+        report("%25s", "");
+    }
+    report(" = %5lld (%5lld -%5lld) ", static_cast<Number>(other.levelNumber),
+           static_cast<Number>(other.firstLine), static_cast<Number>(other.lastLine));
+    if (other.collectionName && !other.collectionName->empty()) {
+        report("from %s\n", other.collectionName->c_str());
+    } else {
+        report("***\n");
+    }
+    r.printed = true;
+}
+
+// Reports the confirmed matches among the entries equal to r.entry: the first
+// only, or all of them with `allMatches`.
+void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
+    std::uint32_t position = 0;
+    const IndexEntry* other = index.findEntry(r.entry, &position);
+    while (other != nullptr) {
+        const bool confirmed = other->canonicalPlayerCell == r.entry.canonicalPlayerCell ||
+                               playersEquivalent(r.level, r.entry, *other);
+        if (confirmed) {
+            writeMatchLine(r, *other);
+            if (!allMatches) return;
+        }
+        other = index.entryAt(++position);
+        if (other != nullptr && compareEntries(*other, r.entry) != 0) return;
+    }
+}
+
+}  // namespace
+
+std::string referenceName(const std::string& path) {
+    const std::size_t slash = path.find('/');
+    if (slash == std::string::npos || slash == 0) return path;
+    return path.substr(slash + 1);
+}
+
+void processFile(const std::string& path, RunState& state) {
+    report("Reading %s", path.c_str());
+    Collection collection;
+    collection.readCollection(path);
+    report(" (%lld levels)\n", static_cast<Number>(collection.levelCount()));
+
+    LevelIndex fileIndex;
+    std::shared_ptr<const std::string> name;
+    if (!state.checkPhase) name = std::make_shared<const std::string>(referenceName(path));
+
+    for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
+        Level* level = collection.level(slot);
+        if (level == nullptr) continue;
+        if (level->tooLarge || level->playerCell < 0) {
+            report("Invalid level %lld (%s) lines %lld - %lld\n", static_cast<Number>(slot),
+                   level->tooLarge ? "too large" : "no person",
+                   static_cast<Number>(level->firstLine), static_cast<Number>(level->lastLine));
+            continue;
+        }
+        std::unique_ptr<IndexEntry> entry = buildEntry(*level, slot);
+        if (!state.checkPhase) {
+            entry->collectionName = name;
+            state.globalIndex.insertEntry(std::move(entry));
+            continue;
+        }
+        LevelReport r{*level, *entry, slot};
+        // Reference matches follow the -* option; the file's own earlier
+        // levels give one match at most.
+        searchIndex(state.globalIndex, r, state.showAllMatches);
+        searchIndex(fileIndex, r, false);
+        if (!r.printed && state.showUniqueLevels) {
+            report("  ***%5lld (%5lld -%5lld) is unique\n", static_cast<Number>(slot),
+                   static_cast<Number>(entry->firstLine), static_cast<Number>(entry->lastLine));
+        }
+        fileIndex.insertEntry(std::move(entry));
+    }
+    releaseRotationTable();
+    checkReport();
+}
+
+}  // namespace krovane
