@@ -85,6 +85,14 @@ std::vector<CellCode> floodArea(const Level& level) {
     return std::move(walk.walkCopy);
 }
 
+std::vector<CellCode> floodReach(const Level& level, std::int32_t start) {
+    startWalk(level, start, -1);
+    walk.walkCopy[static_cast<std::size_t>(start)] = MARK_VISITED;
+    walk.passCount = 0;
+    runLayeredWalk();
+    return std::move(walk.walkCopy);
+}
+
 std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target) {
     if (level.cells.empty()) return -1;
     const auto cellCount = static_cast<std::int64_t>(level.cells.size());

@@ -23,6 +23,10 @@ inline bool isFreeCell(CellCode c) {
 // player's area holds MARK_VISITED.
 std::vector<CellCode> floodArea(const Level& level);
 
+// A copy of the level's cells in which every free cell reachable from the
+// free cell `start` without pushing a box holds MARK_VISITED.
+std::vector<CellCode> floodReach(const Level& level, std::int32_t start);
+
 // Steps of a shortest walk from `start` to `target` over free cells, 0 when
 // they are the same free cell, -1 when either is not free or none exists.
 std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target);

@@ -1,30 +1,40 @@
 #include "canonical/packed_key.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace krovane {
 
 namespace {
 
-std::uint8_t cellKeyCode(CellCode b) {
-    std::uint8_t code =
-        (b & TERRAIN_MASK) != 0 ? KEY_WALL : ((b & BOX_BIT) != 0 ? KEY_BOX : KEY_FLOOR);
-    if ((b & GOAL_BIT) != 0) code += 2;
-    return code;
+// The 3-bit code of every cell byte: wall (low five bits set) or open, plus
+// the box and goal bits.
+constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
+    std::array<std::uint8_t, 256> codes{};
+    for (int b = 0; b < 256; ++b) {
+        std::uint8_t code =
+            (b & TERRAIN_MASK) != 0 ? KEY_WALL : ((b & BOX_BIT) != 0 ? KEY_BOX : KEY_FLOOR);
+        if ((b & GOAL_BIT) != 0) code += 2;
+        codes[static_cast<std::size_t>(b)] = code;
+    }
+    return codes;
 }
 
-// Appends 3-bit codes to a byte string, most significant bit first.
+constexpr std::array<std::uint8_t, 256> CELL_KEY_CODES = makeCellKeyCodes();
+
+// Appends 3-bit codes to a byte buffer, most significant bit first. The
+// buffer has room for one code per cell, which no run exceeds.
 class KeyWriter {
   public:
-    explicit KeyWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    explicit KeyWriter(std::uint8_t* out) : start_(out), writePos_(out) {}
 
-    void putCode(std::uint8_t code) {
+    void putCode(std::uint32_t code) {
         bits_ = (bits_ << 3) | code;
         pending_ += 3;
         if (pending_ >= 8) {
             pending_ -= 8;
-            out_.push_back(static_cast<std::uint8_t>(bits_ >> pending_));
+            *writePos_++ = static_cast<std::uint8_t>(bits_ >> pending_);
         }
     }
 
@@ -42,7 +52,7 @@ class KeyWriter {
                 }
                 const std::int32_t extra = std::min(n - 3, 7);
                 putCode(KEY_FLOOR_RUN);
-                putCode(static_cast<std::uint8_t>(extra));
+                putCode(static_cast<std::uint32_t>(extra));
                 n -= 3 + extra;
             } else {
                 switch (n) {
@@ -66,21 +76,23 @@ class KeyWriter {
                 }
                 const std::int32_t extra = std::min(n - 6, 7);
                 putCode(KEY_WALL_RUN);
-                putCode(static_cast<std::uint8_t>(extra));
+                putCode(static_cast<std::uint32_t>(extra));
                 n -= 6 + extra;
             }
             if (n == 0) return;
         }
     }
 
-    // Completes a partly filled last byte with zero bits.
-    void finishCodes() {
-        if (pending_ > 0) out_.push_back(static_cast<std::uint8_t>(bits_ << (8 - pending_)));
+    // Completes a partly filled last byte with zero bits; returns the length.
+    std::size_t finishCodes() {
+        if (pending_ > 0) *writePos_++ = static_cast<std::uint8_t>(bits_ << (8 - pending_));
         pending_ = 0;
+        return static_cast<std::size_t>(writePos_ - start_);
     }
 
   private:
-    std::vector<std::uint8_t>& out_;
+    std::uint8_t* start_;
+    std::uint8_t* writePos_;
     std::uint32_t bits_ = 0;
     int pending_ = 0;  // bits not yet written out, 0 to 7
 };
@@ -89,18 +101,25 @@ class KeyWriter {
 
 std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
                      std::vector<std::uint8_t>& key) {
-    key.clear();
-    key.reserve((3 * static_cast<std::size_t>(std::max(cellCount, 0)) + 7) / 8);
-    KeyWriter writer(key);
-    std::int32_t i = 0;
-    while (i < cellCount) {
-        const std::uint8_t code = cellKeyCode(cells[i]);
+    const std::size_t count = static_cast<std::size_t>(std::max(cellCount, 0));
+    key.resize((3 * count + 7) / 8 + 1);
+    KeyWriter writer(key.data());
+    if (count > 0) {
+        std::uint8_t code = CELL_KEY_CODES[cells[0]];
         std::int32_t run = 1;
-        while (i + run < cellCount && cellKeyCode(cells[i + run]) == code) ++run;
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::uint8_t next = CELL_KEY_CODES[cells[i]];
+            if (next == code) {
+                ++run;
+                continue;
+            }
+            writer.putRun(code, run);
+            code = next;
+            run = 1;
+        }
         writer.putRun(code, run);
-        i += run;
     }
-    writer.finishCodes();
+    key.resize(writer.finishCodes());
     return static_cast<std::int32_t>(key.size());
 }
 

@@ -27,27 +27,33 @@ std::unique_ptr<IndexEntry> buildEntry(Level& level, std::int64_t slot) {
     return entry;
 }
 
-// Per-level lookup: whether a line has been printed for the level yet.
+// Per-level lookup: whether a line has been printed for the level yet, and
+// the cells its player reaches, worked out for the first candidate that
+// stands elsewhere.
 struct LevelReport {
-    const Level& level;
+    LevelReport(std::string& text, const Level& level, const IndexEntry& entry, std::int64_t slot)
+        : text(text), entry(entry), slot(slot), reach(level, entry) {}
+
+    std::string& text;
     const IndexEntry& entry;
     std::int64_t slot;
+    PlayerReach reach;
     bool printed = false;
 };
 
 void writeMatchLine(LevelReport& r, const IndexEntry& other) {
     if (!r.printed) {
-        report("%10lld (%5lld -%5lld)", static_cast<Number>(r.slot),
-               static_cast<Number>(r.entry.firstLine), static_cast<Number>(r.entry.lastLine));
+        appendFormat(r.text, "%10lld (%5lld -%5lld)", static_cast<Number>(r.slot),
+                     static_cast<Number>(r.entry.firstLine), static_cast<Number>(r.entry.lastLine));
     } else {
-        report("%25s", "");
+        appendFormat(r.text, "%25s", "");
     }
-    report(" = %5lld (%5lld -%5lld) ", static_cast<Number>(other.levelNumber),
-           static_cast<Number>(other.firstLine), static_cast<Number>(other.lastLine));
+    appendFormat(r.text, " = %5lld (%5lld -%5lld) ", static_cast<Number>(other.levelNumber),
+                 static_cast<Number>(other.firstLine), static_cast<Number>(other.lastLine));
     if (other.collectionName && !other.collectionName->empty()) {
-        report("from %s\n", other.collectionName->c_str());
+        appendFormat(r.text, "from %s\n", other.collectionName->c_str());
     } else {
-        report("***\n");
+        r.text += "***\n";
     }
     r.printed = true;
 }
@@ -58,8 +64,8 @@ void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
     std::uint32_t position = 0;
     const IndexEntry* other = index.findEntry(r.entry, &position);
     while (other != nullptr) {
-        const bool confirmed = other->canonicalPlayerCell == r.entry.canonicalPlayerCell ||
-                               playersEquivalent(r.level, r.entry, *other);
+        const bool confirmed =
+            other->canonicalPlayerCell == r.entry.canonicalPlayerCell || r.reach.reaches(*other);
         if (confirmed) {
             writeMatchLine(r, *other);
             if (!allMatches) return;
@@ -77,44 +83,49 @@ std::string referenceName(const std::string& path) {
     return path.substr(slash + 1);
 }
 
-void processFile(const std::string& path, RunState& state) {
-    report("Reading %s", path.c_str());
+FileReport matchFile(const std::string& path, const MatchSettings& settings,
+                     const LevelIndex& globalIndex) {
+    FileReport result;
+    std::string& text = result.text;
     Collection collection;
     collection.readCollection(path);
-    report(" (%lld levels)\n", static_cast<Number>(collection.levelCount()));
+    appendFormat(text, "Reading %s (%lld levels)\n", path.c_str(),
+                 static_cast<Number>(collection.levelCount()));
 
     LevelIndex fileIndex;
     std::shared_ptr<const std::string> name;
-    if (!state.checkPhase) name = std::make_shared<const std::string>(referenceName(path));
+    if (!settings.checkPhase) name = std::make_shared<const std::string>(referenceName(path));
 
     for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
         Level* level = collection.level(slot);
         if (level == nullptr) continue;
         if (level->tooLarge || level->playerCell < 0) {
-            report("Invalid level %lld (%s) lines %lld - %lld\n", static_cast<Number>(slot),
-                   level->tooLarge ? "too large" : "no person",
-                   static_cast<Number>(level->firstLine), static_cast<Number>(level->lastLine));
+            appendFormat(text, "Invalid level %lld (%s) lines %lld - %lld\n",
+                         static_cast<Number>(slot), level->tooLarge ? "too large" : "no person",
+                         static_cast<Number>(level->firstLine),
+                         static_cast<Number>(level->lastLine));
             continue;
         }
         std::unique_ptr<IndexEntry> entry = buildEntry(*level, slot);
-        if (!state.checkPhase) {
+        if (!settings.checkPhase) {
             entry->collectionName = name;
-            state.globalIndex.insertEntry(std::move(entry));
+            result.referenceEntries.push_back(std::move(entry));
             continue;
         }
-        LevelReport r{*level, *entry, slot};
+        LevelReport r(text, *level, *entry, slot);
         // Reference matches follow the -* option; the file's own earlier
         // levels give one match at most.
-        searchIndex(state.globalIndex, r, state.showAllMatches);
+        searchIndex(globalIndex, r, settings.showAllMatches);
         searchIndex(fileIndex, r, false);
-        if (!r.printed && state.showUniqueLevels) {
-            report("  ***%5lld (%5lld -%5lld) is unique\n", static_cast<Number>(slot),
-                   static_cast<Number>(entry->firstLine), static_cast<Number>(entry->lastLine));
+        if (!r.printed && settings.showUniqueLevels) {
+            appendFormat(text, "  ***%5lld (%5lld -%5lld) is unique\n", static_cast<Number>(slot),
+                         static_cast<Number>(entry->firstLine),
+                         static_cast<Number>(entry->lastLine));
         }
         fileIndex.insertEntry(std::move(entry));
     }
     releaseRotationTable();
-    checkReport();
+    return result;
 }
 
 }  // namespace krovane

@@ -1,15 +1,33 @@
-// One collection file: read it, report its level count, and enter each
-// level into the reference index, or look it up there and among the earlier
-// levels of the same file and report what it duplicates.
+// One collection file: read it, count its levels, and either turn each level
+// into a reference entry, or look it up among the reference levels and the
+// earlier levels of the same file and report what it duplicates.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "driver/run_state.h"
+#include "index/level_index.h"
 
 namespace krovane {
 
-void processFile(const std::string& path, RunState& state);
+// The options in force for one file.
+struct MatchSettings {
+    bool checkPhase = false;
+    bool showAllMatches = false;
+    bool showUniqueLevels = false;
+};
+
+// What one file contributes to the run: its report text and, in the
+// reference phase, its entries in level order.
+struct FileReport {
+    std::string text;
+    std::vector<std::unique_ptr<IndexEntry>> referenceEntries;
+};
+
+// Reads only `globalIndex`, so files may be matched on several threads at once.
+FileReport matchFile(const std::string& path, const MatchSettings& settings,
+                     const LevelIndex& globalIndex);
 
 // The reference name of a path: the part after its first '/', unless that
 // '/' is the first character; otherwise the whole path.

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "driver/report.h"
-
 namespace krovane {
 
 namespace {
@@ -89,12 +87,15 @@ std::optional<std::vector<DirectoryEntry>> enumerate(const std::string& path,
                                                      std::pair<dev_t, ino_t>& listed) {
     listsDirectory = false;
     if (path.empty()) return std::nullopt;
-    std::string directory = path.substr(0, prefixLength);
-    if (directory.size() > 1) directory.pop_back();
-    if (directory.empty()) directory = ".";
-    std::string pattern = path.substr(prefixLength);
+    // The prefix without its '/', except for the root itself.
+    const std::string directory = prefixLength == 0   ? std::string(".")
+                                  : prefixLength == 1 ? path.substr(0, 1)
+                                                      : path.substr(0, prefixLength - 1);
+    // A trailing '/' lists the whole directory.
+    const std::string pattern =
+        prefixLength < path.size() ? path.substr(prefixLength) : std::string("*.*");
 
-    if (!pattern.empty() && !hasWildcard(pattern)) {
+    if (!hasWildcard(pattern)) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 && ::lstat(path.c_str(), &info) != 0)
             return std::nullopt;
@@ -102,7 +103,6 @@ std::optional<std::vector<DirectoryEntry>> enumerate(const std::string& path,
         entry.explicitName = true;
         return std::vector<DirectoryEntry>{std::move(entry)};
     }
-    if (pattern.empty()) pattern = "*.*";
 
     DIR* handle = ::opendir(directory.c_str());
     if (handle == nullptr) return std::nullopt;
@@ -145,7 +145,7 @@ bool listsBefore(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-void walkPath(const std::string& path, const FileVisitor& visit) {
+void walkPath(const std::string& path, std::vector<WalkEvent>& events) {
     const std::size_t slash = path.rfind('/');
     const std::size_t prefixLength = slash == std::string::npos ? 0 : slash + 1;
     bool listsDirectory = false;
@@ -153,11 +153,11 @@ void walkPath(const std::string& path, const FileVisitor& visit) {
     std::optional<std::vector<DirectoryEntry>> entries =
         enumerate(path, prefixLength, listsDirectory, listed);
     if (!entries) {
-        writeMessage("No file (or directory) <" + path + ">!");
+        events.push_back({WalkEvent::Kind::Message, "No file (or directory) <" + path + ">!"});
         return;
     }
     const std::string prefix = path.substr(0, prefixLength);
-    writeMessage("Processing " + path);
+    events.push_back({WalkEvent::Kind::Message, "Processing " + path});
 
     if (listsDirectory) directoriesBeingWalked.push_back(listed);
     for (const DirectoryEntry& entry : *entries) {
@@ -170,9 +170,9 @@ void walkPath(const std::string& path, const FileVisitor& visit) {
                 directoriesBeingWalked.end()) {
                 continue;
             }
-            walkPath(joined + "/*.*", visit);
+            walkPath(joined + "/*.*", events);
         } else {
-            visit(joined);
+            events.push_back({WalkEvent::Kind::File, joined});
         }
     }
     if (listsDirectory) directoriesBeingWalked.pop_back();

@@ -3,15 +3,22 @@
 // order, descending into directories depth first.
 #pragma once
 
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace krovane {
 
-using FileVisitor = std::function<void(const std::string& path)>;
+// One step of a walk, in walk order: a progress or error message for
+// standard error, or a regular file to process.
+struct WalkEvent {
+    enum class Kind { Message, File };
+    Kind kind;
+    std::string text;  // the message, or the file's joined path
+};
 
-// Calls `visit` with the joined path of every regular, non-hidden file.
-void walkPath(const std::string& path, const FileVisitor& visit);
+// Appends the walk of `path` to `events`: its messages and every regular,
+// non-hidden file it denotes.
+void walkPath(const std::string& path, std::vector<WalkEvent>& events);
 
 // Whether `name` matches `pattern`: "*.*" matches every name, '*' any run
 // of characters, '?' exactly one, anything else itself.

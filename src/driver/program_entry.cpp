@@ -1,19 +1,23 @@
 #include "driver/program_entry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "driver/file_matching.h"
+#include "driver/file_pipeline.h"
 #include "driver/path_walker.h"
 #include "driver/report.h"
 #include "driver/run_state.h"
 
 namespace krovane {
 
-int runKrovane(int argc, const char* const* argv) {
+int runKrovane(int argc, const char* const* argv, bool deferReferenceOrder) {
     startReport();
     auto state = std::make_unique<RunState>();
+    state->deferReferenceOrder = deferReferenceOrder;
+    state->workerThreads = std::max(1u, std::thread::hardware_concurrency());
 
     report("Krovane duplicate level search.\n");
     report("Version 1.02 - hexagonal duplicate finder by the Krovane team.\n");
@@ -23,8 +27,13 @@ int runKrovane(int argc, const char* const* argv) {
         report("         '-0' = do not show unique levels.\n\n");
     }
 
-    const FileVisitor visit = [&state](const std::string& path) { processFile(path, *state); };
-    walkPath("Collections", visit);
+    const auto walk = [&state](const std::string& path) {
+        std::vector<WalkEvent> events;
+        walkPath(path, events);
+        processWalk(events, *state);
+    };
+    walk("Collections");
+    state->globalIndex.finishPending();
     const unsigned total = state->globalIndex.count();
     report("\nTotal number of levels: %u\n", total);
     if (total == 0) {
@@ -42,7 +51,7 @@ int runKrovane(int argc, const char* const* argv) {
         } else if (std::strcmp(argument, "-0") == 0) {
             state->showUniqueLevels = false;
         } else {
-            walkPath(argument, visit);
+            walk(argument);
         }
     }
     return finishReport();

@@ -4,7 +4,9 @@
 
 namespace krovane {
 
-// Returns the process exit status.
-int runKrovane(int argc, const char* const* argv);
+// Returns the process exit status. `deferReferenceOrder` false inserts every
+// reference level into the sorted index at once, the slow straightforward
+// way that the deferred ordering must match byte for byte.
+int runKrovane(int argc, const char* const* argv, bool deferReferenceOrder = true);
 
 }  // namespace krovane

@@ -37,6 +37,29 @@ void report(const char* format, ...) {
     va_end(args);
 }
 
+void writeReport(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void appendFormat(std::string& out, const char* format, ...) {
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof small) {
+        out.append(small, static_cast<std::size_t>(length));
+    } else if (length > 0) {
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(out.data() + at, static_cast<std::size_t>(length) + 1, format, again);
+        out.resize(at + static_cast<std::size_t>(length));
+    }
+    va_end(again);
+}
+
 void writeMessage(const std::string& text) {
     flushReport();
     std::fwrite(text.data(), 1, text.size(), stderr);

@@ -14,6 +14,12 @@ void startReport();
 // printf to the report.
 [[gnu::format(printf, 1, 2)]] void report(const char* format, ...);
 
+// Writes text made elsewhere to the report.
+void writeReport(const std::string& text);
+
+// printf appended to a text.
+[[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...);
+
 // Flushes the report, then writes `text` and a line break to standard error.
 void writeMessage(const std::string& text);
 

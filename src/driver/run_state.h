@@ -13,6 +13,11 @@ struct RunState {
     bool showAllMatches = false;
     // Report levels that matched nothing.
     bool showUniqueLevels = false;
+    // The reference index is not searched until the reference phase ends, so
+    // its entries are ordered once then instead of on every insertion.
+    bool deferReferenceOrder = true;
+    // Threads that read and match files; 1 does everything on the main thread.
+    unsigned workerThreads = 1;
     LevelIndex globalIndex;
 };
 

@@ -1,5 +1,6 @@
 #include "index/level_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace krovane {
@@ -24,6 +25,39 @@ std::int32_t compareEntries(const IndexEntry& a, const IndexEntry& b) {
     int order =
         std::memcmp(a.keyBytes.get(), b.keyBytes.get(), static_cast<std::size_t>(a.keyLength));
     return (order > 0) - (order < 0);
+}
+
+void LevelIndex::appendPending(std::unique_ptr<IndexEntry> entry) {
+    pending_.push_back(std::move(entry));
+}
+
+void LevelIndex::finishPending() {
+    if (pending_.empty()) return;
+    // Newest first among equals: the pending entries from last to first,
+    // then the entries already held (older, and already in order); a stable
+    // sort keeps that order within every run of equal entries.
+    std::vector<IndexEntry*> order;
+    order.reserve(pending_.size() + count());
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) order.push_back(it->get());
+    for (std::uint32_t i = 0; i < count(); ++i) order.push_back(entryAt(i));
+    std::stable_sort(order.begin(), order.end(), [](const IndexEntry* a, const IndexEntry* b) {
+        return compareEntries(*a, *b) < 0;
+    });
+    // One record of spare room, since filling the last one would grow it.
+    if (order.size() >= NO_POSITION - 1 || !reserve(static_cast<std::uint32_t>(order.size() + 1))) {
+        // No room for them all: fall back to inserting what fits, one by one.
+        for (auto& entry : pending_) insertEntry(std::move(entry));
+        pending_.clear();
+        return;
+    }
+    truncate(count());
+    for (IndexEntry* entry : order) {
+        void* record = makeRoom(count(), 1);
+        std::memcpy(record, &entry, sizeof entry);
+    }
+    for (auto& entry : pending_) entry.release();  // now owned through the records
+    pending_.clear();
+    pending_.shrink_to_fit();
 }
 
 LevelIndex::~LevelIndex() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collection/level.h"
 #include "index/sorted_array.h"
@@ -49,6 +50,15 @@ class LevelIndex : public SortedArray {
     // The leftmost entry equal to `probe`, or null; `position` receives its place.
     IndexEntry* findEntry(const IndexEntry& probe, std::uint32_t* position) const;
     IndexEntry* entryAt(std::uint32_t position) const;
+
+    // For an index that is not searched while it is filled: entries wait
+    // unsorted until finishPending, which puts them in exactly the order
+    // inserting them one by one would have given, in O(n log n).
+    void appendPending(std::unique_ptr<IndexEntry> entry);
+    void finishPending();
+
+  private:
+    std::vector<std::unique_ptr<IndexEntry>> pending_;
 };
 
 }  // namespace krovane

@@ -61,3 +61,53 @@ TEST(PlayersEquivalent, SameRegionOnlyAndSymmetric) {
 
 }  // namespace
 }  // namespace krovane
+
+#include <random>
+
+#include "canonical/hex_walk.h"
+#include "hex_text.h"
+
+namespace krovane {
+namespace {
+
+TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
+    // Random levels with the player put on every free cell of its area: all
+    // such levels share one canonical layout.
+    std::mt19937 rng(99);
+    int reachable = 0, cutOff = 0;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::string> rows = testing::randomLevel(rng, 25);
+        auto base = buildGrid(rows, 1);
+        std::vector<CellCode> area = floodArea(*base);
+        std::vector<Indexed> levels;
+        for (std::size_t cell = 0; cell < area.size(); ++cell) {
+            if (area[cell] != MARK_VISITED || !isFreeCell(base->cells[cell])) continue;
+            Indexed moved{copyLevel(*base), {}};
+            moved.level->playerCell = static_cast<std::int32_t>(cell);
+            computeCanonicalForm(*moved.level);
+            moved.entry.canonicalWidth = moved.level->canonicalWidth;
+            moved.entry.canonicalHeight = moved.level->canonicalHeight;
+            moved.entry.canonicalPlayerCell = moved.level->canonicalPlayerCell;
+            moved.entry.keyLength = moved.level->keyLength;
+            moved.entry.keyBytes = std::move(moved.level->keyBytes);
+            levels.push_back(std::move(moved));
+        }
+        for (Indexed& a : levels) {
+            PlayerReach reach(*a.level, a.entry);
+            for (const Indexed& b : levels) {
+                if (compareEntries(a.entry, b.entry) != 0 ||
+                    a.entry.canonicalPlayerCell == b.entry.canonicalPlayerCell) {
+                    continue;
+                }
+                bool expected = playersEquivalent(*a.level, a.entry, b.entry);
+                ASSERT_EQ(reach.reaches(b.entry), expected) << "round " << round;
+                ++(expected ? reachable : cutOff);
+            }
+        }
+    }
+    EXPECT_GT(reachable, 0);
+    EXPECT_GT(cutOff, 0);
+}
+
+}  // namespace
+}  // namespace krovane

@@ -94,3 +94,47 @@ TEST(LevelIndex, DestructionReleasesEveryEntry) {
 
 }  // namespace
 }  // namespace krovane
+
+namespace krovane {
+namespace {
+
+std::vector<const IndexEntry*> orderOf(const LevelIndex& index) {
+    std::vector<const IndexEntry*> order;
+    for (std::uint32_t i = 0; i < index.count(); ++i) order.push_back(index.entryAt(i));
+    return order;
+}
+
+TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
+    // Few distinct keys, so that long runs of equal entries test the
+    // newest-first rule; some entries are already held when the rest wait.
+    for (int held : {0, 1, 37, 200}) {
+        LevelIndex oneByOne;
+        LevelIndex deferred;
+        std::vector<std::pair<IndexEntry*, IndexEntry*>> twins;
+        for (int i = 0; i < 600; ++i) {
+            std::vector<std::uint8_t> key = {static_cast<std::uint8_t>((i * 7919) % 5)};
+            std::int32_t width = 1 + (i * 31) % 3;
+            auto a = makeEntry(key, width, 2, i);
+            auto b = makeEntry(key, width, 2, i);
+            IndexEntry* rawA = a.get();
+            IndexEntry* rawB = b.get();
+            twins.push_back({rawA, rawB});
+            oneByOne.insertEntry(std::move(a));
+            if (i < held) {
+                deferred.insertEntry(std::move(b));
+            } else {
+                deferred.appendPending(std::move(b));
+            }
+        }
+        deferred.finishPending();
+        std::vector<std::int64_t> expected, actual;
+        for (const IndexEntry* e : orderOf(oneByOne)) expected.push_back(e->levelNumber);
+        for (const IndexEntry* e : orderOf(deferred)) actual.push_back(e->levelNumber);
+        EXPECT_EQ(actual, expected) << "held " << held;
+        std::uint32_t position = 0;
+        EXPECT_NE(deferred.findEntry(*twins[5].second, &position), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace krovane

@@ -1,0 +1,250 @@
+// Writes a deterministic benchmark corpus: a "Collections" tree of reference
+// levels shaped like real ones (20 to 80 floor cells, boxes, goals, inner
+// walls, irregular outlines), about one in twenty a true duplicate of an
+// earlier level (turned, mirrored, moved, or with the player moved within its
+// region), and a check file.
+//
+//   make-corpus DIR LEVELS FILES CHECK [SEED]
+//   make-corpus --same-key DIR
+//
+// The second form writes 1,000 reference levels of one large room that differ
+// only in the player's cell, and 1,000 check levels whose players are cut off
+// from all of them by a row of boxes: every lookup meets 1,000 equal keys.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Axial hex coordinates (q, r) held in a square array around the origin.
+constexpr int SIDE = 64;
+constexpr int ORIGIN = SIDE / 2;
+constexpr int STEPS[6][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
+
+struct Cell {
+    int q, r;
+    char c;
+};
+
+// One level as a list of non-space characters at axial positions.
+using Level = std::vector<Cell>;
+
+class Generator {
+  public:
+    explicit Generator(std::uint32_t seed) : rng_(seed) {}
+
+    Level fresh() {
+        std::vector<std::uint8_t> inBlob(SIDE * SIDE, 0);
+        std::vector<std::pair<int, int>> blob = {{0, 0}};
+        inBlob[index(0, 0)] = 1;
+        const int target = 20 + static_cast<int>(rng_() % 61);
+        while (static_cast<int>(blob.size()) < target) {
+            auto [q, r] = blob[rng_() % blob.size()];
+            const int* s = STEPS[rng_() % 6];
+            int nq = q + s[0], nr = r + s[1];
+            if (std::abs(nq) > 20 || std::abs(nr) > 20 || inBlob[index(nq, nr)]) continue;
+            inBlob[index(nq, nr)] = 1;
+            blob.push_back({nq, nr});
+        }
+        Level level;
+        std::vector<std::uint8_t> walled(SIDE * SIDE, 0);
+        for (auto [q, r] : blob) {
+            for (const auto& s : STEPS) {
+                int nq = q + s[0], nr = r + s[1];
+                if (!inBlob[index(nq, nr)] && !walled[index(nq, nr)]) {
+                    walled[index(nq, nr)] = 1;
+                    level.push_back({nq, nr, '#'});
+                }
+            }
+        }
+        static const char contents[] = "          $$..*#";
+        for (std::size_t i = 0; i < blob.size(); ++i) {
+            char c = i == 0 ? '@' : contents[rng_() % 16];
+            if (c != ' ') level.push_back({blob[i].first, blob[i].second, c});
+        }
+        return level;
+    }
+
+    // A true duplicate: turned and mirrored at random, and sometimes with the
+    // player stepped onto a free neighbouring cell of its region.
+    Level duplicate(const Level& source) {
+        Level level = source;
+        if (rng_() % 3 == 0) movePlayer(level);
+        const bool mirror = rng_() % 2 == 1;
+        const int turns = static_cast<int>(rng_() % 6);
+        for (Cell& cell : level) {
+            if (mirror) {
+                cell.q += cell.r;
+                cell.r = -cell.r;
+            }
+            for (int t = 0; t < turns; ++t) {
+                int q = -cell.r;
+                cell.r = cell.q + cell.r;
+                cell.q = q;
+            }
+        }
+        return level;
+    }
+
+    std::uint32_t next() { return rng_(); }
+
+  private:
+    static int index(int q, int r) { return (r + ORIGIN) * SIDE + q + ORIGIN; }
+
+    void movePlayer(Level& level) {
+        std::vector<char> grid(SIDE * SIDE, ' ');
+        Cell* player = nullptr;
+        for (Cell& cell : level) {
+            grid[index(cell.q, cell.r)] = cell.c;
+            if (cell.c == '@') player = &cell;
+        }
+        if (player == nullptr) return;
+        for (int tries = 0; tries < 6; ++tries) {
+            const int* s = STEPS[rng_() % 6];
+            int nq = player->q + s[0], nr = player->r + s[1];
+            if (grid[index(nq, nr)] == ' ') {
+                player->q = nq;
+                player->r = nr;
+                return;
+            }
+        }
+    }
+
+    std::mt19937 rng_;
+};
+
+// Draws a level as text: two columns per cell, rows indented by `indent`.
+void appendText(std::string& out, const Level& level, int indent) {
+    int minRow = 1 << 30, maxRow = -(1 << 30), minCol = 1 << 30;
+    for (const Cell& cell : level) {
+        minRow = std::min(minRow, cell.r);
+        maxRow = std::max(maxRow, cell.r);
+        minCol = std::min(minCol, 2 * cell.q + cell.r);
+    }
+    std::vector<std::string> rows(static_cast<std::size_t>(maxRow - minRow + 1));
+    for (const Cell& cell : level) {
+        std::string& row = rows[static_cast<std::size_t>(cell.r - minRow)];
+        std::size_t col = static_cast<std::size_t>(2 * cell.q + cell.r - minCol + indent);
+        if (row.size() <= col) row.resize(col + 1, ' ');
+        row[col] = cell.c;
+    }
+    for (const std::string& row : rows) {
+        out += row;
+        out += '\n';
+    }
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        std::fclose(file) != 0) {
+        std::fprintf(stderr, "make-corpus: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+void appendLevel(std::string& out, const Level& level, Generator& gen, long number) {
+    appendText(out, level, static_cast<int>(gen.next() % 8));
+    out += "Title: Level " + std::to_string(number) + "\n\n";
+}
+
+int writeCorpus(const std::filesystem::path& dir, long levels, long files, long check,
+                std::uint32_t seed) {
+    Generator gen(seed);
+    std::vector<Level> recent;  // duplicates come from the last few thousand levels
+    auto nextLevel = [&]() {
+        Level level = (!recent.empty() && gen.next() % 20 == 0)
+                          ? gen.duplicate(recent[gen.next() % recent.size()])
+                          : gen.fresh();
+        if (recent.size() < 4096) {
+            recent.push_back(level);
+        } else {
+            recent[gen.next() % recent.size()] = level;
+        }
+        return level;
+    };
+    long written = 0;
+    for (long f = 0; f < files; ++f) {
+        const long count = levels / files + (f < levels % files ? 1 : 0);
+        std::string text = "Title: Corpus file " + std::to_string(f) + "\nAuthor: make-corpus\n\n";
+        for (long i = 0; i < count; ++i) appendLevel(text, nextLevel(), gen, ++written);
+        char name[64];
+        std::snprintf(name, sizeof name, "set%02ld/file%05ld.hsb", f % 10, f);
+        writeFile(dir / "Collections" / name, text);
+    }
+    std::string text = "Title: Levels to check\n\n";
+    for (long i = 0; i < check; ++i) {
+        Level level = (i % 2 == 0 && !recent.empty())
+                          ? gen.duplicate(recent[gen.next() % recent.size()])
+                          : gen.fresh();
+        appendLevel(text, level, gen, i + 1);
+    }
+    writeFile(dir / "check.hsb", text);
+    return 0;
+}
+
+// A hexagonal room split by a row of boxes; the player's cell is the only
+// difference between the levels.
+int writeSameKey(const std::filesystem::path& dir) {
+    constexpr int RADIUS = 26;
+    auto inside = [](int q, int r) {
+        return std::abs(q) <= RADIUS && std::abs(r) <= RADIUS && std::abs(q + r) <= RADIUS;
+    };
+    Level room;
+    std::vector<std::pair<int, int>> top, bottom;
+    for (int r = -RADIUS - 1; r <= RADIUS + 1; ++r) {
+        for (int q = -RADIUS - 1; q <= RADIUS + 1; ++q) {
+            if (inside(q, r)) {
+                if (r == 0) room.push_back({q, r, '$'});
+                if (r < 0) top.push_back({q, r});
+                if (r > 0) bottom.push_back({q, r});
+                continue;
+            }
+            bool nextToRoom = false;
+            for (const auto& s : STEPS) nextToRoom = nextToRoom || inside(q + s[0], r + s[1]);
+            if (nextToRoom) room.push_back({q, r, '#'});
+        }
+    }
+    room.push_back({0, -RADIUS, '.'});
+    Generator gen(1);
+    auto writeLevels = [&](const std::vector<std::pair<int, int>>& places,
+                           const std::filesystem::path& path) {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) {
+            Level level = room;
+            auto [q, r] = places[static_cast<std::size_t>(i) % places.size()];
+            level.push_back({q, r, q == 0 && r == -RADIUS ? '+' : '@'});
+            appendLevel(text, level, gen, i + 1);
+        }
+        writeFile(path, text);
+    };
+    writeLevels(top, dir / "Collections" / "room.hsb");
+    writeLevels(bottom, dir / "check.hsb");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--same-key") return writeSameKey(argv[2]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr,
+                     "usage: make-corpus DIR LEVELS FILES CHECK [SEED]\n"
+                     "       make-corpus --same-key DIR\n");
+        return 2;
+    }
+    const long levels = std::atol(argv[2]), files = std::atol(argv[3]), check = std::atol(argv[4]);
+    if (levels < 0 || files < 1 || check < 0) {
+        std::fprintf(stderr, "make-corpus: LEVELS and CHECK must be >= 0, FILES >= 1\n");
+        return 2;
+    }
+    const auto seed =
+        static_cast<std::uint32_t>(argc == 6 ? std::strtoul(argv[5], nullptr, 10) : 1);
+    return writeCorpus(argv[1], levels, files, check, seed);
+}
