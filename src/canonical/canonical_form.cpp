@@ -1,6 +1,7 @@
 #include "canonical/canonical_form.h"
 
 #include <algorithm>
+#include <climits>
 #include <tuple>
 
 #include "canonical/hex_walk.h"
@@ -11,57 +12,189 @@ namespace krovane {
 
 namespace {
 
-// Working variants, kept between calls so that their buffers are reused.
-struct CanonicalScratch {
-    LevelVariant plain;
-    LevelVariant mirrored;
-    LevelVariant best;
-    bool haveBest = false;
+// The best candidate so far: its key, size, player and code, and its cells
+// only when the caller wants them.
+struct Best {
+    bool present = false;
+    std::vector<std::uint8_t> key;
+    std::int32_t keyLength = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t playerColumn = 0;
+    std::int32_t playerRow = 0;
+    std::int32_t variantCode = 0;
+    std::vector<CellCode> cells;
 };
-
-thread_local CanonicalScratch scratch;
 
 // Equal keys are told apart by size first: the key does not record the
 // width, so two orientations may pack alike at different sizes, and the
 // size must not depend on which of them happened to be drawn.
-bool candidateWins(const LevelVariant& best, const LevelVariant& candidate) {
-    const int order = compareKeys(best.keyBytes.data(), candidate.keyBytes.data(), best.keyLength,
-                                  candidate.keyLength);
+bool candidateWins(const Best& best, const std::vector<std::uint8_t>& key, std::int32_t keyLength,
+                   std::int32_t width, std::int32_t height, std::int32_t playerRow,
+                   std::int32_t playerColumn) {
+    if (!best.present) return true;
+    const int order = compareKeys(best.key.data(), key.data(), best.keyLength, keyLength);
     if (order != 0) return order > 0;
-    return std::tie(candidate.width, candidate.height, candidate.playerRow,
-                    candidate.playerColumn) <
+    return std::tie(width, height, playerRow, playerColumn) <
            std::tie(best.width, best.height, best.playerRow, best.playerColumn);
 }
 
-void evaluateCandidate(LevelVariant& candidate, bool keepCells) {
-    candidate.keyLength =
-        packKey(candidate.cells.data(), candidate.width * candidate.height, candidate.keyBytes);
-    if (scratch.haveBest && !candidateWins(scratch.best, candidate)) return;
-    LevelVariant& best = scratch.best;
-    // The best variant's cells are only needed when the caller asks for them.
-    if (keepCells) {
-        best.cells.assign(candidate.cells.begin(), candidate.cells.end());
+void storeResult(Level& level, Best& best, std::vector<CellCode>* cells) {
+    level.canonicalWidth = best.width;
+    level.canonicalHeight = best.height;
+    level.canonicalPlayerCell = best.playerRow * best.width + best.playerColumn;
+    level.keyLength = best.keyLength;
+    level.variantCode = best.variantCode;
+    level.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(best.keyLength));
+    std::copy_n(best.key.begin(), best.keyLength, level.keyBytes.get());
+    if (cells != nullptr) cells->swap(best.cells);
+}
+
+bool hasCanonicalForm(const Level& level) {
+    return !level.cells.empty() && level.playerCell >= 0 &&
+           level.playerCell < level.width * level.height;
+}
+
+// One cell of the player's area in doubled coordinates: x counts half cells
+// (odd rows sit one half cell right), y counts rows. A turn and a mirror
+// image are then plain integer maps.
+struct AreaCell {
+    std::int32_t x;
+    std::int32_t y;
+    CellCode code;
+    std::uint8_t keyCode;  // the cell's code in a key
+};
+
+// The turn by 60 degrees that the rotation table applies, without its
+// translation (which normalising removes).
+void turn(std::int32_t& x, std::int32_t& y) {
+    const std::int32_t turnedX = (x - 3 * y) / 2;
+    y = (x + y) / 2;
+    x = turnedX;
+}
+
+struct Scratch {
+    std::vector<AreaCell> plain;
+    std::vector<AreaCell> mirrored;
+    std::vector<std::uint8_t> codes;
+    std::vector<std::size_t> places;
+    std::vector<std::uint8_t> key;
+    Best best;
+};
+
+thread_local Scratch scratch;
+
+// Places an orientation in its tight grid (top row even, leftmost open cell
+// in column 0, walls elsewhere), packs it and keeps it if it beats the best.
+void evaluateOrientation(const std::vector<AreaCell>& cells, std::int32_t playerX,
+                         std::int32_t playerY, std::int32_t variantCode, bool keepCells) {
+    std::int32_t minY = INT32_MAX, maxY = INT32_MIN;
+    for (const AreaCell& c : cells) {
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
     }
-    best.keyBytes.assign(candidate.keyBytes.begin(), candidate.keyBytes.end());
-    best.keyLength = candidate.keyLength;
-    best.width = candidate.width;
-    best.height = candidate.height;
-    best.playerColumn = candidate.playerColumn;
-    best.playerRow = candidate.playerRow;
-    best.variantCode = candidate.variantCode;
-    scratch.haveBest = true;
+    // Shifting x along with y keeps x and y of one parity, so a column is
+    // (x - row parity) / 2.
+    auto column = [minY](std::int32_t x, std::int32_t y) {
+        const std::int32_t row = y - minY;
+        return (x - minY - (row & 1)) / 2;
+    };
+    std::vector<std::size_t>& places = scratch.places;
+    places.resize(cells.size());
+    std::int32_t minColumn = INT32_MAX, maxColumn = INT32_MIN;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::int32_t col = column(cells[i].x, cells[i].y);
+        places[i] = static_cast<std::size_t>(col);
+        minColumn = std::min(minColumn, col);
+        maxColumn = std::max(maxColumn, col);
+    }
+    const std::int32_t width = maxColumn - minColumn + 1;
+    const std::int32_t height = maxY - minY + 1;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // The key codes are written directly: a wall code everywhere, then the
+    // code of every open cell.
+    std::vector<std::uint8_t>& codes = scratch.codes;
+    codes.assign(count + CODE_PADDING, KEY_WALL);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        places[i] = static_cast<std::size_t>(cells[i].y - minY) * static_cast<std::size_t>(width) +
+                    places[i] - static_cast<std::size_t>(minColumn);
+        codes[places[i]] = cells[i].keyCode;
+    }
+    const std::int32_t playerRow = playerY - minY;
+    const std::int32_t playerColumn = column(playerX, playerY) - minColumn;
+    const std::int32_t keyLength = packCodes(codes.data(), count, scratch.key);
+
+    Best& best = scratch.best;
+    if (!candidateWins(best, scratch.key, keyLength, width, height, playerRow, playerColumn))
+        return;
+    best.present = true;
+    best.key.swap(scratch.key);
+    best.keyLength = keyLength;
+    best.width = width;
+    best.height = height;
+    best.playerColumn = playerColumn;
+    best.playerRow = playerRow;
+    best.variantCode = variantCode;
+    if (keepCells) {
+        best.cells.assign(count, CELL_BLOCKED);
+        for (std::size_t i = 0; i < cells.size(); ++i) best.cells[places[i]] = cells[i].code;
+    }
+}
+
+// Works through the orientations of one chain (plain or mirrored): the
+// untransformed cells, then five turns, each from the previous one.
+void evaluateChain(std::vector<AreaCell>& cells, std::int32_t playerX, std::int32_t playerY,
+                   std::int32_t firstCode, bool keepCells, int turns) {
+    for (int t = 0; t < turns; ++t) {
+        for (AreaCell& c : cells) turn(c.x, c.y);
+        turn(playerX, playerY);
+        evaluateOrientation(cells, playerX, playerY, firstCode + t + 1, keepCells);
+    }
 }
 
 }  // namespace
 
 void computeCanonicalForm(Level& level, std::vector<CellCode>* cells) {
+    if (!hasCanonicalForm(level)) return;
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
-    if (level.cells.empty() || level.playerCell < 0 || level.playerCell >= W * H) return;
     const bool keepCells = cells != nullptr;
 
+    // Trimming keeps exactly the open cells, which are the player's area:
+    // everything else in an orientation's tight grid is wall.
+    std::vector<CellCode> flood = floodArea(level);
+    std::vector<AreaCell>& plain = scratch.plain;
+    plain.clear();
+    for (std::int32_t r = 1; r < H - 1; ++r) {
+        for (std::int32_t c = 1; c < W - 1; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r) * W + c;
+            if ((flood[i] & TERRAIN_MASK) == MARK_VISITED) {
+                plain.push_back({2 * c + (r & 1), r, level.cells[i], cellKeyCode(level.cells[i])});
+            }
+        }
+    }
+    const std::int32_t playerX = 2 * (level.playerCell % W) + ((level.playerCell / W) & 1);
+    const std::int32_t playerY = level.playerCell / W;
+
+    std::vector<AreaCell>& mirrored = scratch.mirrored;
+    mirrored.assign(plain.begin(), plain.end());
+    for (AreaCell& c : mirrored) c.y = -c.y;
+
+    scratch.best.present = false;
+    evaluateOrientation(plain, playerX, playerY, 0, keepCells);
+    evaluateOrientation(mirrored, playerX, -playerY, 8, keepCells);
+    evaluateChain(plain, playerX, playerY, 0, keepCells, 5);
+    evaluateChain(mirrored, playerX, -playerY, 8, keepCells, 5);
+    storeResult(level, scratch.best, cells);
+}
+
+void computeCanonicalFormByTransforms(Level& level, std::vector<CellCode>* cells) {
+    if (!hasCanonicalForm(level)) return;
+    const std::int32_t W = level.width;
+    const std::int32_t H = level.height;
+
     // The area grid: everything off the player's area becomes a wall.
-    LevelVariant& plain = scratch.plain;
+    LevelVariant plain;
     {
         std::vector<CellCode> area = floodArea(level);
         plain.cells.assign(level.cells.begin(), level.cells.end());
@@ -77,8 +210,8 @@ void computeCanonicalForm(Level& level, std::vector<CellCode>* cells) {
     plain.playerColumn = level.playerCell % W;
     plain.playerRow = level.playerCell / W;
 
-    LevelVariant& mirrored = scratch.mirrored;
-    mirrored.cells.assign(plain.cells.begin(), plain.cells.end());
+    LevelVariant mirrored;
+    mirrored.cells = plain.cells;
     mirrored.width = W;
     mirrored.height = H;
     flipVertical(mirrored.cells, mirrored.width, mirrored.height);
@@ -90,27 +223,34 @@ void computeCanonicalForm(Level& level, std::vector<CellCode>* cells) {
     mirrored.variantCode = 8;
     trimAndRealign(mirrored);
 
-    scratch.haveBest = false;
-    evaluateCandidate(plain, keepCells);
-    evaluateCandidate(mirrored, keepCells);
+    Best best;
+    auto evaluate = [&best, cells](LevelVariant& v) {
+        v.keyLength = packKey(v.cells.data(), v.width * v.height, v.keyBytes);
+        if (!candidateWins(best, v.keyBytes, v.keyLength, v.width, v.height, v.playerRow,
+                           v.playerColumn)) {
+            return;
+        }
+        best.present = true;
+        best.key = v.keyBytes;
+        best.keyLength = v.keyLength;
+        best.width = v.width;
+        best.height = v.height;
+        best.playerColumn = v.playerColumn;
+        best.playerRow = v.playerRow;
+        best.variantCode = v.variantCode;
+        if (cells != nullptr) best.cells = v.cells;
+    };
+    evaluate(plain);
+    evaluate(mirrored);
     for (LevelVariant* chain : {&plain, &mirrored}) {
-        for (int turn = 0; turn < 5; ++turn) {
+        for (int t = 0; t < 5; ++t) {
             turnSixty(*chain);
             trimAndRealign(*chain);
             ++chain->variantCode;
-            evaluateCandidate(*chain, keepCells);
+            evaluate(*chain);
         }
     }
-
-    const LevelVariant& best = scratch.best;
-    level.canonicalWidth = best.width;
-    level.canonicalHeight = best.height;
-    level.canonicalPlayerCell = best.playerRow * best.width + best.playerColumn;
-    level.keyLength = best.keyLength;
-    level.variantCode = best.variantCode;
-    level.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(best.keyLength));
-    std::copy(best.keyBytes.begin(), best.keyBytes.end(), level.keyBytes.get());
-    if (keepCells) cells->swap(scratch.best.cells);
+    storeResult(level, best, cells);
 }
 
 }  // namespace krovane

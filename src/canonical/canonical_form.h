@@ -15,4 +15,10 @@ namespace krovane {
 // Requires a level with cells and a player inside the frame.
 void computeCanonicalForm(Level& level, std::vector<CellCode>* cells = nullptr);
 
+// The same form worked out literally: the area grid, its mirror image, each
+// trimmed, then five turns of each, every orientation turned and trimmed as
+// a whole grid. Slower; gives the same fields, and the same cells up to the
+// two wall codes.
+void computeCanonicalFormByTransforms(Level& level, std::vector<CellCode>* cells = nullptr);
+
 }  // namespace krovane

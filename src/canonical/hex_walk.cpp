@@ -6,6 +6,8 @@ namespace {
 
 // One work list holds both frontiers: the current one at one end, the next
 // one growing from the other, the direction alternating from pass to pass.
+// A slot holds a cell index times two plus its row parity, which neighbours
+// inherit (same row) or flip (row above or below) without a division.
 struct WalkState {
     std::vector<CellCode> walkCopy;
     std::vector<std::int32_t> workList;
@@ -21,9 +23,10 @@ thread_local WalkState walk;
 // Lists the free neighbours of the cell in `slot`; true when the target is
 // one of its neighbours, in which case nothing is listed.
 bool expandCell(std::int32_t slot, std::int32_t& writePos) {
-    const std::int32_t i = walk.workList[static_cast<std::size_t>(slot)];
+    const std::int32_t listed = walk.workList[static_cast<std::size_t>(slot)];
+    const std::int32_t i = listed >> 1;
+    const std::int32_t p = listed & 1;
     const std::int32_t W = walk.gridWidth;
-    const std::int32_t p = (i / W) % 2;
     const std::int32_t neighbours[6] = {i - 1,         i + 1,     i - W + p - 1,
                                         i + W + p - 1, i - W + p, i + W + p};
     if (walk.targetCell >= 0) {
@@ -31,11 +34,13 @@ bool expandCell(std::int32_t slot, std::int32_t& writePos) {
             if (n == walk.targetCell) return true;
         }
     }
-    for (std::int32_t n : neighbours) {
-        CellCode& cell = walk.walkCopy[static_cast<std::size_t>(n)];
-        if (isFreeCell(cell)) {
-            cell = MARK_VISITED;
-            walk.workList[static_cast<std::size_t>(writePos)] = n;
+    CellCode* cells = walk.walkCopy.data();
+    std::int32_t* list = walk.workList.data();
+    for (int k = 0; k < 6; ++k) {
+        const std::int32_t n = neighbours[k];
+        if (isFreeCell(cells[n])) {
+            cells[n] = MARK_VISITED;
+            list[writePos] = 2 * n + (k < 2 ? p : 1 - p);
             writePos += walk.writeStep;
         }
     }
@@ -71,7 +76,7 @@ void startWalk(const Level& level, std::int32_t start, std::int32_t target) {
     walk.targetCell = target;
     walk.walkCopy = level.cells;
     walk.workList.resize(static_cast<std::size_t>(walk.cellCount));
-    walk.workList[0] = start;
+    walk.workList[0] = 2 * start + (start / level.width) % 2;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace krovane {
@@ -23,64 +24,84 @@ constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
 
 constexpr std::array<std::uint8_t, 256> CELL_KEY_CODES = makeCellKeyCodes();
 
-// Appends 3-bit codes to a byte buffer, most significant bit first. The
-// buffer has room for one code per cell, which no run exceeds.
+// The codes of one run of 1 to 15 equal cells, packed first code highest.
+struct RunCodes {
+    std::uint64_t bits;
+    std::uint32_t length;  // in bits, 3 per code
+};
+
+// Floor and wall runs take their shortcuts; every other code repeats.
+constexpr RunCodes runCodes(std::uint8_t code, int n) {
+    std::uint8_t codes[16] = {};
+    int count = 0;
+    auto put = [&](int c) { codes[count++] = static_cast<std::uint8_t>(c); };
+    while (n > 0) {
+        if (n == 1 || (code != KEY_FLOOR && code != KEY_WALL)) {
+            for (; n > 0; --n) put(code);
+        } else if (code == KEY_FLOOR) {
+            if (n == 2) {
+                put(KEY_FLOOR);
+                put(KEY_FLOOR);
+                n = 0;
+            } else {
+                const int extra = n - 3 < 7 ? n - 3 : 7;
+                put(KEY_FLOOR_RUN);
+                put(extra);
+                n -= 3 + extra;
+            }
+        } else if (n <= 5) {
+            constexpr std::uint8_t SHORT_WALLS[6][2] = {{0, 0}, {0, 0}, {5, 9},
+                                                        {4, 5}, {5, 5}, {5, 4}};
+            put(SHORT_WALLS[n][0]);
+            if (SHORT_WALLS[n][1] != 9) put(SHORT_WALLS[n][1]);
+            n = 0;
+        } else {
+            const int extra = n - 6 < 7 ? n - 6 : 7;
+            put(KEY_WALL_RUN);
+            put(extra);
+            n -= 6 + extra;
+        }
+    }
+    RunCodes result{0, 0};
+    for (int i = 0; i < count; ++i) {
+        result.bits = (result.bits << 3) | codes[i];
+        result.length += 3;
+    }
+    return result;
+}
+
+constexpr int MAX_TABLE_RUN = 15;
+
+constexpr std::array<std::array<RunCodes, MAX_TABLE_RUN + 1>, 8> makeRunTable() {
+    std::array<std::array<RunCodes, MAX_TABLE_RUN + 1>, 8> table{};
+    for (int code = 0; code < 8; ++code) {
+        for (int n = 1; n <= MAX_TABLE_RUN; ++n) {
+            table[static_cast<std::size_t>(code)][static_cast<std::size_t>(n)] =
+                runCodes(static_cast<std::uint8_t>(code), n);
+        }
+    }
+    return table;
+}
+
+constexpr auto RUN_TABLE = makeRunTable();
+
+// Appends 3-bit codes to a byte buffer, most significant bit first, whole
+// bytes at a time: the buffer keeps 8 bytes of slack behind the key.
 class KeyWriter {
   public:
     explicit KeyWriter(std::uint8_t* out) : start_(out), writePos_(out) {}
 
-    void putCode(std::uint32_t code) {
-        bits_ = (bits_ << 3) | code;
-        pending_ += 3;
-        if (pending_ >= 8) {
-            pending_ -= 8;
-            *writePos_++ = static_cast<std::uint8_t>(bits_ >> pending_);
+    void putRun(std::uint8_t code, std::size_t n) {
+        // Long runs are split from the front exactly as the shortcuts say:
+        // floor runs in pieces of 10 (7 7), wall runs of 13 (6 7).
+        while (n > MAX_TABLE_RUN) {
+            const std::size_t piece = code == KEY_FLOOR  ? 10
+                                      : code == KEY_WALL ? 13
+                                                         : MAX_TABLE_RUN;
+            putCodes(RUN_TABLE[code][piece]);
+            n -= piece;
         }
-    }
-
-    void putRun(std::uint8_t code, std::int32_t n) {
-        for (;;) {
-            if (n == 1 || (code != KEY_FLOOR && code != KEY_WALL)) {
-                while (n-- > 0) putCode(code);
-                return;
-            }
-            if (code == KEY_FLOOR) {
-                if (n == 2) {
-                    putCode(KEY_FLOOR);
-                    putCode(KEY_FLOOR);
-                    return;
-                }
-                const std::int32_t extra = std::min(n - 3, 7);
-                putCode(KEY_FLOOR_RUN);
-                putCode(static_cast<std::uint32_t>(extra));
-                n -= 3 + extra;
-            } else {
-                switch (n) {
-                    case 2:
-                        putCode(KEY_WALL_PAIR);
-                        return;
-                    case 3:
-                        putCode(KEY_WALL);
-                        putCode(KEY_WALL_PAIR);
-                        return;
-                    case 4:
-                        putCode(KEY_WALL_PAIR);
-                        putCode(KEY_WALL_PAIR);
-                        return;
-                    case 5:
-                        putCode(KEY_WALL_PAIR);
-                        putCode(KEY_WALL);
-                        return;
-                    default:
-                        break;
-                }
-                const std::int32_t extra = std::min(n - 6, 7);
-                putCode(KEY_WALL_RUN);
-                putCode(static_cast<std::uint32_t>(extra));
-                n -= 6 + extra;
-            }
-            if (n == 0) return;
-        }
+        putCodes(RUN_TABLE[code][n]);
     }
 
     // Completes a partly filled last byte with zero bits; returns the length.
@@ -91,33 +112,74 @@ class KeyWriter {
     }
 
   private:
+    void putCodes(const RunCodes& codes) {
+        bits_ = (bits_ << codes.length) | codes.bits;
+        pending_ += codes.length;
+        // Store the pending bits left-aligned, big-endian, and keep the
+        // bits of the last partial byte.
+        const std::uint64_t aligned = bits_ << (64 - pending_);
+        for (int b = 0; b < 8; ++b)
+            writePos_[b] = static_cast<std::uint8_t>(aligned >> (56 - 8 * b));
+        writePos_ += pending_ / 8;
+        pending_ %= 8;
+    }
+
     std::uint8_t* start_;
     std::uint8_t* writePos_;
-    std::uint32_t bits_ = 0;
-    int pending_ = 0;  // bits not yet written out, 0 to 7
+    std::uint64_t bits_ = 0;
+    std::uint32_t pending_ = 0;  // bits not yet written out, 0 to 7
 };
 
+std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// Bit j set when byte j of x (as stored in memory) is not zero; every byte
+// of x must be below 0x80.
+unsigned nonZeroBytes(std::uint64_t x) {
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    const std::uint64_t high = ((x + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+    return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Cell codes of the key being packed, with padding for 8-byte reads.
+thread_local std::vector<std::uint8_t> codeBuffer;
+
 }  // namespace
+
+std::uint8_t cellKeyCode(CellCode cell) {
+    return CELL_KEY_CODES[cell];
+}
 
 std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
                      std::vector<std::uint8_t>& key) {
     const std::size_t count = static_cast<std::size_t>(std::max(cellCount, 0));
-    key.resize((3 * count + 7) / 8 + 1);
+    codeBuffer.resize(count + CODE_PADDING);
+    std::uint8_t* codes = codeBuffer.data();
+    for (std::size_t i = 0; i < count; ++i) codes[i] = CELL_KEY_CODES[cells[i]];
+    return packCodes(codes, count, key);
+}
+
+std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::uint8_t>& key) {
+    key.resize((3 * count + 7) / 8 + 8);
     KeyWriter writer(key.data());
-    if (count > 0) {
-        std::uint8_t code = CELL_KEY_CODES[cells[0]];
-        std::int32_t run = 1;
-        for (std::size_t i = 1; i < count; ++i) {
-            const std::uint8_t next = CELL_KEY_CODES[cells[i]];
-            if (next == code) {
-                ++run;
-                continue;
-            }
-            writer.putRun(code, run);
-            code = next;
-            run = 1;
+
+    // A run ends wherever the next code differs; a code of 8 after the last
+    // cell ends the last run, and the padding stays below 0x80.
+    codes[count] = 8;
+    std::memset(codes + count + 1, 0, CODE_PADDING - 1);
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < count; i += 8) {
+        unsigned ends = nonZeroBytes(load64(codes + i) ^ load64(codes + i + 1));
+        if (count - i < 8) ends &= (1u << (count - i)) - 1;
+        while (ends != 0) {
+            const std::size_t last = i + static_cast<std::size_t>(__builtin_ctz(ends));
+            ends &= ends - 1;
+            writer.putRun(codes[last], last + 1 - runStart);
+            runStart = last + 1;
         }
-        writer.putRun(code, run);
     }
     key.resize(writer.finishCodes());
     return static_cast<std::int32_t>(key.size());

@@ -23,6 +23,17 @@ inline constexpr std::uint8_t KEY_FLOOR_RUN = 7;
 // key length in bytes.
 std::int32_t packKey(const CellCode* cells, std::int32_t cellCount, std::vector<std::uint8_t>& key);
 
+// The 3-bit code of one cell: KEY_WALL (plus 2 with the goal bit) for any
+// wall code, otherwise the box and goal bits.
+std::uint8_t cellKeyCode(CellCode cell);
+
+// Bytes a code buffer needs behind its last code for packCodes.
+inline constexpr std::size_t CODE_PADDING = 16;
+
+// packKey for cells already turned into codes; `codes` must have
+// CODE_PADDING writable bytes behind the last code.
+std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::uint8_t>& key);
+
 // Shorter keys order first; equal lengths compare as unsigned bytes.
 int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::int32_t lengthA,
                 std::int32_t lengthB);

@@ -60,7 +60,10 @@ void Collection::readCollection(const std::string& path) {
     std::int64_t levelsBuilt = 0;
     bool openTooLarge = false;
     Level* current = nullptr;
+    // Row texts of the open level; the strings are reused from level to
+    // level so that their buffers are not allocated again.
     std::vector<std::string> rows;
+    std::size_t rowCount = 0;
     std::string line;
 
     auto closeLevel = [&](std::int64_t lastLine) {
@@ -71,7 +74,7 @@ void Collection::readCollection(const std::string& path) {
             level->levelNumber = number;
             level->tooLarge = true;
         } else {
-            level = buildGrid(rows, number);
+            level = buildGrid(std::span(rows.data(), rowCount), number);
         }
         if (level) {
             level->firstLine = openFirstLine;
@@ -85,7 +88,7 @@ void Collection::readCollection(const std::string& path) {
         }
         openFirstLine = 0;
         openTooLarge = false;
-        rows.clear();
+        rowCount = 0;
     };
 
     while (!reader.atEnd()) {
@@ -96,14 +99,16 @@ void Collection::readCollection(const std::string& path) {
             if (openTooLarge) continue;
             trimRight(line);
             if (reader.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
-                rows.size() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
+                rowCount >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
                 // Keep counting its lines, but hold no more of its text.
                 openTooLarge = true;
                 rows.clear();
                 rows.shrink_to_fit();
+                rowCount = 0;
                 continue;
             }
-            rows.push_back(line);
+            if (rowCount == rows.size()) rows.emplace_back();
+            rows[rowCount++].assign(line);
             continue;
         }
         if (openFirstLine != 0) closeLevel(lineNumber - 1);

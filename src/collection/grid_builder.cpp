@@ -12,10 +12,12 @@ void trimTrailingSpaces(std::string& text) {
     text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
+// Walls are written as CELL_WALL at once; a level that turns out to have no
+// player gets CELL_BLOCKED back.
 CellCode cellForCharacter(char c) {
     switch (c) {
         case '#':
-            return CELL_BLOCKED;
+            return CELL_WALL;
         case '$':
             return CELL_BOX;
         case '*':
@@ -30,7 +32,7 @@ CellCode cellForCharacter(char c) {
 
 }  // namespace
 
-std::unique_ptr<Level> buildGrid(std::vector<std::string>& rows, std::int64_t levelNumber) {
+std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber) {
     if (rows.empty()) return nullptr;
 
     // The margin is the leftmost '#' column; the lowest row that has its first
@@ -69,28 +71,29 @@ std::unique_ptr<Level> buildGrid(std::vector<std::string>& rows, std::int64_t le
     level->cells.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), CELL_OUTSIDE);
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::string& row = rows[r];
-        row.erase(0, std::min(margin, row.size()));
+        // The row without its margin, read in pairs of characters; an odd
+        // last character pairs with a space.
+        const std::string& row = rows[r];
+        const char* text = row.data() + std::min(margin, row.size());
+        const std::size_t length = row.size() - std::min(margin, row.size());
         const std::int32_t y = static_cast<std::int32_t>(r) + 1;
         CellCode* gridRow = level->cells.data() + static_cast<std::size_t>(y) * W;
         std::fill(gridRow + 1, gridRow + W - 1, CELL_FLOOR);
-        if (row.size() % 2 != 0) row.push_back(' ');
         const std::int32_t offset = (shifted && r % 2 == 1) ? 2 : 1;
         // Right to left, so the leftmost player mark of a row is the last kept.
-        for (std::size_t j = row.size() / 2; j-- > 0;) {
-            char c = row[2 * j] != ' ' ? row[2 * j] : row[2 * j + 1];
-            std::int32_t column = static_cast<std::int32_t>(j) + offset;
+        for (std::size_t j = (length + 1) / 2; j-- > 0;) {
+            const char first = text[2 * j];
+            const char c = first != ' ' || 2 * j + 1 >= length ? first : text[2 * j + 1];
+            const std::int32_t column = static_cast<std::int32_t>(j) + offset;
             gridRow[column] = cellForCharacter(c);
             if (c == '@' || c == '+') level->playerCell = y * W + column;
         }
     }
 
-    if (level->playerCell >= 0) {
+    if (level->playerCell < 0) {
         for (std::int32_t y = 1; y < H - 1; ++y) {
             CellCode* gridRow = level->cells.data() + static_cast<std::size_t>(y) * W;
-            for (std::int32_t x = 1; x < W - 1; ++x) {
-                if ((gridRow[x] & TERRAIN_MASK) == CELL_BLOCKED) gridRow[x] = CELL_WALL;
-            }
+            std::replace(gridRow + 1, gridRow + W - 1, CELL_WALL, CELL_BLOCKED);
         }
     }
     return level;

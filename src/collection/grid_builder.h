@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,6 @@ inline constexpr std::int32_t MAX_GRID_SIDE = 4096;
 // Builds level `levelNumber` from `rows` (tabs expanded, each holding a '#').
 // The rows may be changed. Returns null when no cell remains; a level whose
 // interior would exceed MAX_GRID_SIDE comes back marked `tooLarge`, gridless.
-std::unique_ptr<Level> buildGrid(std::vector<std::string>& rows, std::int64_t levelNumber);
+std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber);
 
 }  // namespace krovane

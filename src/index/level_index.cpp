@@ -31,18 +31,68 @@ void LevelIndex::appendPending(std::unique_ptr<IndexEntry> entry) {
     pending_.push_back(std::move(entry));
 }
 
+namespace {
+
+// One entry while the pending entries are sorted: the fields compareEntries
+// looks at first, packed so that most comparisons never touch the entry.
+struct SortItem {
+    std::uint64_t head;       // key length, width and height
+    std::uint64_t keyPrefix;  // the first 8 key bytes, big-endian, zero-padded
+    IndexEntry* entry;
+    std::uint64_t age;  // 0 for the newest entry
+
+    static SortItem of(IndexEntry* entry, std::uint64_t age) {
+        std::uint64_t prefix = 0;
+        const std::int32_t n = std::min(entry->keyLength, 8);
+        for (std::int32_t i = 0; i < 8; ++i) {
+            prefix = (prefix << 8) | (i < n ? entry->keyBytes[static_cast<std::size_t>(i)] : 0u);
+        }
+        const auto field = [](std::int32_t v) { return static_cast<std::uint64_t>(v) & 0xFFFF; };
+        return {static_cast<std::uint64_t>(entry->keyLength) << 32 |
+                    field(entry->canonicalWidth) << 16 | field(entry->canonicalHeight),
+                prefix, entry, age};
+    }
+
+    // The packed head orders exactly like compareEntries only for sizes that
+    // fit 16 bits, which the grid limits guarantee; otherwise compare fully.
+    static bool fits(const IndexEntry& e) {
+        return e.keyLength >= 0 && e.canonicalWidth >= 0 && e.canonicalWidth <= 0xFFFF &&
+               e.canonicalHeight >= 0 && e.canonicalHeight <= 0xFFFF;
+    }
+};
+
+bool sortsBefore(const SortItem& a, const SortItem& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.keyPrefix != b.keyPrefix) return a.keyPrefix < b.keyPrefix;
+    const std::int32_t order = a.entry->keyLength > 8 ? compareEntries(*a.entry, *b.entry) : 0;
+    if (order != 0) return order < 0;
+    return a.age < b.age;
+}
+
+}  // namespace
+
 void LevelIndex::finishPending() {
     if (pending_.empty()) return;
     // Newest first among equals: the pending entries from last to first,
-    // then the entries already held (older, and already in order); a stable
-    // sort keeps that order within every run of equal entries.
-    std::vector<IndexEntry*> order;
+    // then the entries already held, which are older and already in order.
+    std::vector<SortItem> order;
     order.reserve(pending_.size() + count());
-    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) order.push_back(it->get());
-    for (std::uint32_t i = 0; i < count(); ++i) order.push_back(entryAt(i));
-    std::stable_sort(order.begin(), order.end(), [](const IndexEntry* a, const IndexEntry* b) {
-        return compareEntries(*a, *b) < 0;
-    });
+    bool packable = true;
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        packable = packable && SortItem::fits(**it);
+        order.push_back(SortItem::of(it->get(), order.size()));
+    }
+    for (std::uint32_t i = 0; i < count(); ++i) {
+        packable = packable && SortItem::fits(*entryAt(i));
+        order.push_back(SortItem::of(entryAt(i), order.size()));
+    }
+    if (packable) {
+        std::sort(order.begin(), order.end(), sortsBefore);
+    } else {
+        std::stable_sort(order.begin(), order.end(), [](const SortItem& a, const SortItem& b) {
+            return compareEntries(*a.entry, *b.entry) < 0;
+        });
+    }
     // One record of spare room, since filling the last one would grow it.
     if (order.size() >= NO_POSITION - 1 || !reserve(static_cast<std::uint32_t>(order.size() + 1))) {
         // No room for them all: fall back to inserting what fits, one by one.
@@ -51,9 +101,9 @@ void LevelIndex::finishPending() {
         return;
     }
     truncate(count());
-    for (IndexEntry* entry : order) {
+    for (const SortItem& item : order) {
         void* record = makeRoom(count(), 1);
-        std::memcpy(record, &entry, sizeof entry);
+        std::memcpy(record, &item.entry, sizeof item.entry);
     }
     for (auto& entry : pending_) entry.release();  // now owned through the records
     pending_.clear();

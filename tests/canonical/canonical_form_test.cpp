@@ -140,3 +140,40 @@ TEST(CanonicalForm, InvariantUnderTheTwelveSymmetriesAndPlacement) {
 
 }  // namespace
 }  // namespace krovane
+
+namespace krovane {
+namespace {
+
+TEST(CanonicalForm, OpenCellOrientationsMatchTheWholeGridTransforms) {
+    // Random levels and open ones (areas reaching the outside frame), with
+    // the handed-out cells compared up to the two wall codes.
+    std::mt19937 rng(4242);
+    auto wallsAlike = [](std::vector<CellCode> cells) {
+        for (CellCode& c : cells) {
+            if ((c & TERRAIN_MASK) != 0) c = CELL_WALL;
+        }
+        return cells;
+    };
+    for (int i = 0; i < 300; ++i) {
+        Rows rows = testing::randomLevel(rng, 3 + i % 90);
+        if (i % 3 == 0) rows.erase(rows.begin());  // opens the top
+        auto level = buildGrid(rows, 1);
+        if (level->playerCell < 0) continue;
+        auto literal = copyLevel(*level);
+        std::vector<CellCode> fastCells, literalCells;
+        computeCanonicalForm(*level, &fastCells);
+        computeCanonicalFormByTransforms(*literal, &literalCells);
+        ASSERT_EQ(level->canonicalWidth, literal->canonicalWidth) << i;
+        ASSERT_EQ(level->canonicalHeight, literal->canonicalHeight) << i;
+        ASSERT_EQ(level->canonicalPlayerCell, literal->canonicalPlayerCell) << i;
+        ASSERT_EQ(level->variantCode, literal->variantCode) << i;
+        ASSERT_EQ(hex(level->keyBytes.get(), level->keyLength),
+                  hex(literal->keyBytes.get(), literal->keyLength))
+            << i;
+        ASSERT_EQ(wallsAlike(fastCells), wallsAlike(literalCells)) << i;
+    }
+    releaseRotationTable();
+}
+
+}  // namespace
+}  // namespace krovane

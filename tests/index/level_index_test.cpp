@@ -112,7 +112,10 @@ TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
         LevelIndex deferred;
         std::vector<std::pair<IndexEntry*, IndexEntry*>> twins;
         for (int i = 0; i < 600; ++i) {
-            std::vector<std::uint8_t> key = {static_cast<std::uint8_t>((i * 7919) % 5)};
+            // Short keys, and long ones that differ only after their eighth byte.
+            const auto varying = static_cast<std::uint8_t>((i * 7919) % 5);
+            std::vector<std::uint8_t> key = {varying};
+            if (i % 2 == 1) key = {9, 9, 9, 9, 9, 9, 9, 9, varying, 1};
             std::int32_t width = 1 + (i * 31) % 3;
             auto a = makeEntry(key, width, 2, i);
             auto b = makeEntry(key, width, 2, i);
