@@ -161,16 +161,22 @@ void computeCanonicalForm(Level& level, std::vector<CellCode>* cells) {
     const bool keepCells = cells != nullptr;
 
     // Trimming keeps exactly the open cells, which are the player's area:
-    // everything else in an orientation's tight grid is wall.
+    // everything else in an orientation's tight grid is wall. Not so when the
+    // area reaches the first or last inner column: realigning the rows can
+    // then pull a border cell, which packs unlike a wall, into the grid, so
+    // such a level gets the whole-grid transforms.
     std::vector<CellCode> flood = floodArea(level);
     std::vector<AreaCell>& plain = scratch.plain;
     plain.clear();
     for (std::int32_t r = 1; r < H - 1; ++r) {
         for (std::int32_t c = 1; c < W - 1; ++c) {
             const std::size_t i = static_cast<std::size_t>(r) * W + c;
-            if ((flood[i] & TERRAIN_MASK) == MARK_VISITED) {
-                plain.push_back({2 * c + (r & 1), r, level.cells[i], cellKeyCode(level.cells[i])});
+            if ((flood[i] & TERRAIN_MASK) != MARK_VISITED) continue;
+            if (c == 1 || c == W - 2) {
+                computeCanonicalFormByTransforms(level, cells);
+                return;
             }
+            plain.push_back({2 * c + (r & 1), r, level.cells[i], cellKeyCode(level.cells[i])});
         }
     }
     const std::int32_t playerX = 2 * (level.playerCell % W) + ((level.playerCell / W) & 1);

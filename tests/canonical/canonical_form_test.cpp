@@ -144,6 +144,19 @@ TEST(CanonicalForm, InvariantUnderTheTwelveSymmetriesAndPlacement) {
 namespace krovane {
 namespace {
 
+TEST(CanonicalForm, AnAreaReachingTheSideKeepsTheBorderCellsTheTransformsPullIn) {
+    // The area touches the last inner column; realigning the odd top row
+    // brings a border cell into the grid, and the key records it.
+    Rows rows = {" # # #", "# #", "# @ $ #", " # .  @ $ #", " # . #"};
+    auto level = buildGrid(rows, 1);
+    auto literal = copyLevel(*level);
+    computeCanonicalForm(*level);
+    computeCanonicalFormByTransforms(*literal);
+    EXPECT_EQ(hex(level->keyBytes.get(), level->keyLength),
+              hex(literal->keyBytes.get(), literal->keyLength));
+    EXPECT_EQ(level->variantCode, literal->variantCode);
+}
+
 TEST(CanonicalForm, OpenCellOrientationsMatchTheWholeGridTransforms) {
     // Random levels and open ones (areas reaching the outside frame), with
     // the handed-out cells compared up to the two wall codes.
@@ -156,7 +169,13 @@ TEST(CanonicalForm, OpenCellOrientationsMatchTheWholeGridTransforms) {
     };
     for (int i = 0; i < 300; ++i) {
         Rows rows = testing::randomLevel(rng, 3 + i % 90);
-        if (i % 3 == 0) rows.erase(rows.begin());  // opens the top
+        if (i % 4 == 1) rows.erase(rows.begin());  // opens the top
+        if (i % 4 == 2) {
+            for (std::string& row : rows) row.erase(0, std::min<std::size_t>(row.size() - 1, 3));
+        }
+        if (i % 4 == 3) {
+            for (std::string& row : rows) row.resize(std::max<std::size_t>(1, row.size() - 3));
+        }
         auto level = buildGrid(rows, 1);
         if (level->playerCell < 0) continue;
         auto literal = copyLevel(*level);

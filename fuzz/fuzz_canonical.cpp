@@ -1,0 +1,160 @@
+// The canonical form and the player-position test on every level that the
+// parser makes of arbitrary bytes. Checks that matter: the level's own cells
+// stay as they were; a copy gives identical results; the literal whole-grid
+// transforms agree; every one of the twelve orientations of the area gives
+// the same key, size and player cell; the cached reachability test agrees
+// with the walk.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "canonical/canonical_form.h"
+#include "canonical/hex_walk.h"
+#include "canonical/layout_transforms.h"
+#include "collection/collection_parser.h"
+#include "driver/player_equivalence.h"
+#include "fuzz_support.h"
+
+using namespace krovane;
+
+namespace {
+
+// Keeps each run quick: the largest grid that is worth turning twelve times.
+constexpr std::size_t MAX_CELLS = 20000;
+
+struct Form {
+    std::int32_t width, height, playerCell, keyLength;
+    std::vector<std::uint8_t> key;
+    bool operator==(const Form&) const = default;
+};
+
+Form formOf(Level& level, std::vector<CellCode>* cells = nullptr) {
+    level.keyBytes.reset();
+    computeCanonicalForm(level, cells);
+    return {
+        level.canonicalWidth, level.canonicalHeight, level.canonicalPlayerCell, level.keyLength,
+        std::vector<std::uint8_t>(level.keyBytes.get(), level.keyBytes.get() + level.keyLength)};
+}
+
+// A level whose grid is `v` inside a ring of walls and a border of
+// CELL_OUTSIDE; it starts two rows down, so every row keeps its parity.
+std::unique_ptr<Level> levelOf(const LevelVariant& v) {
+    auto level = std::make_unique<Level>();
+    const std::int32_t W = v.width + 4;
+    const std::int32_t H = v.height + 4;
+    level->width = W;
+    level->height = H;
+    level->cells.assign(static_cast<std::size_t>(W) * H, CELL_OUTSIDE);
+    for (std::int32_t r = 1; r < H - 1; ++r) {
+        std::fill_n(level->cells.begin() + static_cast<std::ptrdiff_t>(r) * W + 1, W - 2,
+                    CELL_WALL);
+    }
+    for (std::int32_t r = 0; r < v.height; ++r) {
+        std::copy_n(v.cells.begin() + static_cast<std::ptrdiff_t>(r) * v.width, v.width,
+                    level->cells.begin() + static_cast<std::ptrdiff_t>(r + 2) * W + 2);
+    }
+    level->playerCell = (v.playerRow + 2) * W + v.playerColumn + 2;
+    return level;
+}
+
+// Whether the player's area reaches the first or last inner column. Such an
+// area is open to the outside, and its key may record border cells that the
+// row realignment pulls in, so it need not be the same in every orientation.
+bool reachesSide(const Level& level, const std::vector<CellCode>& area) {
+    for (std::int32_t r = 1; r < level.height - 1; ++r) {
+        if (area[static_cast<std::size_t>(r) * level.width + 1] == MARK_VISITED ||
+            area[static_cast<std::size_t>(r) * level.width + level.width - 2] == MARK_VISITED) {
+            return true;
+        }
+    }
+    return false;
+}
+
+IndexEntry entryOf(Level& level) {
+    IndexEntry entry;
+    formOf(level);
+    entry.canonicalWidth = level.canonicalWidth;
+    entry.canonicalHeight = level.canonicalHeight;
+    entry.canonicalPlayerCell = level.canonicalPlayerCell;
+    entry.keyLength = level.keyLength;
+    entry.keyBytes = std::move(level.keyBytes);
+    return entry;
+}
+
+// Every orientation of the canonical grid, as a level of its own, has the
+// same canonical form.
+void checkOrientations(const Form& form, const std::vector<CellCode>& cells) {
+    LevelVariant start;
+    start.cells = cells;
+    start.width = form.width;
+    start.height = form.height;
+    start.playerColumn = form.playerCell % form.width;
+    start.playerRow = form.playerCell / form.width;
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        LevelVariant v = start;
+        if (mirror == 1) {
+            flipVertical(v.cells, v.width, v.height);
+            v.playerRow = v.height - 1 - v.playerRow;
+            trimAndRealign(v);
+        }
+        for (int turn = 0; turn < 6; ++turn) {
+            auto oriented = levelOf(v);
+            KROVANE_CHECK(formOf(*oriented) == form);
+            turnSixty(v);
+            trimAndRealign(v);
+        }
+    }
+}
+
+void checkLevel(Level& level) {
+    const std::vector<CellCode> before = level.cells;
+    std::vector<CellCode> cells;
+    const Form form = formOf(level, &cells);
+    KROVANE_CHECK(level.cells == before);
+    KROVANE_CHECK(cells.size() == static_cast<std::size_t>(form.width) * form.height);
+
+    auto copy = copyLevel(level);
+    std::vector<CellCode> copyCells;
+    KROVANE_CHECK(formOf(*copy, &copyCells) == form && copyCells == cells);
+    auto literal = copyLevel(level);
+    computeCanonicalFormByTransforms(*literal);
+    KROVANE_CHECK(
+        literal->canonicalWidth == form.width && literal->canonicalHeight == form.height &&
+        literal->canonicalPlayerCell == form.playerCell &&
+        literal->variantCode == level.variantCode && literal->keyLength == form.keyLength &&
+        std::equal(form.key.begin(), form.key.end(), literal->keyBytes.get()));
+
+    const std::vector<CellCode> area = floodArea(level);
+    if (!reachesSide(level, area)) checkOrientations(form, cells);
+
+    // Another start cell in the same area: the cached test equals the walk.
+    std::int32_t other = -1;
+    for (std::size_t i = area.size(); i-- > 0;) {
+        if (area[i] == MARK_VISITED && isFreeCell(level.cells[i]) &&
+            static_cast<std::int32_t>(i) != level.playerCell) {
+            other = static_cast<std::int32_t>(i);
+            break;
+        }
+    }
+    if (other < 0) return;
+    auto moved = copyLevel(level);
+    moved->playerCell = other;
+    IndexEntry e = entryOf(level), o = entryOf(*moved);
+    if (compareEntries(e, o) != 0 || e.canonicalPlayerCell == o.canonicalPlayerCell) return;
+    PlayerReach reach(level, e);
+    KROVANE_CHECK(reach.reaches(o) == playersEquivalent(level, e, o));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Collection collection;
+    collection.readCollection(fuzzing::writeInput(data, size));
+    for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
+        Level* level = collection.level(slot);
+        if (level->playerCell < 0 || level->cells.size() > MAX_CELLS) continue;
+        checkLevel(*level);
+    }
+    releaseRotationTable();
+    return 0;
+}

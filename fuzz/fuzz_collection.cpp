@@ -1,0 +1,72 @@
+// Collection reading from arbitrary bytes: line reader (at a buffer size the
+// input picks), parser and grid builder. Every level must come out well
+// formed: numbered by its slot, lines in order, and a grid with its border.
+#include <string>
+#include <vector>
+
+#include "collection/collection_parser.h"
+#include "collection/line_reader.h"
+#include "fuzz_support.h"
+
+using namespace krovane;
+
+namespace {
+
+void checkLevel(const Level& level, std::int64_t slot, std::int64_t previousLast) {
+    KROVANE_CHECK(level.levelNumber == slot);
+    KROVANE_CHECK(level.firstLine > previousLast);
+    KROVANE_CHECK(level.lastLine >= level.firstLine);
+    if (level.tooLarge) {
+        KROVANE_CHECK(level.cells.empty() && level.playerCell == -1);
+        return;
+    }
+    const std::int32_t W = level.width, H = level.height;
+    KROVANE_CHECK(W >= 3 && H >= 3 && W - 2 <= 4096 && H - 2 <= 4096);
+    KROVANE_CHECK(level.cells.size() == static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+    for (std::int32_t r = 0; r < H; ++r) {
+        for (std::int32_t c = 0; c < W; ++c) {
+            const bool border = r == 0 || c == 0 || r == H - 1 || c == W - 1;
+            const CellCode cell = level.cells[static_cast<std::size_t>(r) * W + c];
+            KROVANE_CHECK(border == (cell == CELL_OUTSIDE));
+        }
+    }
+    if (level.playerCell >= 0) {
+        const std::int32_t r = level.playerCell / W, c = level.playerCell % W;
+        KROVANE_CHECK(r > 0 && r < H - 1 && c > 0 && c < W - 1);
+        const CellCode cell = level.cells[static_cast<std::size_t>(level.playerCell)];
+        KROVANE_CHECK(cell == CELL_FLOOR || cell == CELL_GOAL);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& path = fuzzing::writeInput(data, size);
+
+    // The lines must not depend on the buffer size.
+    const std::size_t bufferSize = size > 0 ? 1 + data[0] % 17 : 1;
+    LineReader small(bufferSize), large;
+    KROVANE_CHECK(small.open(path) && large.open(path));
+    std::string a, b;
+    while (!large.atEnd()) {
+        KROVANE_CHECK(!small.atEnd());
+        large.readLine(a);
+        small.readLine(b);
+        KROVANE_CHECK(a == b && small.position() == large.position());
+        KROVANE_CHECK(a.size() <= LineReader::MAX_LINE_LENGTH);
+        KROVANE_CHECK(a.find_first_of("\r\n\t") == std::string::npos);
+    }
+    KROVANE_CHECK(small.atEnd() && large.position() == size);
+
+    Collection collection;
+    collection.readCollection(path);
+    KROVANE_CHECK(collection.levels.empty() || collection.levels[0] == nullptr);
+    std::int64_t previousLast = 0;
+    for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
+        const Level* level = collection.level(slot);
+        KROVANE_CHECK(level != nullptr);
+        checkLevel(*level, slot, previousLast);
+        previousLast = level->lastLine;
+    }
+    return 0;
+}
