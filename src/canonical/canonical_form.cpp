@@ -50,9 +50,13 @@ void storeResult(Level& level, Best& best, std::vector<CellCode>* cells) {
     if (cells != nullptr) cells->swap(best.cells);
 }
 
+// The walks rely on the border around the player, so the player must stand
+// inside it.
 bool hasCanonicalForm(const Level& level) {
-    return !level.cells.empty() && level.playerCell >= 0 &&
-           level.playerCell < level.width * level.height;
+    if (level.cells.empty() || level.width < 3 || level.playerCell < 0) return false;
+    const std::int32_t row = level.playerCell / level.width;
+    const std::int32_t column = level.playerCell % level.width;
+    return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
 }
 
 // One cell of the player's area in doubled coordinates: x counts half cells

@@ -97,6 +97,28 @@ TEST(LayoutTransforms, TrimAndRealignExamples) {
     EXPECT_EQ(single.playerRow, 0);
 }
 
+TEST(LayoutTransforms, AssignVariantCopiesDeeplyAndReleaseEmpties) {
+    LevelVariant source = variant(2, 1, {F, Bk}, 0, 0);
+    source.keyBytes = {0xAB, 0xCD};
+    source.keyLength = 2;
+    source.variantCode = 9;
+    LevelVariant target = variant(1, 1, {Wl}, 0, 0);
+    assignVariant(target, source);
+    source.cells[0] = Wl;
+    source.keyBytes[0] = 0;
+    EXPECT_EQ(target.cells, (std::vector<CellCode>{F, Bk}));
+    EXPECT_EQ(target.keyBytes, (std::vector<std::uint8_t>{0xAB, 0xCD}));
+    EXPECT_EQ(target.keyLength, 2);
+    EXPECT_EQ(target.width, 2);
+    EXPECT_EQ(target.variantCode, 9);
+    LevelVariant keyless = variant(1, 1, {F}, 0, 0);
+    assignVariant(target, keyless);
+    EXPECT_TRUE(target.keyBytes.empty());
+    EXPECT_EQ(target.keyLength, 0);
+    releaseVariant(target);
+    EXPECT_TRUE(target.cells.empty());
+}
+
 TEST(LayoutTransforms, RotationTableOnlyGrows) {
     releaseRotationTable();
     ensureRotationTable(5, 5);
