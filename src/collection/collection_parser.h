@@ -38,10 +38,4 @@ class Collection {
     std::vector<std::unique_ptr<Level>> levels;
 };
 
-// Text helpers of the key-line rules: ASCII-only case folding, and trimming
-// of spaces (right) or spaces and tabs (left).
-void toUpperAscii(std::string& text);
-void trimRight(std::string& text);
-void trimLeft(std::string& text);
-
 }  // namespace krovane

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "collection/text.h"
+
 namespace krovane {
 
 namespace {
-
-void trimTrailingSpaces(std::string& text) {
-    std::size_t end = text.find_last_not_of(' ');
-    text.erase(end == std::string::npos ? 0 : end + 1);
-}
 
 // Walls are written as CELL_WALL at once; a level that turns out to have no
 // player gets CELL_BLOCKED back.
@@ -41,7 +38,7 @@ std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t level
     std::size_t referenceRow = 0;
     std::size_t maxLength = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        trimTrailingSpaces(rows[r]);
+        trimRight(rows[r]);
         maxLength = std::max(maxLength, rows[r].size());
         std::size_t firstWall = rows[r].find('#');
         if (firstWall != std::string::npos && firstWall <= margin) {

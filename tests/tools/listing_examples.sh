@@ -5,4 +5,4 @@ set -eu
 inspect=$1
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/../../examples"
-"$inspect" new-levels.hsb Collections/classic/starter.hsb | diff -u "$here/inspect_examples.expected" -
+"$inspect" new-levels.hsb Collections/classic/starter.hsb | diff -u "$here/listing_examples.expected" -
