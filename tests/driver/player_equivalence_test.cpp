@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "canonical/canonical_form.h"
+#include "canonical/hex_walk.h"
 #include "collection/grid_builder.h"
+#include "hex_text.h"
 
 namespace krovane {
 namespace {
@@ -13,8 +17,9 @@ struct Indexed {
     IndexEntry entry;
 };
 
-Indexed indexed(std::vector<std::string> rows) {
-    Indexed result{buildGrid(rows, 1), {}};
+// A level with its canonical form moved into an entry, as the tool builds it.
+Indexed indexed(std::unique_ptr<Level> level) {
+    Indexed result{std::move(level), {}};
     computeCanonicalForm(*result.level);
     result.entry.canonicalWidth = result.level->canonicalWidth;
     result.entry.canonicalHeight = result.level->canonicalHeight;
@@ -22,6 +27,10 @@ Indexed indexed(std::vector<std::string> rows) {
     result.entry.keyLength = result.level->keyLength;
     result.entry.keyBytes = std::move(result.level->keyBytes);
     return result;
+}
+
+Indexed indexed(std::vector<std::string> rows) {
+    return indexed(buildGrid(rows, 1));
 }
 
 TEST(PlayersEquivalent, SameRegionOnlyAndSymmetric) {
@@ -59,17 +68,6 @@ TEST(PlayersEquivalent, SameRegionOnlyAndSymmetric) {
     }
 }
 
-}  // namespace
-}  // namespace krovane
-
-#include <random>
-
-#include "canonical/hex_walk.h"
-#include "hex_text.h"
-
-namespace krovane {
-namespace {
-
 TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
     // Random levels with the player put on every free cell of its area: all
     // such levels share one canonical layout.
@@ -82,15 +80,9 @@ TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
         std::vector<Indexed> levels;
         for (std::size_t cell = 0; cell < area.size(); ++cell) {
             if (area[cell] != MARK_VISITED || !isFreeCell(base->cells[cell])) continue;
-            Indexed moved{copyLevel(*base), {}};
-            moved.level->playerCell = static_cast<std::int32_t>(cell);
-            computeCanonicalForm(*moved.level);
-            moved.entry.canonicalWidth = moved.level->canonicalWidth;
-            moved.entry.canonicalHeight = moved.level->canonicalHeight;
-            moved.entry.canonicalPlayerCell = moved.level->canonicalPlayerCell;
-            moved.entry.keyLength = moved.level->keyLength;
-            moved.entry.keyBytes = std::move(moved.level->keyBytes);
-            levels.push_back(std::move(moved));
+            auto moved = copyLevel(*base);
+            moved->playerCell = static_cast<std::int32_t>(cell);
+            levels.push_back(indexed(std::move(moved)));
         }
         for (Indexed& a : levels) {
             PlayerReach reach(*a.level, a.entry);
