@@ -5,7 +5,6 @@
 #include <random>
 
 #include "canonical/canonical_form.h"
-#include "canonical/layout_transforms.h"
 #include "collection/grid_builder.h"
 #include "hex_text.h"
 
@@ -19,14 +18,13 @@ void BM_ComputeCanonicalForm(benchmark::State& state) {
             krovane::testing::randomLevel(rng, static_cast<int>(state.range(0)));
         levels.push_back(krovane::buildGrid(rows, 1));
     }
+    krovane::CanonicalWorkspace workspace;
     std::size_t i = 0;
     for (auto _ : state) {
-        krovane::Level& level = *levels[i++ % levels.size()];
-        level.keyBytes.reset();
-        krovane::computeCanonicalForm(level);
-        benchmark::DoNotOptimize(level.keyBytes.get());
+        const krovane::Level& level = *levels[i++ % levels.size()];
+        auto form = workspace.computeCanonicalForm(level);
+        benchmark::DoNotOptimize(form);
     }
-    krovane::releaseRotationTable();
 }
 
 BENCHMARK(BM_ComputeCanonicalForm)->Arg(40)->Arg(400)->Arg(4000);

@@ -28,12 +28,22 @@ struct Form {
     bool operator==(const Form&) const = default;
 };
 
-Form formOf(Level& level, std::vector<CellCode>* cells = nullptr) {
-    level.keyBytes.reset();
-    computeCanonicalForm(level, cells);
-    return {
-        level.canonicalWidth, level.canonicalHeight, level.canonicalPlayerCell, level.keyLength,
-        std::vector<std::uint8_t>(level.keyBytes.get(), level.keyBytes.get() + level.keyLength)};
+// One workspace for the whole fuzzing process, as a worker thread keeps one:
+// state left from one level must never change the next level's form.
+CanonicalWorkspace& workspace() {
+    static CanonicalWorkspace shared;
+    return shared;
+}
+
+Form formFrom(const CanonicalForm& f) {
+    return {f.canonicalWidth, f.canonicalHeight, f.canonicalPlayerCell, f.keyLength,
+            std::vector<std::uint8_t>(f.keyBytes.get(), f.keyBytes.get() + f.keyLength)};
+}
+
+Form formOf(const Level& level, std::vector<CellCode>* cells = nullptr) {
+    std::optional<CanonicalForm> form = workspace().computeCanonicalForm(level, cells);
+    KROVANE_CHECK(form.has_value());
+    return formFrom(*form);
 }
 
 // A level whose grid is `v` inside a ring of walls and a border of
@@ -70,20 +80,16 @@ bool reachesSide(const Level& level, const std::vector<CellCode>& area) {
     return false;
 }
 
-IndexEntry entryOf(Level& level) {
+IndexEntry entryOf(const Level& level) {
     IndexEntry entry;
-    formOf(level);
-    entry.canonicalWidth = level.canonicalWidth;
-    entry.canonicalHeight = level.canonicalHeight;
-    entry.canonicalPlayerCell = level.canonicalPlayerCell;
-    entry.keyLength = level.keyLength;
-    entry.keyBytes = std::move(level.keyBytes);
+    entry.form = std::move(*workspace().computeCanonicalForm(level));
     return entry;
 }
 
 // Every orientation of the canonical grid, as a level of its own, has the
 // same canonical form.
 void checkOrientations(const Form& form, const std::vector<CellCode>& cells) {
+    TransformScratch scratch;
     LevelVariant start;
     start.cells = cells;
     start.width = form.width;
@@ -95,34 +101,35 @@ void checkOrientations(const Form& form, const std::vector<CellCode>& cells) {
         if (mirror == 1) {
             flipVertical(v.cells, v.width, v.height);
             v.playerRow = v.height - 1 - v.playerRow;
-            trimAndRealign(v);
+            trimAndRealign(v, scratch);
         }
         for (int turn = 0; turn < 6; ++turn) {
             auto oriented = levelOf(v);
             KROVANE_CHECK(formOf(*oriented) == form);
-            turnSixty(v);
-            trimAndRealign(v);
+            turnSixty(v, scratch);
+            trimAndRealign(v, scratch);
         }
     }
 }
 
-void checkLevel(Level& level) {
+void checkLevel(const Level& level) {
     const std::vector<CellCode> before = level.cells;
     std::vector<CellCode> cells;
-    const Form form = formOf(level, &cells);
+    const std::optional<CanonicalForm> computed = workspace().computeCanonicalForm(level, &cells);
+    KROVANE_CHECK(computed.has_value());
+    const Form form = formFrom(*computed);
     KROVANE_CHECK(level.cells == before);
     KROVANE_CHECK(cells.size() == static_cast<std::size_t>(form.width) * form.height);
 
+    // A fresh workspace gives what the long-lived one gives.
     auto copy = copyLevel(level);
     std::vector<CellCode> copyCells;
-    KROVANE_CHECK(formOf(*copy, &copyCells) == form && copyCells == cells);
-    auto literal = copyLevel(level);
-    computeCanonicalFormByTransforms(*literal);
-    KROVANE_CHECK(
-        literal->canonicalWidth == form.width && literal->canonicalHeight == form.height &&
-        literal->canonicalPlayerCell == form.playerCell &&
-        literal->variantCode == level.variantCode && literal->keyLength == form.keyLength &&
-        std::equal(form.key.begin(), form.key.end(), literal->keyBytes.get()));
+    const std::optional<CanonicalForm> fresh = computeCanonicalForm(*copy, &copyCells);
+    KROVANE_CHECK(fresh && formFrom(*fresh) == form && copyCells == cells);
+    const std::optional<CanonicalForm> literal =
+        workspace().computeCanonicalFormByTransforms(level);
+    KROVANE_CHECK(literal && formFrom(*literal) == form &&
+                  literal->variantCode == computed->variantCode);
 
     const std::vector<CellCode> area = floodArea(level);
     if (!reachesSide(level, area)) checkOrientations(form, cells);
@@ -140,8 +147,10 @@ void checkLevel(Level& level) {
     auto moved = copyLevel(level);
     moved->playerCell = other;
     IndexEntry e = entryOf(level), o = entryOf(*moved);
-    if (compareEntries(e, o) != 0 || e.canonicalPlayerCell == o.canonicalPlayerCell) return;
-    PlayerReach reach(level, e);
+    if (compareEntries(e, o) != 0 || e.form.canonicalPlayerCell == o.form.canonicalPlayerCell) {
+        return;
+    }
+    PlayerReach reach(level, e, workspace());
     KROVANE_CHECK(reach.reaches(o) == playersEquivalent(level, e, o));
 }
 
@@ -155,6 +164,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (level->playerCell < 0 || level->cells.size() > MAX_CELLS) continue;
         checkLevel(*level);
     }
-    releaseRotationTable();
     return 0;
 }

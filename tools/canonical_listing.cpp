@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "canonical/canonical_form.h"
-#include "canonical/layout_transforms.h"
 #include "collection/collection_parser.h"
 
 int main(int argc, char** argv) {
     using namespace krovane;
+    CanonicalWorkspace workspace;
     for (int i = 1; i < argc; ++i) {
         Collection collection;
         collection.readCollection(argv[i]);
@@ -28,14 +28,14 @@ int main(int argc, char** argv) {
                 std::printf("\n");
                 continue;
             }
-            computeCanonicalForm(*level);
-            std::printf(" %d %d %d %d ", level->canonicalWidth, level->canonicalHeight,
-                        level->canonicalPlayerCell, level->variantCode);
-            for (std::int32_t b = 0; b < level->keyLength; ++b)
-                std::printf("%02x", level->keyBytes[b]);
+            // A level without a form prints zeros and no key, as it always has.
+            const CanonicalForm form =
+                workspace.computeCanonicalForm(*level).value_or(CanonicalForm{});
+            std::printf(" %d %d %d %d ", form.canonicalWidth, form.canonicalHeight,
+                        form.canonicalPlayerCell, form.variantCode);
+            for (std::int32_t b = 0; b < form.keyLength; ++b) std::printf("%02x", form.keyBytes[b]);
             std::printf("\n");
         }
-        releaseRotationTable();
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -4,51 +4,14 @@
 #include <climits>
 #include <tuple>
 
-#include "canonical/hex_walk.h"
-#include "canonical/layout_transforms.h"
-#include "canonical/packed_key.h"
+#include "canonical/hex_grid.h"
 
 namespace krovane {
 
 namespace {
 
-// The best candidate so far: its key, size, player and code, and its cells
-// only when the caller wants them.
-struct Best {
-    bool present = false;
-    std::vector<std::uint8_t> key;
-    std::int32_t keyLength = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t playerColumn = 0;
-    std::int32_t playerRow = 0;
-    std::int32_t variantCode = 0;
-    std::vector<CellCode> cells;
-};
-
-// Equal keys are told apart by size first: the key does not record the
-// width, so two orientations may pack alike at different sizes, and the
-// size must not depend on which of them happened to be drawn.
-bool candidateWins(const Best& best, const std::vector<std::uint8_t>& key, std::int32_t keyLength,
-                   std::int32_t width, std::int32_t height, std::int32_t playerRow,
-                   std::int32_t playerColumn) {
-    if (!best.present) return true;
-    const int order = compareKeys(best.key.data(), key.data(), best.keyLength, keyLength);
-    if (order != 0) return order > 0;
-    return std::tie(width, height, playerRow, playerColumn) <
-           std::tie(best.width, best.height, best.playerRow, best.playerColumn);
-}
-
-void storeResult(Level& level, Best& best, std::vector<CellCode>* cells) {
-    level.canonicalWidth = best.width;
-    level.canonicalHeight = best.height;
-    level.canonicalPlayerCell = best.playerRow * best.width + best.playerColumn;
-    level.keyLength = best.keyLength;
-    level.variantCode = best.variantCode;
-    level.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(best.keyLength));
-    std::copy_n(best.key.begin(), best.keyLength, level.keyBytes.get());
-    if (cells != nullptr) cells->swap(best.cells);
-}
+// The largest rotation table kept from one level to the next (8 MB).
+constexpr std::int64_t KEPT_TABLE_CELLS = std::int64_t{1} << 20;
 
 // The walks rely on the border around the player, so the player must stand
 // inside it.
@@ -59,56 +22,56 @@ bool hasCanonicalForm(const Level& level) {
     return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
 }
 
-// One cell of the player's area in doubled coordinates: x counts half cells
-// (odd rows sit one half cell right), y counts rows. A turn and a mirror
-// image are then plain integer maps.
-struct AreaCell {
-    std::int32_t x;
-    std::int32_t y;
-    CellCode code;
-    std::uint8_t keyCode;  // the cell's code in a key
-};
-
-// The turn by 60 degrees that the rotation table applies, without its
-// translation (which normalising removes).
-void turn(std::int32_t& x, std::int32_t& y) {
-    const std::int32_t turnedX = (x - 3 * y) / 2;
-    y = (x + y) / 2;
-    x = turnedX;
+// Equal keys are told apart by size first: the key does not record the
+// width, so two orientations may pack alike at different sizes, and the size
+// must not depend on which of them happened to be drawn.
+template <typename Best>
+bool candidateWins(const Best& best, const std::vector<std::uint8_t>& key, std::int32_t keyLength,
+                   std::int32_t width, std::int32_t height, std::int32_t playerRow,
+                   std::int32_t playerColumn) {
+    if (!best.present) return true;
+    const int order = compareKeys(best.key.data(), key.data(), best.keyLength, keyLength);
+    if (order != 0) return order > 0;
+    return std::tie(width, height, playerRow, playerColumn) <
+           std::tie(best.width, best.height, best.playerRow, best.playerColumn);
 }
 
-struct Scratch {
-    std::vector<AreaCell> plain;
-    std::vector<AreaCell> mirrored;
-    std::vector<std::uint8_t> codes;
-    std::vector<std::size_t> places;
-    std::vector<std::uint8_t> key;
-    Best best;
-};
+}  // namespace
 
-thread_local Scratch scratch;
+std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>* cells) {
+    if (!best_.present) return std::nullopt;
+    CanonicalForm form;
+    form.canonicalWidth = best_.width;
+    form.canonicalHeight = best_.height;
+    form.canonicalPlayerCell = best_.playerRow * best_.width + best_.playerColumn;
+    form.keyLength = best_.keyLength;
+    form.variantCode = best_.variantCode;
+    form.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(best_.keyLength));
+    std::copy_n(best_.key.begin(), best_.keyLength, form.keyBytes.get());
+    if (cells != nullptr) cells->swap(best_.cells);
+    return form;
+}
 
 // Places an orientation in its tight grid (top row even, leftmost open cell
 // in column 0, walls elsewhere), packs it and keeps it if it beats the best.
-void evaluateOrientation(const std::vector<AreaCell>& cells, std::int32_t playerX,
-                         std::int32_t playerY, std::int32_t variantCode, bool keepCells) {
+void CanonicalWorkspace::evaluateOrientation(const std::vector<AreaCell>& area,
+                                             std::int32_t playerX, std::int32_t playerY,
+                                             std::int32_t variantCode, bool keepCells) {
     std::int32_t minY = INT32_MAX, maxY = INT32_MIN;
-    for (const AreaCell& c : cells) {
+    for (const AreaCell& c : area) {
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
-    // Shifting x along with y keeps x and y of one parity, so a column is
-    // (x - row parity) / 2.
+    // Moving x along with y keeps the lattice whatever the parity of minY,
+    // and puts the top row at 0.
     auto column = [minY](std::int32_t x, std::int32_t y) {
-        const std::int32_t row = y - minY;
-        return (x - minY - (row & 1)) / 2;
+        return hex::columnOf(hex::translate({x, y}, -minY, -minY));
     };
-    std::vector<std::size_t>& places = scratch.places;
-    places.resize(cells.size());
+    places_.resize(area.size());
     std::int32_t minColumn = INT32_MAX, maxColumn = INT32_MIN;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::int32_t col = column(cells[i].x, cells[i].y);
-        places[i] = static_cast<std::size_t>(col);
+    for (std::size_t i = 0; i < area.size(); ++i) {
+        const std::int32_t col = column(area[i].x, area[i].y);
+        places_[i] = static_cast<std::size_t>(col);
         minColumn = std::min(minColumn, col);
         maxColumn = std::max(maxColumn, col);
     }
@@ -117,100 +80,112 @@ void evaluateOrientation(const std::vector<AreaCell>& cells, std::int32_t player
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The key codes are written directly: a wall code everywhere, then the
     // code of every open cell.
-    std::vector<std::uint8_t>& codes = scratch.codes;
-    codes.assign(count + CODE_PADDING, KEY_WALL);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        places[i] = static_cast<std::size_t>(cells[i].y - minY) * static_cast<std::size_t>(width) +
-                    places[i] - static_cast<std::size_t>(minColumn);
-        codes[places[i]] = cells[i].keyCode;
+    codes_.assign(count + CODE_PADDING, KEY_WALL);
+    for (std::size_t i = 0; i < area.size(); ++i) {
+        places_[i] = static_cast<std::size_t>(area[i].y - minY) * static_cast<std::size_t>(width) +
+                     places_[i] - static_cast<std::size_t>(minColumn);
+        codes_[places_[i]] = area[i].keyCode;
     }
     const std::int32_t playerRow = playerY - minY;
     const std::int32_t playerColumn = column(playerX, playerY) - minColumn;
-    const std::int32_t keyLength = packCodes(codes.data(), count, scratch.key);
+    const std::int32_t keyLength = packCodes(codes_.data(), count, key_);
 
-    Best& best = scratch.best;
-    if (!candidateWins(best, scratch.key, keyLength, width, height, playerRow, playerColumn))
-        return;
-    best.present = true;
-    best.key.swap(scratch.key);
-    best.keyLength = keyLength;
-    best.width = width;
-    best.height = height;
-    best.playerColumn = playerColumn;
-    best.playerRow = playerRow;
-    best.variantCode = variantCode;
+    if (!candidateWins(best_, key_, keyLength, width, height, playerRow, playerColumn)) return;
+    best_.present = true;
+    best_.key.swap(key_);
+    best_.keyLength = keyLength;
+    best_.width = width;
+    best_.height = height;
+    best_.playerColumn = playerColumn;
+    best_.playerRow = playerRow;
+    best_.variantCode = variantCode;
     if (keepCells) {
-        best.cells.assign(count, CELL_BLOCKED);
-        for (std::size_t i = 0; i < cells.size(); ++i) best.cells[places[i]] = cells[i].code;
+        best_.cells.assign(count, CELL_BLOCKED);
+        for (std::size_t i = 0; i < area.size(); ++i) best_.cells[places_[i]] = area[i].code;
     }
 }
 
-// Works through the orientations of one chain (plain or mirrored): the
-// untransformed cells, then five turns, each from the previous one.
-void evaluateChain(std::vector<AreaCell>& cells, std::int32_t playerX, std::int32_t playerY,
-                   std::int32_t firstCode, bool keepCells, int turns) {
-    for (int t = 0; t < turns; ++t) {
-        for (AreaCell& c : cells) turn(c.x, c.y);
-        turn(playerX, playerY);
-        evaluateOrientation(cells, playerX, playerY, firstCode + t + 1, keepCells);
+// Works through the five turned orientations of one chain (plain or
+// mirrored), each turned from the previous one.
+void CanonicalWorkspace::evaluateChain(std::vector<AreaCell>& area, std::int32_t playerX,
+                                       std::int32_t playerY, std::int32_t firstCode,
+                                       bool keepCells) {
+    hex::DoubledPoint player{playerX, playerY};
+    for (int t = 0; t < 5; ++t) {
+        for (AreaCell& c : area) {
+            const hex::DoubledPoint turned = hex::turnSixty({c.x, c.y});
+            c.x = turned.x;
+            c.y = turned.y;
+        }
+        player = hex::turnSixty(player);
+        evaluateOrientation(area, player.x, player.y, firstCode + t + 1, keepCells);
     }
 }
 
-}  // namespace
-
-void computeCanonicalForm(Level& level, std::vector<CellCode>* cells) {
-    if (!hasCanonicalForm(level)) return;
+std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
+    const Level& level, std::vector<CellCode>* cells) {
+    if (!hasCanonicalForm(level)) return std::nullopt;
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     const bool keepCells = cells != nullptr;
 
     // Trimming keeps exactly the open cells, which are the player's area:
-    // everything else in an orientation's tight grid is wall. Not so when the
-    // area reaches the first or last inner column: realigning the rows can
-    // then pull a border cell, which packs unlike a wall, into the grid, so
-    // such a level gets the whole-grid transforms.
-    std::vector<CellCode> flood = floodArea(level);
-    std::vector<AreaCell>& plain = scratch.plain;
-    plain.clear();
+    // everything else in an orientation's tight grid is wall.
+    const std::vector<CellCode>& flood = walk_.floodArea(level);
+    plain_.clear();
     for (std::int32_t r = 1; r < H - 1; ++r) {
         for (std::int32_t c = 1; c < W - 1; ++c) {
-            const std::size_t i = static_cast<std::size_t>(r) * W + c;
+            const std::size_t i = static_cast<std::size_t>(hex::cellIndex(c, r, W));
             if ((flood[i] & TERRAIN_MASK) != MARK_VISITED) continue;
-            if (c == 1 || c == W - 2) {
-                computeCanonicalFormByTransforms(level, cells);
-                return;
-            }
-            plain.push_back({2 * c + (r & 1), r, level.cells[i], cellKeyCode(level.cells[i])});
+            if (c == 1 || c == W - 2) return computeCanonicalFormByTransforms(level, cells);
+            const hex::DoubledPoint at = hex::toDoubled(c, r);
+            plain_.push_back({at.x, at.y, level.cells[i], cellKeyCode(level.cells[i])});
         }
     }
-    const std::int32_t playerX = 2 * (level.playerCell % W) + ((level.playerCell / W) & 1);
-    const std::int32_t playerY = level.playerCell / W;
+    const hex::DoubledPoint player = hex::toDoubled(level.playerCell % W, level.playerCell / W);
+    const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
 
-    std::vector<AreaCell>& mirrored = scratch.mirrored;
-    mirrored.assign(plain.begin(), plain.end());
-    for (AreaCell& c : mirrored) c.y = -c.y;
+    mirrored_.assign(plain_.begin(), plain_.end());
+    for (AreaCell& c : mirrored_) c.y = hex::mirror({c.x, c.y}).y;
 
-    scratch.best.present = false;
-    evaluateOrientation(plain, playerX, playerY, 0, keepCells);
-    evaluateOrientation(mirrored, playerX, -playerY, 8, keepCells);
-    evaluateChain(plain, playerX, playerY, 0, keepCells, 5);
-    evaluateChain(mirrored, playerX, -playerY, 8, keepCells, 5);
-    storeResult(level, scratch.best, cells);
+    best_.present = false;
+    evaluateOrientation(plain_, player.x, player.y, 0, keepCells);
+    evaluateOrientation(mirrored_, mirroredPlayer.x, mirroredPlayer.y, 8, keepCells);
+    evaluateChain(plain_, player.x, player.y, 0, keepCells);
+    evaluateChain(mirrored_, mirroredPlayer.x, mirroredPlayer.y, 8, keepCells);
+    return takeBest(cells);
 }
 
-void computeCanonicalFormByTransforms(Level& level, std::vector<CellCode>* cells) {
-    if (!hasCanonicalForm(level)) return;
+void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) {
+    const std::int32_t keyLength = packer_.packKey(v.cells.data(), v.width * v.height, key_);
+    if (!candidateWins(best_, key_, keyLength, v.width, v.height, v.playerRow, v.playerColumn)) {
+        return;
+    }
+    best_.present = true;
+    best_.key.swap(key_);
+    best_.keyLength = keyLength;
+    best_.width = v.width;
+    best_.height = v.height;
+    best_.playerColumn = v.playerColumn;
+    best_.playerRow = v.playerRow;
+    best_.variantCode = v.variantCode;
+    if (keepCells) best_.cells.assign(v.cells.begin(), v.cells.end());
+}
+
+std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransforms(
+    const Level& level, std::vector<CellCode>* cells) {
+    if (!hasCanonicalForm(level)) return std::nullopt;
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
 
     // The area grid: everything off the player's area becomes a wall.
-    LevelVariant plain;
+    LevelVariant& plain = plainVariant_;
     {
-        std::vector<CellCode> area = floodArea(level);
+        const std::vector<CellCode>& area = walk_.floodArea(level);
         plain.cells.assign(level.cells.begin(), level.cells.end());
         for (std::int32_t r = 1; r < H - 1; ++r) {
             for (std::int32_t c = 1; c < W - 1; ++c) {
-                const std::size_t i = static_cast<std::size_t>(r) * W + c;
+                const std::size_t i = static_cast<std::size_t>(hex::cellIndex(c, r, W));
                 if ((area[i] & TERRAIN_MASK) != MARK_VISITED) plain.cells[i] = CELL_BLOCKED;
             }
         }
@@ -220,8 +195,8 @@ void computeCanonicalFormByTransforms(Level& level, std::vector<CellCode>* cells
     plain.playerColumn = level.playerCell % W;
     plain.playerRow = level.playerCell / W;
 
-    LevelVariant mirrored;
-    mirrored.cells = plain.cells;
+    LevelVariant& mirrored = mirroredVariant_;
+    mirrored.cells.assign(plain.cells.begin(), plain.cells.end());
     mirrored.width = W;
     mirrored.height = H;
     flipVertical(mirrored.cells, mirrored.width, mirrored.height);
@@ -229,38 +204,41 @@ void computeCanonicalFormByTransforms(Level& level, std::vector<CellCode>* cells
     mirrored.playerRow = mirrored.height - plain.playerRow - 1;
 
     plain.variantCode = 0;
-    trimAndRealign(plain);
+    trimAndRealign(plain, transforms_);
     mirrored.variantCode = 8;
-    trimAndRealign(mirrored);
+    trimAndRealign(mirrored, transforms_);
 
-    Best best;
-    auto evaluate = [&best, cells](LevelVariant& v) {
-        v.keyLength = packKey(v.cells.data(), v.width * v.height, v.keyBytes);
-        if (!candidateWins(best, v.keyBytes, v.keyLength, v.width, v.height, v.playerRow,
-                           v.playerColumn)) {
-            return;
-        }
-        best.present = true;
-        best.key = v.keyBytes;
-        best.keyLength = v.keyLength;
-        best.width = v.width;
-        best.height = v.height;
-        best.playerColumn = v.playerColumn;
-        best.playerRow = v.playerRow;
-        best.variantCode = v.variantCode;
-        if (cells != nullptr) best.cells = v.cells;
-    };
-    evaluate(plain);
-    evaluate(mirrored);
+    const bool keepCells = cells != nullptr;
+    best_.present = false;
+    evaluateVariant(plain, keepCells);
+    evaluateVariant(mirrored, keepCells);
     for (LevelVariant* chain : {&plain, &mirrored}) {
         for (int t = 0; t < 5; ++t) {
-            turnSixty(*chain);
-            trimAndRealign(*chain);
+            turnSixty(*chain, transforms_);
+            trimAndRealign(*chain, transforms_);
             ++chain->variantCode;
-            evaluate(*chain);
+            evaluateVariant(*chain, keepCells);
         }
     }
-    storeResult(level, best, cells);
+    // The table of a huge grid is not kept for the levels that follow: it
+    // would hold its memory for the rest of the run.
+    RotationTable& table = transforms_.rotationTable;
+    if (static_cast<std::int64_t>(table.tableWidth()) * table.tableHeight() > KEPT_TABLE_CELLS) {
+        table.releaseRotationTable();
+    }
+    return takeBest(cells);
+}
+
+std::optional<CanonicalForm> computeCanonicalForm(const Level& level,
+                                                  std::vector<CellCode>* cells) {
+    CanonicalWorkspace workspace;
+    return workspace.computeCanonicalForm(level, cells);
+}
+
+std::optional<CanonicalForm> computeCanonicalFormByTransforms(const Level& level,
+                                                              std::vector<CellCode>* cells) {
+    CanonicalWorkspace workspace;
+    return workspace.computeCanonicalFormByTransforms(level, cells);
 }
 
 }  // namespace krovane

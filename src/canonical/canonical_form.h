@@ -4,21 +4,97 @@
 // moved or decorated differently outside the player's reach get equal forms.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "canonical/hex_walk.h"
+#include "canonical/layout_transforms.h"
+#include "canonical/packed_key.h"
 #include "collection/level.h"
 
 namespace krovane {
 
-// Fills the level's canonical fields and key bytes. When `cells` is given it
-// receives the chosen orientation's canonicalWidth * canonicalHeight cells.
-// Requires a level with cells and a player inside the frame.
-void computeCanonicalForm(Level& level, std::vector<CellCode>* cells = nullptr);
+// Everything computing canonical forms reuses from level to level: the
+// walk, the orientations' cells, the key packer and the whole-grid
+// transforms' rotation table. Computing allocates nothing once the buffers
+// have grown to the largest level seen. Not shared between threads: each
+// worker holds its own.
+class CanonicalWorkspace {
+  public:
+    // The fast form: the area's open cells are placed in each orientation's
+    // tight grid directly, without turning whole grids. It must equal
+    // computeCanonicalFormByTransforms field for field and key for key
+    // (tests/canonical/canonical_form_test.cpp, fuzz/fuzz_canonical.cpp).
+    //
+    // Fallback: an area that reaches the first or last inner column goes to
+    // computeCanonicalFormByTransforms. Realigning an odd number of top rows
+    // can then pull a border cell into the trimmed grid, which the key
+    // records unlike a wall; only the whole-grid procedures reproduce that.
+    //
+    // No form (nullopt) for a level without cells or with its player outside
+    // the border's inner ring. When `cells` is given it receives the chosen
+    // orientation's canonicalWidth * canonicalHeight cells.
+    std::optional<CanonicalForm> computeCanonicalForm(const Level& level,
+                                                      std::vector<CellCode>* cells = nullptr);
 
-// The same form worked out literally: the area grid, its mirror image, each
-// trimmed, then five turns of each, every orientation turned and trimmed as
-// a whole grid. Slower; gives the same fields, and the same cells up to the
-// two wall codes.
-void computeCanonicalFormByTransforms(Level& level, std::vector<CellCode>* cells = nullptr);
+    // The reference: the area grid, its mirror image, each trimmed, then five
+    // turns of each, every orientation turned and trimmed as a whole grid.
+    // Gives the same fields as the fast form, and the same cells up to the
+    // two wall codes.
+    std::optional<CanonicalForm> computeCanonicalFormByTransforms(
+        const Level& level, std::vector<CellCode>* cells = nullptr);
+
+    // The walker, for callers that walk the same levels (player reach).
+    HexWalk& walk() { return walk_; }
+
+  private:
+    // One cell of the player's area in doubled coordinates, with its code.
+    struct AreaCell {
+        std::int32_t x;
+        std::int32_t y;
+        CellCode code;
+        std::uint8_t keyCode;  // the cell's code in a key
+    };
+
+    // The best orientation so far: its key, size, player and code, and its
+    // cells only when the caller wants them.
+    struct Best {
+        bool present = false;
+        std::vector<std::uint8_t> key;
+        std::int32_t keyLength = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::int32_t playerColumn = 0;
+        std::int32_t playerRow = 0;
+        std::int32_t variantCode = 0;
+        std::vector<CellCode> cells;
+    };
+
+    void evaluateOrientation(const std::vector<AreaCell>& area, std::int32_t playerX,
+                             std::int32_t playerY, std::int32_t variantCode, bool keepCells);
+    void evaluateChain(std::vector<AreaCell>& area, std::int32_t playerX, std::int32_t playerY,
+                       std::int32_t firstCode, bool keepCells);
+    void evaluateVariant(const LevelVariant& variant, bool keepCells);
+    std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
+
+    HexWalk walk_;
+    std::vector<AreaCell> plain_;
+    std::vector<AreaCell> mirrored_;
+    std::vector<std::uint8_t> codes_;
+    std::vector<std::size_t> places_;
+    std::vector<std::uint8_t> key_;
+    Best best_;
+    KeyPacker packer_;
+    TransformScratch transforms_;
+    LevelVariant plainVariant_;
+    LevelVariant mirroredVariant_;
+};
+
+// One-off computations with a workspace of their own, for tests and tools.
+std::optional<CanonicalForm> computeCanonicalForm(const Level& level,
+                                                  std::vector<CellCode>* cells = nullptr);
+std::optional<CanonicalForm> computeCanonicalFormByTransforms(
+    const Level& level, std::vector<CellCode>* cells = nullptr);
 
 }  // namespace krovane

@@ -1,7 +1,8 @@
 // Breadth-first walks over a hexagonal grid: the player's area with boxes
-// ignored, and the step distance between two cells with boxes blocking.
-// Both walk a private copy of the grid and rely on its frame of non-free
-// cells instead of bounds checks.
+// ignored, the cells reachable from a start cell with boxes blocking, and the
+// step distance between two cells. A HexWalk owns the walk copy of the grid
+// and the work list, and reuses both from walk to walk; one per thread.
+// Walks rely on the grid's frame of non-free cells instead of bounds checks.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +20,40 @@ inline bool isFreeCell(CellCode c) {
     return (c & 0x3F) == 0;
 }
 
-// A copy of the level's cells, boxes removed, in which every cell of the
-// player's area holds MARK_VISITED.
+class HexWalk {
+  public:
+    // A copy of the level's cells, boxes removed, in which every cell of the
+    // player's area holds MARK_VISITED. Valid until the next walk.
+    const std::vector<CellCode>& floodArea(const Level& level);
+
+    // A copy of the level's cells in which every free cell reachable from the
+    // free cell `start` without pushing a box holds MARK_VISITED. Valid until
+    // the next walk.
+    const std::vector<CellCode>& floodReach(const Level& level, std::int32_t start);
+
+    // Steps of a shortest walk from `start` to `target` over free cells, 0
+    // when they are the same free cell, -1 when either is not free or none
+    // exists.
+    std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target);
+
+  private:
+    void startWalk(const Level& level, std::int32_t start, std::int32_t target);
+    bool runLayeredWalk();
+    bool expandCell(std::int32_t slot, std::int32_t& writePos);
+
+    std::vector<CellCode> walkCopy_;
+    // Both frontiers: the current one at one end, the next one growing from
+    // the other. A slot holds a cell index times two plus its row parity.
+    std::vector<std::int32_t> workList_;
+    std::int32_t gridWidth_ = 0;
+    std::int32_t cellCount_ = 0;
+    std::int32_t targetCell_ = -1;
+    std::int32_t writeStep_ = 1;
+    std::int32_t passCount_ = 0;
+};
+
+// One-off walks with a walker of their own, for tests and tools.
 std::vector<CellCode> floodArea(const Level& level);
-
-// A copy of the level's cells in which every free cell reachable from the
-// free cell `start` without pushing a box holds MARK_VISITED.
-std::vector<CellCode> floodReach(const Level& level, std::int32_t start);
-
-// Steps of a shortest walk from `start` to `target` over free cells, 0 when
-// they are the same free cell, -1 when either is not free or none exists.
 std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target);
 
 }  // namespace krovane

@@ -3,50 +3,35 @@
 #include <algorithm>
 #include <cstring>
 
+#include "canonical/hex_grid.h"
+
 namespace krovane {
 
 namespace {
-
-struct RotationTable {
-    std::vector<RotatedCell> entries;
-    std::int32_t tableWidth = 0;
-    std::int32_t tableHeight = 0;
-};
-
-thread_local RotationTable table;
-
-// Scratch buffer for turned grids, swapped with the variant's cells so that
-// turning does not allocate once the buffers have grown.
-thread_local std::vector<CellCode> turnBuffer;
 
 inline bool isWall(CellCode c) {
     return (c & TERRAIN_MASK) != 0;
 }
 
-inline const RotatedCell& entryAt(std::int32_t column, std::int32_t row) {
-    return table
-        .entries[static_cast<std::size_t>(row) * static_cast<std::size_t>(table.tableWidth) +
-                 static_cast<std::size_t>(column)];
-}
-
 }  // namespace
 
-// Integer form of the turn about the lattice origin: exact for every cell.
+// The grid's own turn, placed one column right: the rule the table has
+// always used, exact for every cell of a grid.
 RotatedCell rotatedCell(std::int32_t column, std::int32_t row) {
-    const std::int32_t newRow = column + (row + 1) / 2;
-    return {1 - row + newRow / 2, newRow};
+    const hex::DoubledPoint turned = hex::turnSixty(hex::toDoubled(column, row));
+    return {hex::columnOf(turned) + 1, turned.y};
 }
 
-void ensureRotationTable(std::int32_t width, std::int32_t height) {
-    if (table.entries.empty()) table.tableWidth = table.tableHeight = 0;
-    const std::int32_t oldWidth = table.tableWidth;
-    const std::int32_t oldHeight = table.tableHeight;
+void RotationTable::ensureRotationTable(std::int32_t width, std::int32_t height) {
+    if (entries_.empty()) tableWidth_ = tableHeight_ = 0;
+    const std::int32_t oldWidth = tableWidth_;
+    const std::int32_t oldHeight = tableHeight_;
     if (oldWidth >= width && oldHeight >= height) return;
 
     const std::int32_t newWidth = std::max(width, oldWidth);
     const std::int32_t newHeight = std::max(height, oldHeight);
-    table.entries.resize(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight));
-    RotatedCell* entries = table.entries.data();
+    entries_.resize(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight));
+    RotatedCell* entries = entries_.data();
     if (oldWidth < newWidth) {
         for (std::int32_t r = oldHeight - 1; r >= 1; --r) {
             std::memmove(entries + static_cast<std::size_t>(r) * newWidth,
@@ -59,56 +44,48 @@ void ensureRotationTable(std::int32_t width, std::int32_t height) {
             }
         }
     }
-    table.tableWidth = newWidth;
+    tableWidth_ = newWidth;
     for (std::int32_t r = oldHeight; r < newHeight; ++r) {
         for (std::int32_t c = 0; c < newWidth; ++c) {
             entries[static_cast<std::size_t>(r) * newWidth + c] = rotatedCell(c, r);
         }
     }
-    table.tableHeight = newHeight;
+    tableHeight_ = newHeight;
 }
 
-void releaseRotationTable() {
-    table.entries.clear();
-    table.entries.shrink_to_fit();
-    table.tableWidth = table.tableHeight = 0;
+void RotationTable::releaseRotationTable() {
+    entries_.clear();
+    entries_.shrink_to_fit();
+    tableWidth_ = tableHeight_ = 0;
 }
 
-std::int32_t rotationTableWidth() {
-    return table.entries.empty() ? 0 : table.tableWidth;
-}
-std::int32_t rotationTableHeight() {
-    return table.entries.empty() ? 0 : table.tableHeight;
-}
-RotatedCell rotationTableEntry(std::int32_t column, std::int32_t row) {
-    return entryAt(column, row);
-}
-
-void turnSixty(LevelVariant& v) {
+void turnSixty(LevelVariant& v, TransformScratch& scratch) {
     if (v.cells.empty()) return;
-    ensureRotationTable(v.width, v.height);
-    const std::int32_t minColumn = entryAt(0, v.height - 1).newColumn;
-    const std::int32_t maxColumn = entryAt(v.width - 1, 0).newColumn;
-    const std::int32_t minRow = entryAt(0, 0).newRow;
-    const std::int32_t maxRow = entryAt(v.width - 1, v.height - 1).newRow;
+    RotationTable& table = scratch.rotationTable;
+    table.ensureRotationTable(v.width, v.height);
+    const std::int32_t minColumn = table.at(0, v.height - 1).newColumn;
+    const std::int32_t maxColumn = table.at(v.width - 1, 0).newColumn;
+    const std::int32_t minRow = table.at(0, 0).newRow;
+    const std::int32_t maxRow = table.at(v.width - 1, v.height - 1).newRow;
     const std::int32_t newWidth = maxColumn - minColumn + 1;
     const std::int32_t newHeight = maxRow - minRow + 1;
 
-    turnBuffer.assign(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight),
-                      CELL_BLOCKED);
+    std::vector<CellCode>& turned = scratch.spareCells;
+    turned.assign(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight),
+                  CELL_BLOCKED);
     const CellCode* from = v.cells.data();
     for (std::int32_t r = 0; r < v.height; ++r) {
-        const RotatedCell* row = &entryAt(0, r);
+        const RotatedCell* row = &table.at(0, r);
         for (std::int32_t c = 0; c < v.width; ++c) {
             const std::size_t to = static_cast<std::size_t>(row[c].newRow - minRow) * newWidth +
                                    static_cast<std::size_t>(row[c].newColumn - minColumn);
-            turnBuffer[to] = *from++;
+            turned[to] = *from++;
         }
     }
-    v.cells.swap(turnBuffer);
+    v.cells.swap(turned);
     v.keyBytes.clear();
 
-    const RotatedCell& player = entryAt(v.playerColumn, v.playerRow);
+    const RotatedCell& player = table.at(v.playerColumn, v.playerRow);
     v.playerColumn = player.newColumn - minColumn;
     v.playerRow = player.newRow - minRow;
     v.width = newWidth;
@@ -128,7 +105,7 @@ void flipVertical(std::vector<CellCode>& cells, std::int32_t width, std::int32_t
     }
 }
 
-void trimAndRealign(LevelVariant& v) {
+void trimAndRealign(LevelVariant& v, TransformScratch& scratch) {
     CellCode* cells = v.cells.data();
 
     // Bottom rows: whole rows of walls at the end of the buffer.
@@ -153,9 +130,10 @@ void trimAndRealign(LevelVariant& v) {
         // wall in front of every other row restores the half-cell shifts.
         const std::int32_t keptRows = v.height - k;
         const std::int32_t newWidth = v.width + 1;
-        turnBuffer.resize(static_cast<std::size_t>(keptRows) * newWidth);
+        std::vector<CellCode>& realigned = scratch.spareCells;
+        realigned.resize(static_cast<std::size_t>(keptRows) * newWidth);
         for (std::int32_t i = 0; i < keptRows; ++i) {
-            CellCode* to = turnBuffer.data() + static_cast<std::size_t>(i) * newWidth;
+            CellCode* to = realigned.data() + static_cast<std::size_t>(i) * newWidth;
             const CellCode* from = cells + static_cast<std::size_t>(i + k) * v.width;
             if (i % 2 == 0) {
                 to[0] = CELL_WALL;
@@ -165,7 +143,7 @@ void trimAndRealign(LevelVariant& v) {
                 to[v.width] = CELL_WALL;
             }
         }
-        v.cells.swap(turnBuffer);
+        v.cells.swap(realigned);
         cells = v.cells.data();
         v.width = newWidth;
         v.height = keptRows;

@@ -144,22 +144,25 @@ unsigned nonZeroBytes(std::uint64_t x) {
     return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ull) >> 56);
 }
 
-// Cell codes of the key being packed, with padding for 8-byte reads.
-thread_local std::vector<std::uint8_t> codeBuffer;
-
 }  // namespace
 
 std::uint8_t cellKeyCode(CellCode cell) {
     return CELL_KEY_CODES[cell];
 }
 
-std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
-                     std::vector<std::uint8_t>& key) {
+std::int32_t KeyPacker::packKey(const CellCode* cells, std::int32_t cellCount,
+                                std::vector<std::uint8_t>& key) {
     const std::size_t count = static_cast<std::size_t>(std::max(cellCount, 0));
-    codeBuffer.resize(count + CODE_PADDING);
-    std::uint8_t* codes = codeBuffer.data();
+    codes_.resize(count + CODE_PADDING);
+    std::uint8_t* codes = codes_.data();
     for (std::size_t i = 0; i < count; ++i) codes[i] = CELL_KEY_CODES[cells[i]];
     return packCodes(codes, count, key);
+}
+
+std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
+                     std::vector<std::uint8_t>& key) {
+    KeyPacker packer;
+    return packer.packKey(cells, cellCount, key);
 }
 
 std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::uint8_t>& key) {

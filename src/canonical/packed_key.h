@@ -20,7 +20,18 @@ inline constexpr std::uint8_t KEY_WALL_RUN = 6;
 inline constexpr std::uint8_t KEY_FLOOR_RUN = 7;
 
 // Packs `cellCount` cells into `key` (replacing its content) and returns the
-// key length in bytes.
+// key length in bytes. The packer keeps the cells' codes between calls, so
+// packing allocates nothing once the buffer has grown; one per thread.
+class KeyPacker {
+  public:
+    std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
+                         std::vector<std::uint8_t>& key);
+
+  private:
+    std::vector<std::uint8_t> codes_;
+};
+
+// One-off packing with a packer of its own, for tests.
 std::int32_t packKey(const CellCode* cells, std::int32_t cellCount, std::vector<std::uint8_t>& key);
 
 // The 3-bit code of one cell: KEY_WALL (plus 2 with the goal bit) for any

@@ -1,10 +1,11 @@
 // One parsed level: its bordered hexagonal grid, the player's start cell, the
 // lines it came from, its metadata and, once computed, its canonical form.
-// The level owns its cells and its key bytes.
+// The level owns its cells and its canonical form.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,21 @@ inline constexpr CellCode GOAL_BIT = 0x40;
 // present key of any length.
 using KeyBuffer = std::unique_ptr<std::uint8_t[]>;
 
+// The canonical form of a level (computed in canonical/canonical_form.h):
+// the packed key of its chosen orientation, that orientation's size and the
+// player's cell in it, and which of the twelve orientations it is. Levels
+// that are the same puzzle have equal keys and sizes.
+struct CanonicalForm {
+    std::int32_t canonicalWidth = 0;
+    std::int32_t canonicalHeight = 0;
+    // Row * canonicalWidth + column in the chosen orientation.
+    std::int32_t canonicalPlayerCell = 0;
+    // 0-5 turns, plus 8 when mirrored.
+    std::int32_t variantCode = 0;
+    std::int32_t keyLength = 0;
+    KeyBuffer keyBytes;
+};
+
 class Level {
   public:
     Level() = default;
@@ -50,13 +66,9 @@ class Level {
     std::string author;
     std::string title;
     std::vector<CellCode> cells;
-
-    std::int32_t canonicalWidth = 0;
-    std::int32_t canonicalHeight = 0;
-    std::int32_t canonicalPlayerCell = 0;
-    std::int32_t keyLength = 0;
-    std::int32_t variantCode = 0;
-    KeyBuffer keyBytes;
+    // Empty until computed, and again once handed to an index entry; also
+    // empty for a level that has none (no player inside the border).
+    std::optional<CanonicalForm> canonicalForm;
 };
 
 // Copies the grid fields, the level number and the mouse flag; nothing else.

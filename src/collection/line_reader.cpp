@@ -1,46 +1,26 @@
 #include "collection/line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace krovane {
 
 LineReader::LineReader(std::size_t bufferSize) : buffer_(std::max<std::size_t>(bufferSize, 1)) {}
 
-LineReader::~LineReader() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 bool LineReader::open(const std::string& path) {
-    // O_NONBLOCK keeps a FIFO that replaced a file from blocking the open.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+    if (!file_.open(path)) return false;
     // A length that cannot be read counts as an empty file.
-    length_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    length_ = file_.length();
     return true;
 }
 
 bool LineReader::fill() {
-    if (exhausted_ || fd_ < 0 || filePos_ >= length_) {
+    if (exhausted_ || !file_.isOpen() || filePos_ >= length_) {
         exhausted_ = true;
         return false;
     }
     std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), length_ - filePos_));
-    ssize_t got;
-    do {
-        got = ::read(fd_, buffer_.data(), want);
-    } while (got < 0 && errno == EINTR);
+    const std::int64_t got = file_.read(buffer_.data(), want);
     // No byte before the recorded length (the file shrank) or a read error:
     // both end the file rather than being retried.
     if (got <= 0) {

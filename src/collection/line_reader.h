@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace krovane {
 
 class LineReader {
@@ -20,7 +22,6 @@ class LineReader {
     explicit LineReader(std::size_t bufferSize = DEFAULT_BUFFER_SIZE);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
-    ~LineReader();
 
     // Opens an existing regular file; anything else (missing, directory,
     // FIFO, device) counts as a file that cannot be opened.
@@ -45,7 +46,7 @@ class LineReader {
     void append(std::string& line, const char* bytes, std::size_t count);
     void appendSpaces(std::string& line, std::size_t count);
 
-    int fd_ = -1;
+    platform::RegularFile file_;
     std::vector<char> buffer_;
     std::size_t bufferPos_ = 0;
     std::size_t bufferEnd_ = 0;

@@ -1,10 +1,9 @@
 #include "driver/file_matching.h"
 
-#include "canonical/canonical_form.h"
-#include "canonical/layout_transforms.h"
 #include "collection/collection_parser.h"
 #include "driver/player_equivalence.h"
 #include "driver/report.h"
+#include "platform/path_syntax.h"
 
 namespace krovane {
 
@@ -12,18 +11,16 @@ namespace {
 
 using Number = long long;
 
+// The level's entry, its canonical form moved in. A level whose player
+// stands outside the border's inner ring has no form; its entry keeps an
+// empty one, as such levels always have.
 std::unique_ptr<IndexEntry> buildEntry(Level& level, std::int64_t slot) {
-    if (!level.keyBytes) computeCanonicalForm(level);
     auto entry = std::make_unique<IndexEntry>();
-    entry->canonicalWidth = level.canonicalWidth;
-    entry->canonicalHeight = level.canonicalHeight;
-    entry->canonicalPlayerCell = level.canonicalPlayerCell;
-    entry->keyLength = level.keyLength;
-    entry->variantCode = level.variantCode;
+    if (level.canonicalForm) entry->form = std::move(*level.canonicalForm);
+    level.canonicalForm.reset();
     entry->firstLine = level.firstLine;
     entry->lastLine = level.lastLine;
     entry->levelNumber = slot;
-    entry->keyBytes = std::move(level.keyBytes);
     return entry;
 }
 
@@ -31,8 +28,9 @@ std::unique_ptr<IndexEntry> buildEntry(Level& level, std::int64_t slot) {
 // the cells its player reaches, worked out for the first candidate that
 // stands elsewhere.
 struct LevelReport {
-    LevelReport(std::string& text, const Level& level, const IndexEntry& entry, std::int64_t slot)
-        : text(text), entry(entry), slot(slot), reach(level, entry) {}
+    LevelReport(std::string& text, const Level& level, const IndexEntry& entry, std::int64_t slot,
+                CanonicalWorkspace& workspace)
+        : text(text), entry(entry), slot(slot), reach(level, entry, workspace) {}
 
     std::string& text;
     const IndexEntry& entry;
@@ -65,7 +63,8 @@ void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
     const IndexEntry* other = index.findEntry(r.entry, &position);
     while (other != nullptr) {
         const bool confirmed =
-            other->canonicalPlayerCell == r.entry.canonicalPlayerCell || r.reach.reaches(*other);
+            other->form.canonicalPlayerCell == r.entry.form.canonicalPlayerCell ||
+            r.reach.reaches(*other);
         if (confirmed) {
             writeMatchLine(r, *other);
             if (!allMatches) return;
@@ -77,14 +76,8 @@ void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
 
 }  // namespace
 
-std::string referenceName(const std::string& path) {
-    const std::size_t slash = path.find('/');
-    if (slash == std::string::npos || slash == 0) return path;
-    return path.substr(slash + 1);
-}
-
 FileReport matchFile(const std::string& path, const MatchSettings& settings,
-                     const LevelIndex& globalIndex) {
+                     const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
     FileReport result;
     std::string& text = result.text;
     Collection collection;
@@ -94,7 +87,8 @@ FileReport matchFile(const std::string& path, const MatchSettings& settings,
 
     LevelIndex fileIndex;
     std::shared_ptr<const std::string> name;
-    if (!settings.checkPhase) name = std::make_shared<const std::string>(referenceName(path));
+    if (!settings.checkPhase)
+        name = std::make_shared<const std::string>(platform::referenceName(path));
 
     for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
         Level* level = collection.level(slot);
@@ -106,13 +100,14 @@ FileReport matchFile(const std::string& path, const MatchSettings& settings,
                          static_cast<Number>(level->lastLine));
             continue;
         }
+        level->canonicalForm = workspace.computeCanonicalForm(*level);
         std::unique_ptr<IndexEntry> entry = buildEntry(*level, slot);
         if (!settings.checkPhase) {
             entry->collectionName = name;
             result.referenceEntries.push_back(std::move(entry));
             continue;
         }
-        LevelReport r(text, *level, *entry, slot);
+        LevelReport r(text, *level, *entry, slot, workspace);
         // Reference matches follow the -* option; the file's own earlier
         // levels give one match at most.
         searchIndex(globalIndex, r, settings.showAllMatches);
@@ -124,7 +119,6 @@ FileReport matchFile(const std::string& path, const MatchSettings& settings,
         }
         fileIndex.insertEntry(std::move(entry));
     }
-    releaseRotationTable();
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canonical/canonical_form.h"
 #include "index/level_index.h"
 
 namespace krovane {
@@ -25,12 +26,9 @@ struct FileReport {
     std::vector<std::unique_ptr<IndexEntry>> referenceEntries;
 };
 
-// Reads only `globalIndex`, so files may be matched on several threads at once.
+// Reads only `globalIndex`, so files may be matched on several threads at
+// once, each thread with its own workspace.
 FileReport matchFile(const std::string& path, const MatchSettings& settings,
-                     const LevelIndex& globalIndex);
-
-// The reference name of a path: the part after its first '/', unless that
-// '/' is the first character; otherwise the whole path.
-std::string referenceName(const std::string& path);
+                     const LevelIndex& globalIndex, CanonicalWorkspace& workspace);
 
 }  // namespace krovane

@@ -66,6 +66,7 @@ class ParallelMatcher {
 
   private:
     void work() {
+        CanonicalWorkspace workspace;
         for (;;) {
             std::size_t i;
             {
@@ -76,7 +77,7 @@ class ParallelMatcher {
                 if (stopping_ || next_ >= files_.size()) return;
                 i = next_++;
             }
-            FileReport report = matchFile(*files_[i], settings_, globalIndex_);
+            FileReport report = matchFile(*files_[i], settings_, globalIndex_, workspace);
             {
                 std::lock_guard lock(mutex_);
                 reports_[i] = std::move(report);
@@ -113,11 +114,12 @@ void processWalk(const std::vector<WalkEvent>& events, RunState& state) {
         std::min<std::size_t>({state.workerThreads, files.size(), std::size_t{16}});
 
     if (workers <= 1) {
+        CanonicalWorkspace workspace;
         for (const WalkEvent& event : events) {
             if (event.kind == WalkEvent::Kind::Message) {
                 writeMessage(event.text);
             } else {
-                FileReport report = matchFile(event.text, settings, state.globalIndex);
+                FileReport report = matchFile(event.text, settings, state.globalIndex, workspace);
                 deliver(report, state);
             }
         }

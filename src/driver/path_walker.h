@@ -1,10 +1,13 @@
-// Turns one path argument (a file, a directory, or a pattern with '*' and
-// '?' in its last component) into the regular files it denotes, in a fixed
-// order, descending into directories depth first.
+// Turns one path argument (a file, a directory, or a pattern with wildcards
+// in its last component) into the regular files it denotes, in the
+// platform's order, descending into directories depth first. The operating
+// system is reached only through platform/directory_listing.h.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/directory_listing.h"
 
 namespace krovane {
 
@@ -16,15 +19,16 @@ struct WalkEvent {
     std::string text;  // the message, or the file's joined path
 };
 
-// Appends the walk of `path` to `events`: its messages and every regular,
-// non-hidden file it denotes.
-void walkPath(const std::string& path, std::vector<WalkEvent>& events);
+class PathWalker {
+  public:
+    // Appends the walk of `path` to `events`: its messages and every regular,
+    // non-hidden, non-system file it denotes.
+    void walkPath(const std::string& path, std::vector<WalkEvent>& events);
 
-// Whether `name` matches `pattern`: "*.*" matches every name, '*' any run
-// of characters, '?' exactly one, anything else itself.
-bool matchesPattern(const std::string& pattern, const std::string& name);
-
-// The listing order: names compared with a-z folded to A-Z, ties by bytes.
-bool listsBefore(const std::string& a, const std::string& b);
+  private:
+    // The directories being listed up the current recursion, so that a link
+    // cycle ends instead of looping.
+    std::vector<platform::DirectoryIdentity> directoriesBeingWalked_;
+};
 
 }  // namespace krovane

@@ -2,83 +2,88 @@
 
 #include <algorithm>
 
-#include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 
 namespace krovane {
 
 namespace {
 
-struct CanonicalCell {
-    std::int32_t row;
-    std::int32_t column;
-};
-
-CanonicalCell canonicalCell(const IndexEntry& entry) {
-    return {entry.canonicalPlayerCell / entry.canonicalWidth,
-            entry.canonicalPlayerCell % entry.canonicalWidth};
-}
-
 // The level's canonical grid inside a frame of CELL_BLOCKED: two rows on top
 // (an even shift keeps every row's parity, so every cell keeps its
 // neighbours), one below and one column on each side, so that the walk never
-// leaves the grid. Null when the level has no canonical form.
-std::unique_ptr<Level> framedCanonicalLevel(const Level& level) {
-    std::unique_ptr<Level> trial = copyLevel(level);
+// leaves the grid. The framed level's playerCell is left unset. Null when
+// the level has no canonical form.
+struct FramedGrid {
+    Level level;
+    std::int32_t canonicalWidth = 0;
+    std::int32_t canonicalHeight = 0;
+};
+
+std::unique_ptr<FramedGrid> frameCanonicalGrid(const Level& level, CanonicalWorkspace& workspace) {
     std::vector<CellCode> canonical;
-    computeCanonicalForm(*trial, &canonical);
-    const std::int32_t W = trial->canonicalWidth;
-    const std::int32_t H = trial->canonicalHeight;
+    const std::optional<CanonicalForm> form = workspace.computeCanonicalForm(level, &canonical);
+    if (!form) return nullptr;
+    const std::int32_t W = form->canonicalWidth;
+    const std::int32_t H = form->canonicalHeight;
     if (W <= 0 || canonical.size() != static_cast<std::size_t>(W) * static_cast<std::size_t>(H)) {
         return nullptr;
     }
+    auto framed = std::make_unique<FramedGrid>();
+    framed->canonicalWidth = W;
+    framed->canonicalHeight = H;
     const std::int32_t framedWidth = W + 2;
-    trial->width = framedWidth;
-    trial->height = H + 3;
-    trial->cells.assign(static_cast<std::size_t>(framedWidth) * static_cast<std::size_t>(H + 3),
-                        CELL_BLOCKED);
+    framed->level.width = framedWidth;
+    framed->level.height = H + 3;
+    framed->level.cells.assign(
+        static_cast<std::size_t>(framedWidth) * static_cast<std::size_t>(H + 3), CELL_BLOCKED);
     for (std::int32_t r = 0; r < H; ++r) {
-        std::copy_n(canonical.begin() + static_cast<std::ptrdiff_t>(r) * W, W,
-                    trial->cells.begin() + static_cast<std::ptrdiff_t>(r + 2) * framedWidth + 1);
+        std::copy_n(
+            canonical.begin() + static_cast<std::ptrdiff_t>(r) * W, W,
+            framed->level.cells.begin() + static_cast<std::ptrdiff_t>(r + 2) * framedWidth + 1);
     }
-    return trial;
+    return framed;
 }
 
 std::int32_t framedIndex(const IndexEntry& entry, std::int32_t framedWidth) {
-    CanonicalCell cell = canonicalCell(entry);
-    return (cell.row + 2) * framedWidth + cell.column + 1;
+    const std::int32_t row = entry.form.canonicalPlayerCell / entry.form.canonicalWidth;
+    const std::int32_t column = entry.form.canonicalPlayerCell % entry.form.canonicalWidth;
+    return (row + 2) * framedWidth + column + 1;
 }
 
-bool fitsCanonicalGrid(const IndexEntry& entry, const Level& framed) {
-    return entry.canonicalWidth == framed.canonicalWidth && entry.canonicalPlayerCell >= 0 &&
-           entry.canonicalPlayerCell < framed.canonicalWidth * framed.canonicalHeight;
+bool fitsCanonicalGrid(const IndexEntry& entry, const FramedGrid& framed) {
+    return entry.form.canonicalWidth == framed.canonicalWidth &&
+           entry.form.canonicalPlayerCell >= 0 &&
+           entry.form.canonicalPlayerCell < framed.canonicalWidth * framed.canonicalHeight;
 }
 
 }  // namespace
 
 bool playersEquivalent(const Level& level, const IndexEntry& entry, const IndexEntry& other) {
-    std::unique_ptr<Level> trial = framedCanonicalLevel(level);
-    if (!trial || !fitsCanonicalGrid(entry, *trial) || !fitsCanonicalGrid(other, *trial))
+    CanonicalWorkspace workspace;
+    std::unique_ptr<FramedGrid> framed = frameCanonicalGrid(level, workspace);
+    if (!framed || !fitsCanonicalGrid(entry, *framed) || !fitsCanonicalGrid(other, *framed))
         return false;
-    const std::int32_t target = framedIndex(other, trial->width);
-    const std::int32_t start = framedIndex(entry, trial->width);
-    trial->playerCell = target;
-    return walkDistance(*trial, start, target) >= 0;
+    const std::int32_t target = framedIndex(other, framed->level.width);
+    const std::int32_t start = framedIndex(entry, framed->level.width);
+    framed->level.playerCell = target;
+    return workspace.walk().walkDistance(framed->level, start, target) >= 0;
 }
 
 bool PlayerReach::reaches(const IndexEntry& other) {
     if (!built_) {
         built_ = true;
-        std::unique_ptr<Level> trial = framedCanonicalLevel(level_);
-        if (!trial || !fitsCanonicalGrid(entry_, *trial)) return false;
-        framedWidth_ = trial->width;
+        std::unique_ptr<FramedGrid> framed = frameCanonicalGrid(level_, workspace_);
+        if (!framed || !fitsCanonicalGrid(entry_, *framed)) return false;
+        framedWidth_ = framed->level.width;
         const std::int32_t start = framedIndex(entry_, framedWidth_);
-        if (isFreeCell(trial->cells[static_cast<std::size_t>(start)])) {
-            reachable_ = floodReach(*trial, start);
+        if (isFreeCell(framed->level.cells[static_cast<std::size_t>(start)])) {
+            const std::vector<CellCode>& reached =
+                workspace_.walk().floodReach(framed->level, start);
+            reachable_.assign(reached.begin(), reached.end());
         }
     }
-    if (reachable_.empty() || other.canonicalWidth + 2 != framedWidth_ ||
-        other.canonicalPlayerCell < 0) {
+    if (reachable_.empty() || other.form.canonicalWidth + 2 != framedWidth_ ||
+        other.form.canonicalPlayerCell < 0) {
         return false;
     }
     const auto target = static_cast<std::size_t>(framedIndex(other, framedWidth_));

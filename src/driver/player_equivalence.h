@@ -5,28 +5,34 @@
 
 #include <vector>
 
+#include "canonical/canonical_form.h"
 #include "collection/level.h"
 #include "index/level_index.h"
 
 namespace krovane {
 
-// `level` is the level under test as read (its own grid), `entry` its index
-// entry and `other` an entry that compares equal to it.
+// The reference test: `level` is the level under test as read (its own
+// grid), `entry` its index entry and `other` an entry that compares equal to
+// it. Frames the level's canonical grid and walks from one player to the
+// other.
 bool playersEquivalent(const Level& level, const IndexEntry& entry, const IndexEntry& other);
 
-// The same test for many candidates of one level: the framed canonical grid
-// and the cells its player can reach are worked out once, on first use, and
-// every candidate then costs one lookup.
+// The same test for many candidates of one level, as the matcher runs it:
+// the framed canonical grid and the cells its player can reach are worked
+// out once, on first use, and every candidate then costs one lookup. Must
+// equal playersEquivalent for every candidate (checked by
+// tests/driver/player_equivalence_test.cpp and fuzz/fuzz_canonical.cpp).
 class PlayerReach {
   public:
-    PlayerReach(const Level& level, const IndexEntry& entry) : level_(level), entry_(entry) {}
+    PlayerReach(const Level& level, const IndexEntry& entry, CanonicalWorkspace& workspace)
+        : level_(level), entry_(entry), workspace_(workspace) {}
 
-    // Equals playersEquivalent(level, entry, other).
     bool reaches(const IndexEntry& other);
 
   private:
     const Level& level_;
     const IndexEntry& entry_;
+    CanonicalWorkspace& workspace_;
     bool built_ = false;
     std::int32_t framedWidth_ = 0;
     std::vector<CellCode> reachable_;

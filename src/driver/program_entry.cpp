@@ -27,9 +27,10 @@ int runKrovane(int argc, const char* const* argv, bool deferReferenceOrder) {
         report("         '-0' = do not show unique levels.\n\n");
     }
 
-    const auto walk = [&state](const std::string& path) {
+    PathWalker walker;
+    const auto walk = [&state, &walker](const std::string& path) {
         std::vector<WalkEvent> events;
-        walkPath(path, events);
+        walker.walkPath(path, events);
         processWalk(events, *state);
     };
     walk("Collections");

@@ -16,14 +16,16 @@ IndexEntry* loadEntry(const void* p) {
 }  // namespace
 
 std::int32_t compareEntries(const IndexEntry& a, const IndexEntry& b) {
-    if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength ? -1 : 1;
-    if (a.canonicalWidth != b.canonicalWidth) return a.canonicalWidth < b.canonicalWidth ? -1 : 1;
-    if (a.canonicalHeight != b.canonicalHeight) {
-        return a.canonicalHeight < b.canonicalHeight ? -1 : 1;
+    const CanonicalForm& x = a.form;
+    const CanonicalForm& y = b.form;
+    if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength ? -1 : 1;
+    if (x.canonicalWidth != y.canonicalWidth) return x.canonicalWidth < y.canonicalWidth ? -1 : 1;
+    if (x.canonicalHeight != y.canonicalHeight) {
+        return x.canonicalHeight < y.canonicalHeight ? -1 : 1;
     }
-    if (a.keyLength <= 0) return 0;
+    if (x.keyLength <= 0) return 0;
     int order =
-        std::memcmp(a.keyBytes.get(), b.keyBytes.get(), static_cast<std::size_t>(a.keyLength));
+        std::memcmp(x.keyBytes.get(), y.keyBytes.get(), static_cast<std::size_t>(x.keyLength));
     return (order > 0) - (order < 0);
 }
 
@@ -42,29 +44,31 @@ struct SortItem {
     std::uint64_t age;  // 0 for the newest entry
 
     static SortItem of(IndexEntry* entry, std::uint64_t age) {
+        const CanonicalForm& form = entry->form;
         std::uint64_t prefix = 0;
-        const std::int32_t n = std::min(entry->keyLength, 8);
+        const std::int32_t n = std::min(form.keyLength, 8);
         for (std::int32_t i = 0; i < 8; ++i) {
-            prefix = (prefix << 8) | (i < n ? entry->keyBytes[static_cast<std::size_t>(i)] : 0u);
+            prefix = (prefix << 8) | (i < n ? form.keyBytes[static_cast<std::size_t>(i)] : 0u);
         }
         const auto field = [](std::int32_t v) { return static_cast<std::uint64_t>(v) & 0xFFFF; };
-        return {static_cast<std::uint64_t>(entry->keyLength) << 32 |
-                    field(entry->canonicalWidth) << 16 | field(entry->canonicalHeight),
+        return {static_cast<std::uint64_t>(form.keyLength) << 32 |
+                    field(form.canonicalWidth) << 16 | field(form.canonicalHeight),
                 prefix, entry, age};
     }
 
     // The packed head orders exactly like compareEntries only for sizes that
     // fit 16 bits, which the grid limits guarantee; otherwise compare fully.
     static bool fits(const IndexEntry& e) {
-        return e.keyLength >= 0 && e.canonicalWidth >= 0 && e.canonicalWidth <= 0xFFFF &&
-               e.canonicalHeight >= 0 && e.canonicalHeight <= 0xFFFF;
+        const CanonicalForm& f = e.form;
+        return f.keyLength >= 0 && f.canonicalWidth >= 0 && f.canonicalWidth <= 0xFFFF &&
+               f.canonicalHeight >= 0 && f.canonicalHeight <= 0xFFFF;
     }
 };
 
 bool sortsBefore(const SortItem& a, const SortItem& b) {
     if (a.head != b.head) return a.head < b.head;
     if (a.keyPrefix != b.keyPrefix) return a.keyPrefix < b.keyPrefix;
-    const std::int32_t order = a.entry->keyLength > 8 ? compareEntries(*a.entry, *b.entry) : 0;
+    const std::int32_t order = a.entry->form.keyLength > 8 ? compareEntries(*a.entry, *b.entry) : 0;
     if (order != 0) return order < 0;
     return a.age < b.age;
 }
@@ -76,13 +80,13 @@ void LevelIndex::finishPending() {
     // Newest first among equals: the pending entries from last to first,
     // then the entries already held, which are older and already in order.
     std::vector<SortItem> order;
-    order.reserve(pending_.size() + count());
+    order.reserve(pending_.size() + records_.count());
     bool packable = true;
     for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
         packable = packable && SortItem::fits(**it);
         order.push_back(SortItem::of(it->get(), order.size()));
     }
-    for (std::uint32_t i = 0; i < count(); ++i) {
+    for (std::uint32_t i = 0; i < records_.count(); ++i) {
         packable = packable && SortItem::fits(*entryAt(i));
         order.push_back(SortItem::of(entryAt(i), order.size()));
     }
@@ -94,15 +98,17 @@ void LevelIndex::finishPending() {
         });
     }
     // One record of spare room, since filling the last one would grow it.
-    if (order.size() >= NO_POSITION - 1 || !reserve(static_cast<std::uint32_t>(order.size() + 1))) {
+    if (order.size() >= NO_POSITION - 1 ||
+        !records_.reserve(static_cast<std::uint32_t>(order.size() + 1))) {
         // No room for them all: fall back to inserting what fits, one by one.
         for (auto& entry : pending_) insertEntry(std::move(entry));
         pending_.clear();
         return;
     }
-    truncate(count());
+    // The records are rewritten in the new order; every entry is in `order`.
+    records_.truncate(records_.count());
     for (const SortItem& item : order) {
-        void* record = makeRoom(count(), 1);
+        void* record = records_.makeRoom(records_.count(), 1);
         std::memcpy(record, &item.entry, sizeof item.entry);
     }
     for (auto& entry : pending_) entry.release();  // now owned through the records
@@ -114,23 +120,23 @@ LevelIndex::~LevelIndex() {
     for (std::uint32_t position = count(); position-- > 0;) delete entryAt(position);
 }
 
-std::int32_t LevelIndex::compareKey(const void* key, const void* record) const {
+std::int32_t LevelIndex::EntryArray::compareKey(const void* key, const void* record) const {
     return compareEntries(*loadEntry(key), *loadEntry(record));
 }
 
 void LevelIndex::insertEntry(std::unique_ptr<IndexEntry> entry) {
     IndexEntry* raw = entry.get();
-    if (insert(&raw, nullptr, false) != nullptr) entry.release();
+    if (records_.insert(&raw, nullptr, false) != nullptr) entry.release();
 }
 
 IndexEntry* LevelIndex::findEntry(const IndexEntry& probe, std::uint32_t* position) const {
     const IndexEntry* key = &probe;
-    void* record = find(&key, position, 0, 0, NO_POSITION);
+    void* record = records_.find(&key, position, 0, 0, NO_POSITION);
     return record == nullptr ? nullptr : loadEntry(record);
 }
 
 IndexEntry* LevelIndex::entryAt(std::uint32_t position) const {
-    void* record = itemAt(position);
+    void* record = records_.itemAt(position);
     return record == nullptr ? nullptr : loadEntry(record);
 }
 

@@ -29,11 +29,16 @@ std::string hex(const std::uint8_t* bytes, std::int32_t length) {
     return out.str();
 }
 
+Form formOf(const CanonicalForm& f) {
+    return {f.canonicalWidth, f.canonicalHeight, f.canonicalPlayerCell, f.variantCode,
+            hex(f.keyBytes.get(), f.keyLength)};
+}
+
 Form formOf(Rows rows) {
     auto level = buildGrid(rows, 1);
-    computeCanonicalForm(*level);
-    return {level->canonicalWidth, level->canonicalHeight, level->canonicalPlayerCell,
-            level->variantCode, hex(level->keyBytes.get(), level->keyLength)};
+    std::optional<CanonicalForm> form = computeCanonicalForm(*level);
+    EXPECT_TRUE(form.has_value());
+    return form ? formOf(*form) : Form{};
 }
 
 // Every canonical field but the variant code.
@@ -86,16 +91,43 @@ TEST(CanonicalForm, LevelUnchangedAndCopiesAgree) {
     std::vector<CellCode> before = level->cells;
     std::vector<CellCode> cells, copyCells;
     auto copy = copyLevel(*level);
-    computeCanonicalForm(*level, &cells);
-    computeCanonicalForm(*copy, &copyCells);
+    std::optional<CanonicalForm> form = computeCanonicalForm(*level, &cells);
+    std::optional<CanonicalForm> copyForm = computeCanonicalForm(*copy, &copyCells);
+    ASSERT_TRUE(form && copyForm);
     EXPECT_EQ(level->cells, before);
     EXPECT_EQ(cells, copyCells);
-    EXPECT_EQ(cells.size(),
-              static_cast<std::size_t>(level->canonicalWidth * level->canonicalHeight));
-    EXPECT_EQ(copy->canonicalPlayerCell, level->canonicalPlayerCell);
-    EXPECT_EQ(copy->variantCode, level->variantCode);
-    EXPECT_EQ(hex(copy->keyBytes.get(), copy->keyLength),
-              hex(level->keyBytes.get(), level->keyLength));
+    EXPECT_EQ(cells.size(), static_cast<std::size_t>(form->canonicalWidth * form->canonicalHeight));
+    EXPECT_EQ(formOf(*copyForm), formOf(*form));
+}
+
+TEST(CanonicalForm, NoFormWithoutAPlayerInsideTheBorder) {
+    Rows rows = {" # # #", "# @   #", " # # #"};
+    auto level = buildGrid(rows, 1);
+    level->playerCell = -1;
+    EXPECT_FALSE(computeCanonicalForm(*level).has_value());
+    level->playerCell = 0;  // on the border ring
+    EXPECT_FALSE(computeCanonicalForm(*level).has_value());
+    Level empty;
+    EXPECT_FALSE(computeCanonicalFormByTransforms(empty).has_value());
+}
+
+TEST(CanonicalForm, OneWorkspaceGivesWhatFreshOnesGive) {
+    // A worker reuses its workspace from level to level, large and small;
+    // nothing left from one level may change the next one's form.
+    std::mt19937 rng(31);
+    CanonicalWorkspace workspace;
+    for (int i = 0; i < 60; ++i) {
+        Rows rows = testing::randomLevel(rng, i % 3 == 0 ? 300 : 8 + i);
+        auto level = buildGrid(rows, 1);
+        if (level->playerCell < 0) continue;
+        std::optional<CanonicalForm> reused = workspace.computeCanonicalForm(*level);
+        std::optional<CanonicalForm> fresh = computeCanonicalForm(*level);
+        ASSERT_TRUE(reused && fresh) << i;
+        EXPECT_EQ(formOf(*reused), formOf(*fresh)) << i;
+        std::optional<CanonicalForm> literal = workspace.computeCanonicalFormByTransforms(*level);
+        ASSERT_TRUE(literal) << i;
+        EXPECT_EQ(formOf(*literal), formOf(*fresh)) << i;
+    }
 }
 
 // All twelve orientations of a level, drawn independently of the code under
@@ -135,7 +167,6 @@ TEST(CanonicalForm, InvariantUnderTheTwelveSymmetriesAndPlacement) {
     for (int i = 0; i < 40; ++i) {
         expectInvariant(testing::randomLevel(rng, 10 + i * 2), "random " + std::to_string(i));
     }
-    releaseRotationTable();
 }
 
 }  // namespace
@@ -149,12 +180,10 @@ TEST(CanonicalForm, AnAreaReachingTheSideKeepsTheBorderCellsTheTransformsPullIn)
     // brings a border cell into the grid, and the key records it.
     Rows rows = {" # # #", "# #", "# @ $ #", " # .  @ $ #", " # . #"};
     auto level = buildGrid(rows, 1);
-    auto literal = copyLevel(*level);
-    computeCanonicalForm(*level);
-    computeCanonicalFormByTransforms(*literal);
-    EXPECT_EQ(hex(level->keyBytes.get(), level->keyLength),
-              hex(literal->keyBytes.get(), literal->keyLength));
-    EXPECT_EQ(level->variantCode, literal->variantCode);
+    std::optional<CanonicalForm> fast = computeCanonicalForm(*level);
+    std::optional<CanonicalForm> literal = computeCanonicalFormByTransforms(*level);
+    ASSERT_TRUE(fast && literal);
+    EXPECT_EQ(formOf(*fast), formOf(*literal));
 }
 
 TEST(CanonicalForm, OpenCellOrientationsMatchTheWholeGridTransforms) {
@@ -178,20 +207,14 @@ TEST(CanonicalForm, OpenCellOrientationsMatchTheWholeGridTransforms) {
         }
         auto level = buildGrid(rows, 1);
         if (level->playerCell < 0) continue;
-        auto literal = copyLevel(*level);
         std::vector<CellCode> fastCells, literalCells;
-        computeCanonicalForm(*level, &fastCells);
-        computeCanonicalFormByTransforms(*literal, &literalCells);
-        ASSERT_EQ(level->canonicalWidth, literal->canonicalWidth) << i;
-        ASSERT_EQ(level->canonicalHeight, literal->canonicalHeight) << i;
-        ASSERT_EQ(level->canonicalPlayerCell, literal->canonicalPlayerCell) << i;
-        ASSERT_EQ(level->variantCode, literal->variantCode) << i;
-        ASSERT_EQ(hex(level->keyBytes.get(), level->keyLength),
-                  hex(literal->keyBytes.get(), literal->keyLength))
-            << i;
+        std::optional<CanonicalForm> fast = computeCanonicalForm(*level, &fastCells);
+        std::optional<CanonicalForm> literal =
+            computeCanonicalFormByTransforms(*level, &literalCells);
+        ASSERT_TRUE(fast && literal) << i;
+        ASSERT_EQ(formOf(*fast), formOf(*literal)) << i;
         ASSERT_EQ(wallsAlike(fastCells), wallsAlike(literalCells)) << i;
     }
-    releaseRotationTable();
 }
 
 }  // namespace

@@ -24,6 +24,19 @@ LevelVariant variant(std::int32_t width, std::int32_t height, std::vector<CellCo
     return v;
 }
 
+TEST(LayoutTransforms, RotatedCellFollowsTheIntegerRule) {
+    // The rule the turn is defined by, written out independently of the
+    // grid geometry the code derives it from.
+    for (std::int32_t row = 0; row < 300; ++row) {
+        for (std::int32_t column = 0; column < 300; ++column) {
+            const std::int32_t newRow = column + (row + 1) / 2;
+            const RotatedCell r = rotatedCell(column, row);
+            ASSERT_EQ(r.newRow, newRow) << column << "," << row;
+            ASSERT_EQ(r.newColumn, 1 - row + newRow / 2) << column << "," << row;
+        }
+    }
+}
+
 TEST(LayoutTransforms, RotatedCellSamples) {
     struct Sample {
         std::int32_t column, row, newColumn, newRow;
@@ -53,9 +66,10 @@ TEST(LayoutTransforms, TurnSixtyExamples) {
          1,
          3},
     };
+    TransformScratch scratch;
     for (Case& c : cases) {
         c.in.keyBytes = {1, 2, 3};
-        turnSixty(c.in);
+        turnSixty(c.in, scratch);
         EXPECT_EQ(c.in.width, c.width);
         EXPECT_EQ(c.in.height, c.height);
         EXPECT_EQ(c.in.cells, c.cells);
@@ -63,7 +77,6 @@ TEST(LayoutTransforms, TurnSixtyExamples) {
         EXPECT_EQ(c.in.playerRow, c.playerRow);
         EXPECT_TRUE(c.in.keyBytes.empty());
     }
-    releaseRotationTable();
 }
 
 TEST(LayoutTransforms, FlipVertical) {
@@ -80,8 +93,9 @@ TEST(LayoutTransforms, FlipVertical) {
 }
 
 TEST(LayoutTransforms, TrimAndRealignExamples) {
+    TransformScratch scratch;
     LevelVariant odd = variant(3, 4, {Bk, Bk, Bk, Bk, F, Bk, Bk, F, Bk, Bk, Bk, Bk}, 1, 1);
-    trimAndRealign(odd);
+    trimAndRealign(odd, scratch);
     EXPECT_EQ(odd.width, 2);
     EXPECT_EQ(odd.height, 2);
     EXPECT_EQ(odd.cells, (std::vector<CellCode>{Bk, F, F, Bk}));
@@ -89,7 +103,7 @@ TEST(LayoutTransforms, TrimAndRealignExamples) {
     EXPECT_EQ(odd.playerRow, 0);
 
     LevelVariant single = variant(3, 3, {Bk, Bk, Bk, Bk, F, Bk, Bk, Bk, Bk}, 1, 1);
-    trimAndRealign(single);
+    trimAndRealign(single, scratch);
     EXPECT_EQ(single.width, 1);
     EXPECT_EQ(single.height, 1);
     EXPECT_EQ(single.cells, std::vector<CellCode>{F});
@@ -119,21 +133,24 @@ TEST(LayoutTransforms, AssignVariantCopiesDeeplyAndReleaseEmpties) {
     EXPECT_TRUE(target.cells.empty());
 }
 
-TEST(LayoutTransforms, RotationTableOnlyGrows) {
-    releaseRotationTable();
-    ensureRotationTable(5, 5);
-    EXPECT_EQ(rotationTableWidth(), 5);
-    ensureRotationTable(8, 3);
-    EXPECT_EQ(rotationTableWidth(), 8);
-    EXPECT_EQ(rotationTableHeight(), 5);
-    for (std::int32_t r = 0; r < 5; ++r) {
-        for (std::int32_t c = 0; c < 8; ++c) {
-            EXPECT_EQ(rotationTableEntry(c, r).newColumn, rotatedCell(c, r).newColumn);
-            EXPECT_EQ(rotationTableEntry(c, r).newRow, rotatedCell(c, r).newRow);
+TEST(LayoutTransforms, RotationTableKeepsEveryEntryRightAsItGrows) {
+    // Growing in width moves the rows already held; every entry must still
+    // be the cell's own turn, whichever way the table grew.
+    RotationTable table;
+    for (auto [width, height] : {std::pair{5, 5}, {8, 3}, {8, 9}, {2, 2}, {11, 4}}) {
+        table.ensureRotationTable(width, height);
+        ASSERT_GE(table.tableWidth(), width);
+        ASSERT_GE(table.tableHeight(), height);
+        for (std::int32_t r = 0; r < table.tableHeight(); ++r) {
+            for (std::int32_t c = 0; c < table.tableWidth(); ++c) {
+                EXPECT_EQ(table.at(c, r).newColumn, rotatedCell(c, r).newColumn);
+                EXPECT_EQ(table.at(c, r).newRow, rotatedCell(c, r).newRow);
+            }
         }
     }
-    releaseRotationTable();
-    EXPECT_EQ(rotationTableWidth(), 0);
+    table.releaseRotationTable();
+    table.ensureRotationTable(3, 2);
+    EXPECT_EQ(table.at(2, 1).newRow, rotatedCell(2, 1).newRow);
 }
 
 // A trimmed variant of a random level's area, as the canonical form builds it.
@@ -141,10 +158,10 @@ LevelVariant trimmedArea(std::mt19937& rng) {
     std::vector<std::string> rows = testing::randomLevel(rng, 30);
     auto level = buildGrid(rows, 1);
     std::vector<CellCode> cells;
-    computeCanonicalForm(*level, &cells);
-    return variant(level->canonicalWidth, level->canonicalHeight, cells,
-                   level->canonicalPlayerCell % level->canonicalWidth,
-                   level->canonicalPlayerCell / level->canonicalWidth);
+    const CanonicalForm form = computeCanonicalForm(*level, &cells).value();
+    return variant(form.canonicalWidth, form.canonicalHeight, cells,
+                   form.canonicalPlayerCell % form.canonicalWidth,
+                   form.canonicalPlayerCell / form.canonicalWidth);
 }
 
 // Same layout: equal size and player, and every cell the same apart from the
@@ -160,12 +177,13 @@ void expectSameLayout(const LevelVariant& a, const LevelVariant& b) {
 
 TEST(LayoutTransforms, SixTurnsOrTwoFlipsGiveTheLayoutBack) {
     std::mt19937 rng(7);
+    TransformScratch scratch;
     for (int round = 0; round < 20; ++round) {
         LevelVariant start = trimmedArea(rng);
         LevelVariant turned = start;
         for (int t = 0; t < 6; ++t) {
-            turnSixty(turned);
-            trimAndRealign(turned);
+            turnSixty(turned, scratch);
+            trimAndRealign(turned, scratch);
         }
         expectSameLayout(turned, start);
 
@@ -173,11 +191,10 @@ TEST(LayoutTransforms, SixTurnsOrTwoFlipsGiveTheLayoutBack) {
         for (int f = 0; f < 2; ++f) {
             flipVertical(flipped.cells, flipped.width, flipped.height);
             flipped.playerRow = flipped.height - 1 - flipped.playerRow;
-            trimAndRealign(flipped);
+            trimAndRealign(flipped, scratch);
         }
         expectSameLayout(flipped, start);
     }
-    releaseRotationTable();
 }
 
 }  // namespace

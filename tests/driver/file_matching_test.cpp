@@ -2,34 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_syntax.h"
 #include "test_support.h"
 
 namespace krovane {
 namespace {
-
-TEST(FileMatching, ReferenceNameIsThePathBelowItsFirstDirectory) {
-    struct Case {
-        const char* path;
-        const char* name;
-    };
-    for (Case c : {Case{"Collections/a.hsb", "a.hsb"}, Case{"Collections/sub/a.hsb", "sub/a.hsb"},
-                   Case{"a.hsb", "a.hsb"}, Case{"/abs/a.hsb", "/abs/a.hsb"}}) {
-        EXPECT_EQ(referenceName(c.path), c.name) << c.path;
-    }
-}
 
 TEST(FileMatching, AFileGoneOrUnreadableReportsNoLevels) {
     // A file removed after the walk listed it, or a path that is no regular
     // file, is reported like an empty file.
     testing::TempDir dir;
     LevelIndex globalIndex;
+    CanonicalWorkspace workspace;
     for (bool checkPhase : {false, true}) {
         MatchSettings settings{checkPhase, false, true};
         const std::string missing = (dir.path() / "gone.hsb").string();
-        FileReport report = matchFile(missing, settings, globalIndex);
+        FileReport report = matchFile(missing, settings, globalIndex, workspace);
         EXPECT_EQ(report.text, "Reading " + missing + " (0 levels)\n");
         EXPECT_TRUE(report.referenceEntries.empty());
-        report = matchFile(dir.path().string(), settings, globalIndex);
+        report = matchFile(dir.path().string(), settings, globalIndex, workspace);
         EXPECT_EQ(report.text, "Reading " + dir.path().string() + " (0 levels)\n");
     }
 }
@@ -39,7 +30,8 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     const std::string path = dir.write(
         "Collections/set.hsb", " # # # #\n# @ $ . #\n # # # #\n\n# . #\n\n # #\n# @ #\n # #\n");
     LevelIndex globalIndex;
-    FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex);
+    CanonicalWorkspace workspace;
+    FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex, workspace);
     EXPECT_EQ(report.text,
               "Reading " + path + " (3 levels)\nInvalid level 2 (no person) lines 5 - 5\n");
     ASSERT_EQ(report.referenceEntries.size(), 2u);
@@ -47,7 +39,7 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     EXPECT_EQ(report.referenceEntries[1]->levelNumber, 3);
     EXPECT_EQ(report.referenceEntries[0]->collectionName,
               report.referenceEntries[1]->collectionName);
-    EXPECT_EQ(*report.referenceEntries[0]->collectionName, referenceName(path));
+    EXPECT_EQ(*report.referenceEntries[0]->collectionName, platform::referenceName(path));
 }
 
 }  // namespace

@@ -20,12 +20,7 @@ struct Indexed {
 // A level with its canonical form moved into an entry, as the tool builds it.
 Indexed indexed(std::unique_ptr<Level> level) {
     Indexed result{std::move(level), {}};
-    computeCanonicalForm(*result.level);
-    result.entry.canonicalWidth = result.level->canonicalWidth;
-    result.entry.canonicalHeight = result.level->canonicalHeight;
-    result.entry.canonicalPlayerCell = result.level->canonicalPlayerCell;
-    result.entry.keyLength = result.level->keyLength;
-    result.entry.keyBytes = std::move(result.level->keyBytes);
+    result.entry.form = computeCanonicalForm(*result.level).value();
     return result;
 }
 
@@ -52,17 +47,18 @@ TEST(PlayersEquivalent, SameRegionOnlyAndSymmetric) {
          {" # # # # # # #", "# @   $ .   . #", " # # # # # # #"},
          {" # # # # # # #", "#     $ .   + #", " # # # # # # #"},
          false},
+        // A goal off the middle makes the corridor asymmetric, so its two
+        // ends are different canonical cells, in the first and last column.
         {"PlayersInTheFirstAndLastColumn",
-         {" # # # # #", "# @       #", " # # # # #"},
-         {" # # # # #", "#       @ #", " # # # # #"},
+         {" # # # # #", "# @   .   #", " # # # # #"},
+         {" # # # # #", "#     . @ #", " # # # # #"},
          true},
     };
     for (const Case& c : cases) {
         Indexed a = indexed(c.a);
         Indexed b = indexed(c.b);
         ASSERT_EQ(compareEntries(a.entry, b.entry), 0) << c.name;
-        // The corridor is symmetric, so its two ends share a canonical cell.
-        if (a.entry.canonicalPlayerCell == b.entry.canonicalPlayerCell) continue;
+        ASSERT_NE(a.entry.form.canonicalPlayerCell, b.entry.form.canonicalPlayerCell) << c.name;
         EXPECT_EQ(playersEquivalent(*a.level, a.entry, b.entry), c.equivalent) << c.name;
         EXPECT_EQ(playersEquivalent(*b.level, b.entry, a.entry), c.equivalent) << c.name;
     }
@@ -76,7 +72,7 @@ TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
     for (int round = 0; round < 12; ++round) {
         std::vector<std::string> rows = testing::randomLevel(rng, 25);
         auto base = buildGrid(rows, 1);
-        std::vector<CellCode> area = floodArea(*base);
+        const std::vector<CellCode> area = floodArea(*base);
         std::vector<Indexed> levels;
         for (std::size_t cell = 0; cell < area.size(); ++cell) {
             if (area[cell] != MARK_VISITED || !isFreeCell(base->cells[cell])) continue;
@@ -84,11 +80,13 @@ TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
             moved->playerCell = static_cast<std::int32_t>(cell);
             levels.push_back(indexed(std::move(moved)));
         }
+        // One workspace for every level, as a worker thread uses it.
+        CanonicalWorkspace workspace;
         for (Indexed& a : levels) {
-            PlayerReach reach(*a.level, a.entry);
+            PlayerReach reach(*a.level, a.entry, workspace);
             for (const Indexed& b : levels) {
                 if (compareEntries(a.entry, b.entry) != 0 ||
-                    a.entry.canonicalPlayerCell == b.entry.canonicalPlayerCell) {
+                    a.entry.form.canonicalPlayerCell == b.entry.form.canonicalPlayerCell) {
                     continue;
                 }
                 bool expected = playersEquivalent(*a.level, a.entry, b.entry);

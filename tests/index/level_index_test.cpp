@@ -11,14 +11,15 @@ std::unique_ptr<IndexEntry> makeEntry(std::vector<std::uint8_t> key, std::int32_
                                       std::int32_t height = 2, std::int64_t number = 0,
                                       std::int32_t playerCell = 0, std::int32_t variant = 0) {
     auto entry = std::make_unique<IndexEntry>();
-    entry->keyLength = static_cast<std::int32_t>(key.size());
-    entry->keyBytes = std::make_unique<std::uint8_t[]>(key.size());
-    std::copy(key.begin(), key.end(), entry->keyBytes.get());
-    entry->canonicalWidth = width;
-    entry->canonicalHeight = height;
+    CanonicalForm& form = entry->form;
+    form.keyLength = static_cast<std::int32_t>(key.size());
+    form.keyBytes = std::make_unique<std::uint8_t[]>(key.size());
+    std::copy(key.begin(), key.end(), form.keyBytes.get());
+    form.canonicalWidth = width;
+    form.canonicalHeight = height;
+    form.canonicalPlayerCell = playerCell;
+    form.variantCode = variant;
     entry->levelNumber = number;
-    entry->canonicalPlayerCell = playerCell;
-    entry->variantCode = variant;
     entry->collectionName = std::make_shared<const std::string>("some/file.hsb");
     return entry;
 }

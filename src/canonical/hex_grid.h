@@ -1,0 +1,70 @@
+// The hexagonal grid's conventions, written once: cell index <-> row and
+// column, the six neighbours by row parity, and the 60-degree turn and the
+// mirror image. The walks, the fast canonical form and the rotation table
+// all take their geometry from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace krovane::hex {
+
+// A grid of width W stores row r, column c at index r * W + c; rows count
+// from 0 at the top, and odd rows lie half a cell right of even rows.
+constexpr std::int32_t cellIndex(std::int32_t column, std::int32_t row, std::int32_t width) {
+    return row * width + column;
+}
+
+constexpr std::int32_t rowParity(std::int32_t row) {
+    return row & 1;  // also right for negative rows
+}
+
+// The six neighbours of cell i in a row of parity p, in the walk's order:
+// left, right, up-left, down-left, up-right, down-right. The first two keep
+// the row parity, the other four flip it.
+constexpr std::array<std::int32_t, 6> neighbours(std::int32_t i, std::int32_t parity,
+                                                 std::int32_t width) {
+    return {i - 1,
+            i + 1,
+            i - width + parity - 1,
+            i + width + parity - 1,
+            i - width + parity,
+            i + width + parity};
+}
+
+// A cell in doubled coordinates: x counts half cells (odd rows start one
+// half cell right), y counts rows, so x and y always share their parity.
+// Turns and mirror images are plain integer maps in these coordinates.
+struct DoubledPoint {
+    std::int32_t x;
+    std::int32_t y;
+
+    bool operator==(const DoubledPoint&) const = default;
+};
+
+constexpr DoubledPoint toDoubled(std::int32_t column, std::int32_t row) {
+    return {2 * column + rowParity(row), row};
+}
+
+// Exact: x - parity(y) is always even.
+constexpr std::int32_t columnOf(DoubledPoint p) {
+    return (p.x - rowParity(p.y)) / 2;
+}
+
+// A clockwise turn by 60 degrees (row 0 at the top) about the origin.
+constexpr DoubledPoint turnSixty(DoubledPoint p) {
+    return {(p.x - 3 * p.y) / 2, (p.x + p.y) / 2};
+}
+
+// The top-to-bottom mirror image about row 0.
+constexpr DoubledPoint mirror(DoubledPoint p) {
+    return {p.x, -p.y};
+}
+
+// Moves a point by (dx, dy); dx and dy must share their parity, or the
+// point would leave the lattice.
+constexpr DoubledPoint translate(DoubledPoint p, std::int32_t dx, std::int32_t dy) {
+    return {p.x + dx, p.y + dy};
+}
+
+}  // namespace krovane::hex

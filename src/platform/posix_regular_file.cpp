@@ -1,0 +1,38 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/regular_file.h"
+
+namespace krovane::platform {
+
+RegularFile::~RegularFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+bool RegularFile::open(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO that replaced a file from blocking the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = fd;
+    length_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return true;
+}
+
+std::int64_t RegularFile::read(char* buffer, std::size_t count) {
+    ssize_t got;
+    do {
+        got = ::read(descriptor_, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<std::int64_t>(got);
+}
+
+}  // namespace krovane::platform

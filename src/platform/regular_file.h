@@ -1,0 +1,34 @@
+// What the line reader asks of the file system: open a regular file for
+// reading without blocking, its length at opening, and plain reads. Anything
+// else (missing, directory, FIFO, device) cannot be opened, so reading it
+// can never block the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace krovane::platform {
+
+class RegularFile {
+  public:
+    RegularFile() = default;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+    ~RegularFile();
+
+    // False, leaving the object closed, for anything but a regular file.
+    bool open(const std::string& path);
+    bool isOpen() const { return descriptor_ >= 0; }
+    // The length recorded at opening; 0 when it could not be read.
+    std::uint64_t length() const { return length_; }
+    // Reads up to `count` bytes at the current position: the number read,
+    // 0 at the end of the file, negative on an error.
+    std::int64_t read(char* buffer, std::size_t count);
+
+  private:
+    int descriptor_ = -1;
+    std::uint64_t length_ = 0;
+};
+
+}  // namespace krovane::platform
