@@ -141,10 +141,10 @@ void appendText(std::string& out, const Level& level, int indent) {
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
     if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
         std::fclose(file) != 0) {
-        std::fprintf(stderr, "make-corpus: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "make-corpus: cannot write %s\n", path.string().c_str());
         std::exit(1);
     }
 }

@@ -2,9 +2,9 @@
 // itself, and file writing.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace krovane::testing {
@@ -12,8 +12,13 @@ namespace krovane::testing {
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "krovane-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        // A fresh name each try: create_directory fails on one that exists.
+        std::random_device seed;
+        std::mt19937 rng(seed());
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        do {
+            path_ = base / ("krovane-" + std::to_string(rng()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TempDir() {
         std::error_code ignored;

@@ -32,8 +32,9 @@ void PathWalker::walkPath(const std::string& path, std::vector<WalkEvent>& event
             // "." and ".." a wildcard yields are the listing itself and its
             // parent; an argument may still name them.
             if (!entry.explicitName && isDotName(entry.name)) continue;
-            if (std::find(directoriesBeingWalked_.begin(), directoriesBeingWalked_.end(),
-                          entry.identity) != directoriesBeingWalked_.end()) {
+            if (entry.identity &&
+                std::find(directoriesBeingWalked_.begin(), directoriesBeingWalked_.end(),
+                          *entry.identity) != directoriesBeingWalked_.end()) {
                 continue;
             }
             walkPath(platform::everyEntryPattern(joined), events);

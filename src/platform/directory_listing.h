@@ -29,7 +29,8 @@ struct ListedEntry {
     bool system = false;
     // Named by the argument itself rather than yielded by a wildcard.
     bool explicitName = false;
-    DirectoryIdentity identity;  // for directories
+    // For directories, when the platform could tell it.
+    std::optional<DirectoryIdentity> identity;
 };
 
 struct DirectoryListing {

@@ -9,7 +9,7 @@
 namespace krovane::platform {
 
 RegularFile::~RegularFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (isOpen()) ::close(static_cast<int>(handle_));
 }
 
 bool RegularFile::open(const std::string& path) {
@@ -21,8 +21,8 @@ bool RegularFile::open(const std::string& path) {
         ::close(fd);
         return false;
     }
-    if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = fd;
+    if (isOpen()) ::close(static_cast<int>(handle_));
+    handle_ = fd;
     length_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     return true;
 }
@@ -30,7 +30,7 @@ bool RegularFile::open(const std::string& path) {
 std::int64_t RegularFile::read(char* buffer, std::size_t count) {
     ssize_t got;
     do {
-        got = ::read(descriptor_, buffer, count);
+        got = ::read(static_cast<int>(handle_), buffer, count);
     } while (got < 0 && errno == EINTR);
     return static_cast<std::int64_t>(got);
 }

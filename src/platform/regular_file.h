@@ -19,7 +19,7 @@ class RegularFile {
 
     // False, leaving the object closed, for anything but a regular file.
     bool open(const std::string& path);
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return handle_ != NO_HANDLE; }
     // The length recorded at opening; 0 when it could not be read.
     std::uint64_t length() const { return length_; }
     // Reads up to `count` bytes at the current position: the number read,
@@ -27,7 +27,9 @@ class RegularFile {
     std::int64_t read(char* buffer, std::size_t count);
 
   private:
-    int descriptor_ = -1;
+    // A file descriptor on POSIX, a HANDLE on Windows.
+    static constexpr std::intptr_t NO_HANDLE = -1;
+    std::intptr_t handle_ = NO_HANDLE;
     std::uint64_t length_ = 0;
 };
 

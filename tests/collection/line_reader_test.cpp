@@ -110,11 +110,17 @@ TEST(LineReader, AFileThatShrinksEndsInsteadOfHanging) {
     std::string path = dir.write("f.txt", std::string(1000, 'a') + "\nb\n");
     LineReader reader(16);
     ASSERT_TRUE(reader.open(path));
+#ifdef _WIN32
+    // Windows opens it so that others may read it but not write it: it
+    // cannot shrink while it is read.
+    EXPECT_THROW(std::filesystem::resize_file(path, 8), std::filesystem::filesystem_error);
+#else
     std::filesystem::resize_file(path, 8);
     std::string line;
     reader.readLine(line);
     EXPECT_EQ(line, "aaaaaaaa");
     EXPECT_TRUE(reader.atEnd());
+#endif
 }
 
 }  // namespace

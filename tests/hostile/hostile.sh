@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Hostile inputs, one case per call: `hostile.sh CASE KROVANE MAKE_BYTES`.
-# Each case builds its files in a scratch directory, runs krovane there and
-# checks the report (whole, or the lines that matter), the exit status and,
-# for the huge inputs, the peak memory of the process.
+# Hostile inputs, one case per call: `hostile.sh CASE KROVANE MAKE_BYTES
+# [PLATFORM]`. Each case builds its files in a scratch directory, runs krovane
+# there and checks the report (whole, or the lines that matter), the exit
+# status and, for the huge inputs, the peak memory of the process. On Windows
+# paths are joined with '\' and lines end in CR LF.
 set -euo pipefail
 case_name=$1
 krovane=$2
 make_bytes=$3
+platform=${4:-posix}
+sep=/
+[ "$platform" = windows ] && sep='\'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -20,11 +24,18 @@ run() {
   /usr/bin/time -f '%M' -o peak.txt "$krovane" "$@" > out.txt 2> err.txt || status=$?
   # time appends its own note on a non-zero status; the last line is the figure.
   [ "$status" -eq 0 ] || fail "exit status $status"
+  if [ "$platform" = windows ]; then
+    # Every line ends in CR LF; the checks below read them without the CR.
+    if grep -q $'[^\r]$' out.txt || grep -q $'^$' out.txt; then fail "a line without CR LF"; fi
+    sed -i 's/\r$//' out.txt err.txt
+  fi
 }
 
 expect_line() { grep -qxF -- "$1" out.txt || { cat out.txt | head -40; fail "missing line: $1"; }; }
 expect_peak_below_mb() {
   local kb
+  # Under wine the figure is the emulator's too; the limits are the tool's.
+  [ "$platform" = windows ] && return 0
   kb=$(tail -n 1 peak.txt)
   echo "peak memory: $((kb / 1024)) MB"
   [ "$kb" -lt $(($1 * 1024)) ] || fail "peak memory $kb KB, limit $1 MB"
@@ -39,9 +50,9 @@ case $case_name in
     head -c 209715200 /dev/zero | tr '\0' '#' > Collections/line.hsb
     level > Collections/ok.hsb
     run
-    expect_line "Reading Collections/line.hsb (1 levels)"
+    expect_line "Reading Collections${sep}line.hsb (1 levels)"
     expect_line "Invalid level 1 (too large) lines 1 - 1"
-    expect_line "Reading Collections/ok.hsb (1 levels)"
+    expect_line "Reading Collections${sep}ok.hsb (1 levels)"
     expect_line "Total number of levels: 1"
     expect_peak_below_mb 150
     ;;
@@ -50,7 +61,7 @@ case $case_name in
     mkdir Collections
     { yes '# # # # # # # # # #' || true; } | head -c 209715200 > Collections/rows.hsb
     run
-    expect_line "Reading Collections/rows.hsb (1 levels)"
+    expect_line "Reading Collections${sep}rows.hsb (1 levels)"
     expect_line "Invalid level 1 (too large) lines 1 - 10485760"
     expect_line "Total number of levels: 0"
     expect_peak_below_mb 150
@@ -67,11 +78,11 @@ case $case_name in
     "$make_bytes" random 4096 3 > check.bin
     level >> check.bin
     run check.bin
-    expect_line "Reading Collections/a.hsb (1 levels)"
-    expect_line "Reading Collections/e.hsb (1 levels)"
-    grep -q '^Reading Collections/b.bin ([0-9]* levels)$' out.txt || fail "b.bin not read"
-    grep -q '^Reading Collections/c.png ([0-9]* levels)$' out.txt || fail "c.png not read"
-    expect_line "Reading Collections/d.nul (0 levels)"
+    expect_line "Reading Collections${sep}a.hsb (1 levels)"
+    expect_line "Reading Collections${sep}e.hsb (1 levels)"
+    grep -qF "Reading Collections${sep}b.bin (" out.txt || fail "b.bin not read"
+    grep -qF "Reading Collections${sep}c.png (" out.txt || fail "c.png not read"
+    expect_line "Reading Collections${sep}d.nul (0 levels)"
     # The level after the junk matches both real ones; e.hsb is read later.
     grep -q ' from e.hsb$' out.txt || fail "no match against e.hsb"
     ;;
@@ -88,7 +99,7 @@ case $case_name in
       printf ' #\n'; printf '# %.0s' $(seq 4096); printf '@\n'
     } > Collections/limits.hsb
     run
-    expect_line "Reading Collections/limits.hsb (4 levels)"
+    expect_line "Reading Collections${sep}limits.hsb (4 levels)"
     expect_line "Invalid level 2 (too large) lines 4098 - 8194"
     expect_line "Invalid level 4 (too large) lines 8199 - 8200"
     expect_line "Total number of levels: 2"
@@ -111,8 +122,16 @@ case $case_name in
     mkdir -p "$path"
     level > "$path/level.hsb"
     run
-    expect_line "Reading $path/level.hsb (1 levels)"
-    [ "$(grep -c '^Processing ' err.txt)" -eq 202 ] || fail "expected 202 Processing lines"
+    if [ "$platform" = windows ]; then
+      # Deeper than the platform's path limit: the walk reports the first
+      # directory it cannot list and goes on; it neither crashes nor loops.
+      grep -q '^No file (or directory) <Collections\\d\\' err.txt ||
+        expect_line "Reading ${path//\//\\}\\level.hsb (1 levels)"
+      expect_line "Total number of levels: $(grep -c '^Reading ' out.txt)"
+    else
+      expect_line "Reading $path/level.hsb (1 levels)"
+      [ "$(grep -c '^Processing ' err.txt)" -eq 202 ] || fail "expected 202 Processing lines"
+    fi
     ;;
   many-files)
     # 10,000 small files in one directory.
@@ -121,7 +140,7 @@ case $case_name in
     run
     expect_line "Total number of levels: 10000"
     [ "$(grep -c '^Reading ' out.txt)" -eq 10000 ] || fail "expected 10000 files read"
-    grep -m 1 '^Reading' out.txt | grep -qxF "Reading Collections/many/f0000.hsb (1 levels)" ||
+    grep -m 1 '^Reading' out.txt | grep -qxF "Reading Collections${sep}many${sep}f0000.hsb (1 levels)" ||
       fail "files out of order"
     ;;
   many-lines)

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: make-bytes random|png SIZE SEED\n");
@@ -23,5 +28,9 @@ int main(int argc, char** argv) {
     }
     while (bytes.size() < size) bytes.push_back(static_cast<unsigned char>(rng()));
     bytes.resize(size);
+#ifdef _WIN32
+    // Junk must reach the file unchanged, not with every LF turned into CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? 0 : 1;
 }

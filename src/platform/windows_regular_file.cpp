@@ -1,0 +1,46 @@
+// Files on Windows: opened with CreateFileA so that others may read but not
+// write them, read with ReadFile in binary (no CR LF translation, no stop at
+// byte 0x1A), and only when they are disk files: a device (NUL, CON, COM1)
+// or a pipe is never read, so it cannot block the run.
+#include <windows.h>
+
+#include "platform/regular_file.h"
+
+namespace krovane::platform {
+
+namespace {
+
+HANDLE handleOf(std::intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
+}  // namespace
+
+RegularFile::~RegularFile() {
+    if (isOpen()) ::CloseHandle(handleOf(handle_));
+}
+
+bool RegularFile::open(const std::string& path) {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size)) {
+        ::CloseHandle(file);
+        return false;
+    }
+    if (isOpen()) ::CloseHandle(handleOf(handle_));
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    length_ = size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    return true;
+}
+
+std::int64_t RegularFile::read(char* buffer, std::size_t count) {
+    // ReadFile takes 32-bit counts; the reader asks for one buffer at a time.
+    const DWORD want = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
+    DWORD got = 0;
+    if (!::ReadFile(handleOf(handle_), buffer, want, &got, nullptr)) return -1;
+    return static_cast<std::int64_t>(got);
+}
+
+}  // namespace krovane::platform
