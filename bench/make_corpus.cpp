@@ -5,7 +5,12 @@
 // region), and a check file.
 //
 //   make-corpus DIR LEVELS FILES CHECK [SEED]
+//   make-corpus --big-check DIR LEVELS CHECK [SEED]
 //   make-corpus --same-key DIR
+//
+// The --big-check form writes the same levels the way round that a keeper
+// merging an archive meets: the LEVELS levels as one check file, the CHECK
+// levels as the only reference file, Collections/ref.hsb.
 //
 // The second form writes 1,000 reference levels of one large room that differ
 // only in the player's cell, and 1,000 check levels whose players are cut off
@@ -155,7 +160,7 @@ void appendLevel(std::string& out, const Level& level, Generator& gen, long numb
 }
 
 int writeCorpus(const std::filesystem::path& dir, long levels, long files, long check,
-                std::uint32_t seed) {
+                std::uint32_t seed, bool bigCheck) {
     Generator gen(seed);
     std::vector<Level> recent;  // duplicates come from the last few thousand levels
     auto nextLevel = [&]() {
@@ -176,7 +181,7 @@ int writeCorpus(const std::filesystem::path& dir, long levels, long files, long 
         for (long i = 0; i < count; ++i) appendLevel(text, nextLevel(), gen, ++written);
         char name[64];
         std::snprintf(name, sizeof name, "set%02ld/file%05ld.hsb", f % 10, f);
-        writeFile(dir / "Collections" / name, text);
+        writeFile(bigCheck ? dir / "check.hsb" : dir / "Collections" / name, text);
     }
     std::string text = "Title: Levels to check\n\n";
     for (long i = 0; i < check; ++i) {
@@ -185,7 +190,7 @@ int writeCorpus(const std::filesystem::path& dir, long levels, long files, long 
                           : gen.fresh();
         appendLevel(text, level, gen, i + 1);
     }
-    writeFile(dir / "check.hsb", text);
+    writeFile(bigCheck ? dir / "Collections" / "ref.hsb" : dir / "check.hsb", text);
     return 0;
 }
 
@@ -233,9 +238,20 @@ int writeSameKey(const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--same-key") return writeSameKey(argv[2]);
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--big-check") {
+        const long levels = std::atol(argv[3]), check = std::atol(argv[4]);
+        if (levels < 0 || check < 0) {
+            std::fprintf(stderr, "make-corpus: LEVELS and CHECK must be >= 0\n");
+            return 2;
+        }
+        const auto seed =
+            static_cast<std::uint32_t>(argc == 6 ? std::strtoul(argv[5], nullptr, 10) : 1);
+        return writeCorpus(argv[2], levels, 1, check, seed, true);
+    }
     if (argc != 5 && argc != 6) {
         std::fprintf(stderr,
                      "usage: make-corpus DIR LEVELS FILES CHECK [SEED]\n"
+                     "       make-corpus --big-check DIR LEVELS CHECK [SEED]\n"
                      "       make-corpus --same-key DIR\n");
         return 2;
     }
@@ -246,5 +262,5 @@ int main(int argc, char** argv) {
     }
     const auto seed =
         static_cast<std::uint32_t>(argc == 6 ? std::strtoul(argv[5], nullptr, 10) : 1);
-    return writeCorpus(argv[1], levels, files, check, seed);
+    return writeCorpus(argv[1], levels, files, check, seed, false);
 }

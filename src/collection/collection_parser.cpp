@@ -36,76 +36,97 @@ void applyKeyLine(Target& target, const std::string& line, std::size_t colon) {
 
 }  // namespace
 
-void Collection::readCollection(const std::string& path) {
-    LineReader reader;
-    if (!reader.open(path)) return;
+bool CollectionReader::open(const std::string& path) {
+    return reader_.open(path);
+}
 
-    std::int64_t lineNumber = 0;
-    std::int64_t openFirstLine = 0;  // 0 while no level is open
-    std::int64_t levelsBuilt = 0;
-    bool openTooLarge = false;
-    Level* current = nullptr;
-    // Row texts of the open level; the strings are reused from level to
-    // level so that their buffers are not allocated again.
-    std::vector<std::string> rows;
-    std::size_t rowCount = 0;
-    std::string line;
+void CollectionReader::closeLevel(std::int64_t lastLine) {
+    const std::int64_t number = levelsBuilt_ + 1;
+    std::unique_ptr<Level> level;
+    if (openTooLarge_) {
+        level = std::make_unique<Level>();
+        level->levelNumber = number;
+        level->tooLarge = true;
+    } else {
+        level = buildGrid(std::span(rows_.data(), rowCount_), number);
+    }
+    if (level) {
+        level->firstLine = openFirstLine_;
+        level->lastLine = lastLine;
+        level->mouse = mouse;
+        level->author = author;
+        if (latest_) ready_.push_back(std::move(latest_));
+        latest_ = std::move(level);
+        levelsBuilt_ = number;
+    }
+    openFirstLine_ = 0;
+    openTooLarge_ = false;
+    rowCount_ = 0;
+}
 
-    auto closeLevel = [&](std::int64_t lastLine) {
-        std::int64_t number = levelsBuilt + 1;
-        std::unique_ptr<Level> level;
-        if (openTooLarge) {
-            level = std::make_unique<Level>();
-            level->levelNumber = number;
-            level->tooLarge = true;
-        } else {
-            level = buildGrid(std::span(rows.data(), rowCount), number);
-        }
-        if (level) {
-            level->firstLine = openFirstLine;
-            level->lastLine = lastLine;
-            level->mouse = mouse;
-            level->author = author;
-            current = level.get();
-            levels.resize(static_cast<std::size_t>(number) + 1);
-            levels[static_cast<std::size_t>(number)] = std::move(level);
-            levelsBuilt = number;
-        }
-        openFirstLine = 0;
-        openTooLarge = false;
-        rowCount = 0;
+std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& out,
+                                         std::size_t maxLevels) {
+    std::size_t handed = 0;
+    auto handOut = [&] {
+        for (auto& level : ready_) out.push_back(std::move(level));
+        handed += ready_.size();
+        ready_.clear();
     };
-
-    while (!reader.atEnd()) {
-        reader.readLine(line);
-        ++lineNumber;
-        if (isLevelLine(line)) {
-            if (openFirstLine == 0) openFirstLine = lineNumber;
-            if (openTooLarge) continue;
-            trimRight(line);
-            if (reader.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
-                rowCount >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
+    while (handed < maxLevels && !reader_.atEnd()) {
+        reader_.readLine(line_);
+        ++lineNumber_;
+        if (isLevelLine(line_)) {
+            if (openFirstLine_ == 0) openFirstLine_ = lineNumber_;
+            if (openTooLarge_) continue;
+            trimRight(line_);
+            if (reader_.lineWasCut() || line_.size() > MAX_ROW_LENGTH ||
+                rowCount_ >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
                 // Keep counting its lines, but hold no more of its text.
-                openTooLarge = true;
-                rows.clear();
-                rows.shrink_to_fit();
-                rowCount = 0;
+                openTooLarge_ = true;
+                rows_.clear();
+                rows_.shrink_to_fit();
+                rowCount_ = 0;
                 continue;
             }
-            if (rowCount == rows.size()) rows.emplace_back();
-            rows[rowCount++].assign(line);
+            if (rowCount_ == rows_.size()) rows_.emplace_back();
+            rows_[rowCount_++].assign(line_);
             continue;
         }
-        if (openFirstLine != 0) closeLevel(lineNumber - 1);
-        std::size_t colon = line.find(':');
+        if (openFirstLine_ != 0) {
+            closeLevel(lineNumber_ - 1);
+            handOut();
+        }
+        const std::size_t colon = line_.find(':');
         if (colon == std::string::npos) continue;
-        if (current != nullptr) {
-            applyKeyLine(*current, line, colon);
-        } else {
-            applyKeyLine(*this, line, colon);
+        if (latest_) {
+            applyKeyLine(*latest_, line_, colon);
+        } else if (levelsBuilt_ == 0) {
+            applyKeyLine(*this, line_, colon);
         }
     }
-    if (openFirstLine != 0) closeLevel(lineNumber);
+    if (handed < maxLevels && reader_.atEnd()) {
+        if (openFirstLine_ != 0) closeLevel(lineNumber_);
+        if (latest_) ready_.push_back(std::move(latest_));
+        handOut();
+    }
+    return handed;
+}
+
+void Collection::readCollection(const std::string& path) {
+    CollectionReader reader;
+    if (!reader.open(path)) return;
+    std::vector<std::unique_ptr<Level>> batch;
+    while (reader.readLevels(batch, 1024) > 0) {
+        for (auto& level : batch) {
+            const auto number = static_cast<std::size_t>(level->levelNumber);
+            levels.resize(number + 1);
+            levels[number] = std::move(level);
+        }
+        batch.clear();
+    }
+    mouse = reader.mouse;
+    author = std::move(reader.author);
+    title = std::move(reader.title);
 }
 
 }  // namespace krovane

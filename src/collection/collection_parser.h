@@ -1,6 +1,7 @@
 // A collection file read into numbered levels: slot 0 is always empty, slot n
 // holds level n. Key lines before the first level describe the collection,
-// key lines after a level describe that level.
+// key lines after a level describe that level. CollectionReader reads the
+// same levels a batch at a time, so that a huge file need not be held whole.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,49 @@
 #include <vector>
 
 #include "collection/level.h"
+#include "collection/line_reader.h"
 
 namespace krovane {
 
 // Rows longer than this (after trailing spaces go), or more rows than
 // MAX_GRID_SIDE, make a level too large to build.
 inline constexpr std::size_t MAX_ROW_LENGTH = 16384;
+
+// Reads a collection file level by level. A level is handed out once it is
+// final: when the next level has been built (key lines after a level still
+// belong to it) or the file has ended.
+class CollectionReader {
+  public:
+    // False for a file that cannot be opened, which then has no levels.
+    bool open(const std::string& path);
+
+    // Appends up to `maxLevels` further levels, numbered from 1 in file
+    // order; returns how many. Fewer than asked only at the end of the file.
+    std::size_t readLevels(std::vector<std::unique_ptr<Level>>& out, std::size_t maxLevels);
+
+    // The collection's own key lines, complete once the first level is out.
+    bool mouse = true;
+    std::string author;
+    std::string title;
+
+  private:
+    void closeLevel(std::int64_t lastLine);
+
+    LineReader reader_;
+    std::int64_t lineNumber_ = 0;
+    std::int64_t openFirstLine_ = 0;  // 0 while no level is open
+    std::int64_t levelsBuilt_ = 0;
+    bool openTooLarge_ = false;
+    // The last level built, held back while key lines may still follow it.
+    std::unique_ptr<Level> latest_;
+    // Levels built but not handed out yet (at most the one before latest_).
+    std::vector<std::unique_ptr<Level>> ready_;
+    // Row texts of the open level; the strings are reused from level to
+    // level so that their buffers are not allocated again.
+    std::vector<std::string> rows_;
+    std::size_t rowCount_ = 0;
+    std::string line_;
+};
 
 class Collection {
   public:

@@ -29,8 +29,8 @@ std::unique_ptr<IndexEntry> buildEntry(Level& level, std::int64_t slot) {
 // stands elsewhere.
 struct LevelReport {
     LevelReport(std::string& text, const Level& level, const IndexEntry& entry, std::int64_t slot,
-                CanonicalWorkspace& workspace)
-        : text(text), entry(entry), slot(slot), reach(level, entry, workspace) {}
+                CanonicalWorkspace& workspace, bool printed)
+        : text(text), entry(entry), slot(slot), reach(level, entry, workspace), printed(printed) {}
 
     std::string& text;
     const IndexEntry& entry;
@@ -56,16 +56,18 @@ void writeMatchLine(LevelReport& r, const IndexEntry& other) {
     r.printed = true;
 }
 
-// Reports the confirmed matches among the entries equal to r.entry: the first
-// only, or all of them with `allMatches`.
+bool confirmed(LevelReport& r, const IndexEntry& other) {
+    return other.form.canonicalPlayerCell == r.entry.form.canonicalPlayerCell ||
+           r.reach.reaches(other);
+}
+
+// Reports the confirmed matches among the reference entries equal to
+// r.entry: the first only, or all of them with `allMatches`.
 void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
     std::uint32_t position = 0;
     const IndexEntry* other = index.findEntry(r.entry, &position);
     while (other != nullptr) {
-        const bool confirmed =
-            other->form.canonicalPlayerCell == r.entry.form.canonicalPlayerCell ||
-            r.reach.reaches(*other);
-        if (confirmed) {
+        if (confirmed(r, *other)) {
             writeMatchLine(r, *other);
             if (!allMatches) return;
         }
@@ -74,52 +76,90 @@ void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
     }
 }
 
+// The file's own earlier levels give one match at most: the nearest.
+void searchFileIndex(const FileIndex& index, LevelReport& r) {
+    index.visitEqual(r.entry, [&r](const IndexEntry& other) {
+        if (!confirmed(r, other)) return false;
+        writeMatchLine(r, other);
+        return true;
+    });
+}
+
 }  // namespace
+
+void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
+                  const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
+    Level& level = *prepared.level;
+    if (level.tooLarge || level.playerCell < 0) {
+        appendFormat(prepared.text, "Invalid level %lld (%s) lines %lld - %lld\n",
+                     static_cast<Number>(level.levelNumber),
+                     level.tooLarge ? "too large" : "no person",
+                     static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
+        return;
+    }
+    level.canonicalForm = workspace.computeCanonicalForm(level);
+    prepared.entry = buildEntry(level, level.levelNumber);
+    if (!settings.checkPhase) return;
+    // Reference matches follow the -* option.
+    LevelReport r(prepared.text, level, *prepared.entry, level.levelNumber, workspace, false);
+    searchIndex(globalIndex, r, settings.showAllMatches);
+    prepared.printed = r.printed;
+}
+
+FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings)
+    : path_(path), settings_(settings), fileIndex_(settings.sortedFileIndex) {
+    if (!settings.checkPhase)
+        name_ = std::make_shared<const std::string>(platform::referenceName(path));
+}
+
+void FileMatcher::addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
+    std::string& text = report_.text;
+    text += prepared.text;
+    if (!prepared.entry) return;
+    if (!settings_.checkPhase) {
+        prepared.entry->collectionName = name_;
+        report_.referenceEntries.push_back(std::move(prepared.entry));
+        return;
+    }
+    const Level& level = *prepared.level;
+    const IndexEntry& entry = *prepared.entry;
+    LevelReport r(text, level, entry, level.levelNumber, workspace, prepared.printed);
+    searchFileIndex(fileIndex_, r);
+    if (!r.printed && settings_.showUniqueLevels) {
+        appendFormat(text, "  ***%5lld (%5lld -%5lld) is unique\n",
+                     static_cast<Number>(level.levelNumber), static_cast<Number>(entry.firstLine),
+                     static_cast<Number>(entry.lastLine));
+    }
+    fileIndex_.insertEntry(std::move(prepared.entry));
+}
+
+FileReport FileMatcher::finish(std::int64_t levelCount) {
+    std::string head;
+    appendFormat(head, "Reading %s (%lld levels)\n", path_.c_str(),
+                 static_cast<Number>(levelCount));
+    report_.text.insert(0, head);
+    return std::move(report_);
+}
 
 FileReport matchFile(const std::string& path, const MatchSettings& settings,
                      const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
-    FileReport result;
-    std::string& text = result.text;
-    Collection collection;
-    collection.readCollection(path);
-    appendFormat(text, "Reading %s (%lld levels)\n", path.c_str(),
-                 static_cast<Number>(collection.levelCount()));
-
-    LevelIndex fileIndex;
-    std::shared_ptr<const std::string> name;
-    if (!settings.checkPhase)
-        name = std::make_shared<const std::string>(platform::referenceName(path));
-
-    for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
-        Level* level = collection.level(slot);
-        if (level == nullptr) continue;
-        if (level->tooLarge || level->playerCell < 0) {
-            appendFormat(text, "Invalid level %lld (%s) lines %lld - %lld\n",
-                         static_cast<Number>(slot), level->tooLarge ? "too large" : "no person",
-                         static_cast<Number>(level->firstLine),
-                         static_cast<Number>(level->lastLine));
-            continue;
+    FileMatcher matcher(path, settings);
+    CollectionReader reader;
+    std::int64_t levelCount = 0;
+    if (reader.open(path)) {
+        std::vector<std::unique_ptr<Level>> batch;
+        while (reader.readLevels(batch, BATCH_LEVELS) > 0) {
+            for (std::unique_ptr<Level>& level : batch) {
+                PreparedLevel prepared;
+                prepared.level = std::move(level);
+                prepareLevel(prepared, settings, globalIndex, workspace);
+                matcher.addLevel(prepared, workspace);
+                ++levelCount;
+            }
+            batch.clear();
         }
-        level->canonicalForm = workspace.computeCanonicalForm(*level);
-        std::unique_ptr<IndexEntry> entry = buildEntry(*level, slot);
-        if (!settings.checkPhase) {
-            entry->collectionName = name;
-            result.referenceEntries.push_back(std::move(entry));
-            continue;
-        }
-        LevelReport r(text, *level, *entry, slot, workspace);
-        // Reference matches follow the -* option; the file's own earlier
-        // levels give one match at most.
-        searchIndex(globalIndex, r, settings.showAllMatches);
-        searchIndex(fileIndex, r, false);
-        if (!r.printed && settings.showUniqueLevels) {
-            appendFormat(text, "  ***%5lld (%5lld -%5lld) is unique\n", static_cast<Number>(slot),
-                         static_cast<Number>(entry->firstLine),
-                         static_cast<Number>(entry->lastLine));
-        }
-        fileIndex.insertEntry(std::move(entry));
     }
-    return result;
+    return matcher.finish(levelCount);
 }
 
 }  // namespace krovane

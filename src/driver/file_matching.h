@@ -1,13 +1,22 @@
 // One collection file: read it, count its levels, and either turn each level
 // into a reference entry, or look it up among the reference levels and the
 // earlier levels of the same file and report what it duplicates.
+//
+// The work is split so that a file's levels can be spread over threads:
+// prepareLevel does everything that depends on one level alone (its
+// canonical form and its matches in the reference index), on any thread;
+// FileMatcher takes the prepared levels in file order and does what depends
+// on the earlier levels of the file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "canonical/canonical_form.h"
+#include "collection/level.h"
+#include "index/file_index.h"
 #include "index/level_index.h"
 
 namespace krovane {
@@ -17,6 +26,8 @@ struct MatchSettings {
     bool checkPhase = false;
     bool showAllMatches = false;
     bool showUniqueLevels = false;
+    // The file's own index as the sorted reference structure, for comparisons.
+    bool sortedFileIndex = false;
 };
 
 // What one file contributes to the run: its report text and, in the
@@ -26,8 +37,45 @@ struct FileReport {
     std::vector<std::unique_ptr<IndexEntry>> referenceEntries;
 };
 
-// Reads only `globalIndex`, so files may be matched on several threads at
-// once, each thread with its own workspace.
+// One level on its way through the matcher.
+struct PreparedLevel {
+    std::unique_ptr<Level> level;
+    // Null for a level without a player or too large to build.
+    std::unique_ptr<IndexEntry> entry;
+    // Its report lines so far: the invalid-level line, or its matches in the
+    // reference index.
+    std::string text;
+    bool printed = false;  // whether `text` holds a match line
+};
+
+// Reads only `globalIndex`, which must not change meanwhile.
+void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
+                  const LevelIndex& globalIndex, CanonicalWorkspace& workspace);
+
+// The part of matching one file that follows the file's order.
+class FileMatcher {
+  public:
+    FileMatcher(const std::string& path, const MatchSettings& settings);
+
+    // The next level of the file, prepared.
+    void addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace);
+    // The file's report, headed by its path and number of levels.
+    FileReport finish(std::int64_t levelCount);
+
+  private:
+    std::string path_;
+    MatchSettings settings_;
+    std::shared_ptr<const std::string> name_;
+    FileIndex fileIndex_;
+    FileReport report_;
+};
+
+// Levels read and prepared per batch, and the most cells a batch holds
+// unless one level alone has more.
+inline constexpr std::size_t BATCH_LEVELS = 512;
+inline constexpr std::size_t BATCH_CELLS = std::size_t{1} << 22;
+
+// The whole file on the calling thread.
 FileReport matchFile(const std::string& path, const MatchSettings& settings,
                      const LevelIndex& globalIndex, CanonicalWorkspace& workspace);
 

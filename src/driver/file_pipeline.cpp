@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "collection/collection_parser.h"
 #include "driver/file_matching.h"
 #include "driver/report.h"
 
@@ -12,11 +14,11 @@ namespace krovane {
 
 namespace {
 
-// How many files may be matched ahead of the one being reported, per worker:
-// enough to keep the workers busy, few enough to bound the memory held.
-constexpr std::size_t FILES_AHEAD_PER_WORKER = 4;
+// Batches read ahead of the one being reported, per worker: enough to keep
+// the workers busy, few enough to bound the memory held.
+constexpr std::size_t BATCHES_AHEAD_PER_WORKER = 4;
 
-// Hands the reports of one file to the run: its text to the report, its
+// Hands the report of one file to the run: its text to the report, its
 // reference entries to the reference index.
 void deliver(FileReport& report, RunState& state) {
     writeReport(report.text);
@@ -30,91 +32,137 @@ void deliver(FileReport& report, RunState& state) {
     checkReport();
 }
 
-// Files matched on `workers` threads, taken in order and handed back in order.
-class ParallelMatcher {
+// Consecutive levels of one file. The last batch of a file carries the
+// file's number of levels; a file without levels has one empty batch.
+struct Batch {
+    std::vector<PreparedLevel> levels;
+    bool lastOfFile = false;
+    std::int64_t levelCount = 0;
+    bool prepared = false;
+};
+
+// The batches of a walk's files, in order: one thread reads them, the
+// workers prepare them, the caller takes them in order.
+class LevelPipeline {
   public:
-    ParallelMatcher(const std::vector<const std::string*>& files, const MatchSettings& settings,
-                    const LevelIndex& globalIndex, std::size_t workers)
+    LevelPipeline(const std::vector<const std::string*>& files, const MatchSettings& settings,
+                  const LevelIndex& globalIndex, std::size_t workers)
         : files_(files),
           settings_(settings),
           globalIndex_(globalIndex),
-          reports_(files.size()),
-          done_(files.size(), 0),
-          window_(workers * FILES_AHEAD_PER_WORKER) {
+          window_(workers * BATCHES_AHEAD_PER_WORKER) {
+        threads_.emplace_back([this] { read(); });
         for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
     }
 
-    ~ParallelMatcher() {
+    ~LevelPipeline() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        ahead_.notify_all();
+        changed_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
 
-    // The report of file i, once matched; files must be taken in order.
-    FileReport take(std::size_t i) {
+    // The next batch in walk order, once prepared.
+    Batch take() {
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return done_[i] != 0; });
-        FileReport report = std::move(reports_[i]);
-        taken_ = i + 1;
+        changed_.wait(lock, [&] { return !batches_.empty() && batches_.front().prepared; });
+        Batch batch = std::move(batches_.front());
+        batches_.pop_front();
+        --nextToPrepare_;
         lock.unlock();
-        ahead_.notify_all();
-        return report;
+        changed_.notify_all();
+        return batch;
     }
 
   private:
+    // Waits for room in the window, then queues the batch; false when stopping.
+    bool push(Batch batch) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || batches_.size() < window_; });
+        if (stopping_) return false;
+        batches_.push_back(std::move(batch));
+        lock.unlock();
+        changed_.notify_all();
+        return true;
+    }
+
+    void read() {
+        std::vector<std::unique_ptr<Level>> levels;
+        for (const std::string* path : files_) {
+            CollectionReader reader;
+            std::int64_t levelCount = 0;
+            bool more = reader.open(*path);
+            do {
+                Batch batch;
+                std::size_t cells = 0;
+                while (more && batch.levels.size() < BATCH_LEVELS && cells < BATCH_CELLS) {
+                    more = reader.readLevels(levels, 1) > 0;
+                    for (std::unique_ptr<Level>& level : levels) {
+                        cells += level->cells.size();
+                        batch.levels.push_back(PreparedLevel{std::move(level), nullptr, {}, false});
+                    }
+                    levels.clear();
+                }
+                levelCount += static_cast<std::int64_t>(batch.levels.size());
+                batch.lastOfFile = !more;
+                batch.levelCount = levelCount;
+                if (!push(std::move(batch))) return;
+            } while (more);
+        }
+    }
+
     void work() {
         CanonicalWorkspace workspace;
         for (;;) {
-            std::size_t i;
+            Batch* batch;
             {
                 std::unique_lock lock(mutex_);
-                ahead_.wait(lock, [&] {
-                    return stopping_ || next_ >= files_.size() || next_ < taken_ + window_;
-                });
-                if (stopping_ || next_ >= files_.size()) return;
-                i = next_++;
+                changed_.wait(lock, [&] { return stopping_ || nextToPrepare_ < batches_.size(); });
+                if (stopping_) return;
+                batch = &batches_[nextToPrepare_++];
             }
-            FileReport report = matchFile(*files_[i], settings_, globalIndex_, workspace);
+            // A deque keeps its elements in place while others are added at
+            // the back or taken from the front, and this one is taken only
+            // once prepared.
+            for (PreparedLevel& level : batch->levels) {
+                prepareLevel(level, settings_, globalIndex_, workspace);
+            }
             {
                 std::lock_guard lock(mutex_);
-                reports_[i] = std::move(report);
-                done_[i] = 1;
+                batch->prepared = true;
             }
-            finished_.notify_all();
+            changed_.notify_all();
         }
     }
 
     const std::vector<const std::string*>& files_;
     const MatchSettings settings_;
     const LevelIndex& globalIndex_;
-    std::vector<FileReport> reports_;
-    std::vector<char> done_;
     const std::size_t window_;
-    std::size_t next_ = 0;
-    std::size_t taken_ = 0;
+    std::deque<Batch> batches_;
+    // batches_[0, nextToPrepare_) are taken by workers or prepared.
+    std::size_t nextToPrepare_ = 0;
     bool stopping_ = false;
     std::mutex mutex_;
-    std::condition_variable ahead_;
-    std::condition_variable finished_;
+    std::condition_variable changed_;
     std::vector<std::thread> threads_;
 };
 
 }  // namespace
 
 void processWalk(const std::vector<WalkEvent>& events, RunState& state) {
-    const MatchSettings settings{state.checkPhase, state.showAllMatches, state.showUniqueLevels};
+    const MatchSettings settings{state.checkPhase, state.showAllMatches, state.showUniqueLevels,
+                                 state.sortedFileIndex};
     std::vector<const std::string*> files;
     for (const WalkEvent& event : events) {
         if (event.kind == WalkEvent::Kind::File) files.push_back(&event.text);
     }
-    const std::size_t workers =
-        std::min<std::size_t>({state.workerThreads, files.size(), std::size_t{16}});
+    const std::size_t workers = std::min<std::size_t>(state.workerThreads, 16);
+    CanonicalWorkspace workspace;
 
-    if (workers <= 1) {
-        CanonicalWorkspace workspace;
+    if (workers <= 1 || files.empty()) {
         for (const WalkEvent& event : events) {
             if (event.kind == WalkEvent::Kind::Message) {
                 writeMessage(event.text);
@@ -129,14 +177,21 @@ void processWalk(const std::vector<WalkEvent>& events, RunState& state) {
     // The reference index is only read while workers run: in the check phase
     // it is complete, and in the reference phase entries enter it here, on
     // this thread, while the workers never look at it.
-    ParallelMatcher matcher(files, settings, state.globalIndex, workers);
-    std::size_t next = 0;
+    LevelPipeline pipeline(files, settings, state.globalIndex, workers);
     for (const WalkEvent& event : events) {
         if (event.kind == WalkEvent::Kind::Message) {
             writeMessage(event.text);
-        } else {
-            FileReport report = matcher.take(next++);
-            deliver(report, state);
+            continue;
+        }
+        FileMatcher matcher(event.text, settings);
+        for (;;) {
+            Batch batch = pipeline.take();
+            for (PreparedLevel& level : batch.levels) matcher.addLevel(level, workspace);
+            if (batch.lastOfFile) {
+                FileReport report = matcher.finish(batch.levelCount);
+                deliver(report, state);
+                break;
+            }
         }
     }
 }

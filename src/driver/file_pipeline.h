@@ -1,6 +1,10 @@
 // Carries out one walk: messages and file reports come out in walk order,
-// while the files themselves are read and matched on worker threads, each
-// with its own scratch state.
+// while the levels are read, and their canonical forms and reference
+// matches worked out, on other threads. Files are read one after another,
+// in batches of levels, so that one huge file keeps every core busy in
+// bounded memory; everything that depends on a file's earlier levels happens
+// on the calling thread, in level order, so the report never depends on the
+// number of threads.
 #pragma once
 
 #include <vector>

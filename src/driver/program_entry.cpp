@@ -13,11 +13,12 @@
 
 namespace krovane {
 
-int runKrovane(int argc, const char* const* argv, bool deferReferenceOrder) {
+int runKrovane(int argc, const char* const* argv, bool straightforward) {
     startReport();
     auto state = std::make_unique<RunState>();
-    state->deferReferenceOrder = deferReferenceOrder;
-    state->workerThreads = std::max(1u, std::thread::hardware_concurrency());
+    state->deferReferenceOrder = !straightforward;
+    state->sortedFileIndex = straightforward;
+    state->workerThreads = straightforward ? 1u : std::max(1u, std::thread::hardware_concurrency());
 
     report("Krovane duplicate level search.\n");
     report("Version 1.02 - hexagonal duplicate finder by the Krovane team.\n");

@@ -4,9 +4,10 @@
 
 namespace krovane {
 
-// Returns the process exit status. `deferReferenceOrder` false inserts every
-// reference level into the sorted index at once, the slow straightforward
-// way that the deferred ordering must match byte for byte.
-int runKrovane(int argc, const char* const* argv, bool deferReferenceOrder = true);
+// Returns the process exit status. `straightforward` runs the slow literal
+// way that the fast paths must match byte for byte: one thread, every
+// reference level inserted into the sorted index at once, and each checked
+// file's own levels kept in a sorted index too.
+int runKrovane(int argc, const char* const* argv, bool straightforward = false);
 
 }  // namespace krovane

@@ -16,7 +16,9 @@ struct RunState {
     // The reference index is not searched until the reference phase ends, so
     // its entries are ordered once then instead of on every insertion.
     bool deferReferenceOrder = true;
-    // Threads that read and match files; 1 does everything on the main thread.
+    // Each checked file's own levels in the sorted index rather than by hash.
+    bool sortedFileIndex = false;
+    // Threads that prepare levels; 1 does everything on the main thread.
     unsigned workerThreads = 1;
     LevelIndex globalIndex;
 };

@@ -1,7 +1,8 @@
-// krovane with every reference level inserted into the sorted index one by
-// one: the straightforward path that the deferred ordering must match.
+// krovane the straightforward way: one thread, every reference level
+// inserted into the sorted index one by one, each checked file's own levels
+// in a sorted index. The fast paths must report exactly what this reports.
 #include "driver/program_entry.h"
 
 int main(int argc, char** argv) {
-    return krovane::runKrovane(argc, argv, false);
+    return krovane::runKrovane(argc, argv, true);
 }

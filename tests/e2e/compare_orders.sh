@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Generates a small corpus and checks that krovane reports exactly what the
-# one-by-one insertion of the reference levels reports, with and without -*.
+# Generates small corpora and checks that krovane, threaded and with its
+# fast indexes, reports exactly what krovane-straight reports (one thread,
+# every level inserted into a sorted index one by one), with and without -*:
+# many reference files, then one big check file that repeats itself.
 set -eu
 make_corpus=$1
 krovane=$2
@@ -14,5 +16,17 @@ for options in "" "-*"; do
   "$straight" $options check.hsb Collections > straight.out 2> straight.err
   diff -u straight.out fast.out
   diff -u straight.err fast.err
+  grep -q ' from ' fast.out
+done
+
+# One big check file whose levels repeat each other: the file's own index.
+rm -rf "$work"/*
+"$make_corpus" --big-check "$work" 20000 300 7
+for options in "" "-*"; do
+  "$krovane" $options check.hsb > fast.out 2> fast.err
+  "$straight" $options check.hsb > straight.out 2> straight.err
+  diff -u straight.out fast.out
+  diff -u straight.err fast.err
+  grep -q ' \*\*\*$' fast.out
   grep -q ' from ' fast.out
 done

@@ -1,0 +1,70 @@
+// The earlier levels of one checked file, grouped by canonical layout: a
+// lookup yields the entries equal to a level, nearest preceding first, and
+// both lookup and insertion take constant time on average, so a file of
+// millions of levels is matched in linear time. It owns its entries.
+//
+// It must answer exactly as a LevelIndex filled one entry at a time does
+// (equal entries newest first); the run compares the two on generated files
+// (e2e.deferred-order-matches-insertion, through krovane-straight), and
+// `sortedReference` makes it that LevelIndex.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "index/level_index.h"
+
+namespace krovane {
+
+class FileIndex {
+  public:
+    explicit FileIndex(bool sortedReference = false) : sortedReference_(sortedReference) {}
+
+    void insertEntry(std::unique_ptr<IndexEntry> entry);
+
+    // Calls `visit` with each entry equal to `probe`, newest first, until it
+    // returns true.
+    template <typename Visit>
+    void visitEqual(const IndexEntry& probe, Visit visit) const {
+        if (sortedReference_) {
+            std::uint32_t position = 0;
+            for (const IndexEntry* other = sorted_.findEntry(probe, &position);
+                 other != nullptr && compareEntries(*other, probe) == 0;
+                 other = sorted_.entryAt(++position)) {
+                if (visit(*other)) return;
+            }
+            return;
+        }
+        const auto group = newest_.find(&probe);
+        if (group == newest_.end()) return;
+        for (std::size_t i = group->second; i != NONE; i = slots_[i].older) {
+            if (visit(*slots_[i].entry)) return;
+        }
+    }
+
+  private:
+    static constexpr std::size_t NONE = ~std::size_t{0};
+
+    struct Slot {
+        std::unique_ptr<IndexEntry> entry;
+        std::size_t older;  // the next older equal entry, or NONE
+    };
+    struct LayoutHash {
+        std::size_t operator()(const IndexEntry* entry) const;
+    };
+    struct SameLayout {
+        bool operator()(const IndexEntry* a, const IndexEntry* b) const {
+            return compareEntries(*a, *b) == 0;
+        }
+    };
+
+    bool sortedReference_;
+    std::vector<Slot> slots_;
+    // Keyed by the first entry of each layout; maps to the newest one.
+    std::unordered_map<const IndexEntry*, std::size_t, LayoutHash, SameLayout> newest_;
+    LevelIndex sorted_;
+};
+
+}  // namespace krovane
