@@ -52,43 +52,40 @@ std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>*
     return form;
 }
 
+CanonicalWorkspace::Bounds CanonicalWorkspace::boundsOf(const std::vector<AreaCell>& area) {
+    Bounds b{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+    for (const AreaCell& c : area) b.include(c.x, c.y);
+    return b;
+}
+
 // Places an orientation in its tight grid (top row even, leftmost open cell
 // in column 0, walls elsewhere), packs it and keeps it if it beats the best.
-void CanonicalWorkspace::evaluateOrientation(const std::vector<AreaCell>& area,
-                                             std::int32_t playerX, std::int32_t playerY,
-                                             std::int32_t variantCode, bool keepCells) {
-    std::int32_t minY = INT32_MAX, maxY = INT32_MIN;
-    for (const AreaCell& c : area) {
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
+void CanonicalWorkspace::evaluateOrientation(const std::vector<AreaCell>& area, const Bounds& b,
+                                             hex::DoubledPoint player, std::int32_t variantCode,
+                                             bool keepCells) {
     // Moving x along with y keeps the lattice whatever the parity of minY,
-    // and puts the top row at 0.
+    // and puts the top row at 0. Columns grow with x, so the extreme
+    // columns are those of the extreme x.
+    const std::int32_t minY = b.minY;
     auto column = [minY](std::int32_t x, std::int32_t y) {
         return hex::columnOf(hex::translate({x, y}, -minY, -minY));
     };
-    places_.resize(area.size());
-    std::int32_t minColumn = INT32_MAX, maxColumn = INT32_MIN;
-    for (std::size_t i = 0; i < area.size(); ++i) {
-        const std::int32_t col = column(area[i].x, area[i].y);
-        places_[i] = static_cast<std::size_t>(col);
-        minColumn = std::min(minColumn, col);
-        maxColumn = std::max(maxColumn, col);
-    }
-    const std::int32_t width = maxColumn - minColumn + 1;
-    const std::int32_t height = maxY - minY + 1;
+    const std::int32_t minColumn = column(b.minX, minY);
+    const std::int32_t width = column(b.maxX, minY) - minColumn + 1;
+    const std::int32_t height = b.maxY - minY + 1;
+    auto place = [&column, minY, minColumn, width](std::int32_t x, std::int32_t y) {
+        return static_cast<std::size_t>(y - minY) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(column(x, y) - minColumn);
+    };
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The key codes are written directly: a wall code everywhere, then the
     // code of every open cell.
     codes_.assign(count + CODE_PADDING, KEY_WALL);
-    for (std::size_t i = 0; i < area.size(); ++i) {
-        places_[i] = static_cast<std::size_t>(area[i].y - minY) * static_cast<std::size_t>(width) +
-                     places_[i] - static_cast<std::size_t>(minColumn);
-        codes_[places_[i]] = area[i].keyCode;
-    }
-    const std::int32_t playerRow = playerY - minY;
-    const std::int32_t playerColumn = column(playerX, playerY) - minColumn;
-    const std::int32_t keyLength = packCodes(codes_.data(), count, key_);
+    std::uint8_t* codes = codes_.data();
+    for (const AreaCell& c : area) codes[place(c.x, c.y)] = c.keyCode;
+    const std::int32_t playerRow = player.y - minY;
+    const std::int32_t playerColumn = column(player.x, player.y) - minColumn;
+    const std::int32_t keyLength = packCodes(codes, count, key_);
 
     if (!candidateWins(best_, key_, keyLength, width, height, playerRow, playerColumn)) return;
     best_.present = true;
@@ -101,24 +98,25 @@ void CanonicalWorkspace::evaluateOrientation(const std::vector<AreaCell>& area,
     best_.variantCode = variantCode;
     if (keepCells) {
         best_.cells.assign(count, CELL_BLOCKED);
-        for (std::size_t i = 0; i < area.size(); ++i) best_.cells[places_[i]] = area[i].code;
+        for (const AreaCell& c : area) best_.cells[place(c.x, c.y)] = c.code;
     }
 }
 
 // Works through the five turned orientations of one chain (plain or
-// mirrored), each turned from the previous one.
-void CanonicalWorkspace::evaluateChain(std::vector<AreaCell>& area, std::int32_t playerX,
-                                       std::int32_t playerY, std::int32_t firstCode,
-                                       bool keepCells) {
-    hex::DoubledPoint player{playerX, playerY};
+// mirrored), each turned from the previous one; turning and bounding share
+// one pass over the cells.
+void CanonicalWorkspace::evaluateChain(std::vector<AreaCell>& area, hex::DoubledPoint player,
+                                       std::int32_t firstCode, bool keepCells) {
     for (int t = 0; t < 5; ++t) {
+        Bounds b{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
         for (AreaCell& c : area) {
             const hex::DoubledPoint turned = hex::turnSixty({c.x, c.y});
             c.x = turned.x;
             c.y = turned.y;
+            b.include(c.x, c.y);
         }
         player = hex::turnSixty(player);
-        evaluateOrientation(area, player.x, player.y, firstCode + t + 1, keepCells);
+        evaluateOrientation(area, b, player, firstCode + t + 1, keepCells);
     }
 }
 
@@ -131,16 +129,18 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
 
     // Trimming keeps exactly the open cells, which are the player's area:
     // everything else in an orientation's tight grid is wall.
-    const std::vector<CellCode>& flood = walk_.floodArea(level);
+    walk_.floodArea(level);
     plain_.clear();
-    for (std::int32_t r = 1; r < H - 1; ++r) {
-        for (std::int32_t c = 1; c < W - 1; ++c) {
-            const std::size_t i = static_cast<std::size_t>(hex::cellIndex(c, r, W));
-            if ((flood[i] & TERRAIN_MASK) != MARK_VISITED) continue;
-            if (c == 1 || c == W - 2) return computeCanonicalFormByTransforms(level, cells);
-            const hex::DoubledPoint at = hex::toDoubled(c, r);
-            plain_.push_back({at.x, at.y, level.cells[i], cellKeyCode(level.cells[i])});
-        }
+    for (const std::int32_t i : walk_.areaCells()) {
+        const std::int32_t r = i / W;
+        const std::int32_t c = i - r * W;
+        // The outer ring is never open; an area that reaches it is open to
+        // the outside, and its cells beyond the inner ring do not count.
+        if (r < 1 || r > H - 2 || c < 1 || c > W - 2) continue;
+        if (c == 1 || c == W - 2) return computeCanonicalFormByTransforms(level, cells);
+        const hex::DoubledPoint at = hex::toDoubled(c, r);
+        const CellCode code = level.cells[static_cast<std::size_t>(i)];
+        plain_.push_back({at.x, at.y, code, cellKeyCode(code)});
     }
     const hex::DoubledPoint player = hex::toDoubled(level.playerCell % W, level.playerCell / W);
     const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
@@ -149,10 +149,10 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     for (AreaCell& c : mirrored_) c.y = hex::mirror({c.x, c.y}).y;
 
     best_.present = false;
-    evaluateOrientation(plain_, player.x, player.y, 0, keepCells);
-    evaluateOrientation(mirrored_, mirroredPlayer.x, mirroredPlayer.y, 8, keepCells);
-    evaluateChain(plain_, player.x, player.y, 0, keepCells);
-    evaluateChain(mirrored_, mirroredPlayer.x, mirroredPlayer.y, 8, keepCells);
+    evaluateOrientation(plain_, boundsOf(plain_), player, 0, keepCells);
+    evaluateOrientation(mirrored_, boundsOf(mirrored_), mirroredPlayer, 8, keepCells);
+    evaluateChain(plain_, player, 0, keepCells);
+    evaluateChain(mirrored_, mirroredPlayer, 8, keepCells);
     return takeBest(cells);
 }
 

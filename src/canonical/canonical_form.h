@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "canonical/hex_grid.h"
 #include "canonical/hex_walk.h"
 #include "canonical/layout_transforms.h"
 #include "canonical/packed_key.h"
@@ -71,9 +72,22 @@ class CanonicalWorkspace {
         std::vector<CellCode> cells;
     };
 
-    void evaluateOrientation(const std::vector<AreaCell>& area, std::int32_t playerX,
-                             std::int32_t playerY, std::int32_t variantCode, bool keepCells);
-    void evaluateChain(std::vector<AreaCell>& area, std::int32_t playerX, std::int32_t playerY,
+    // The extent of an orientation's cells in doubled coordinates.
+    struct Bounds {
+        std::int32_t minX, maxX, minY, maxY;
+
+        void include(std::int32_t x, std::int32_t y) {
+            minX = x < minX ? x : minX;
+            maxX = x > maxX ? x : maxX;
+            minY = y < minY ? y : minY;
+            maxY = y > maxY ? y : maxY;
+        }
+    };
+
+    static Bounds boundsOf(const std::vector<AreaCell>& area);
+    void evaluateOrientation(const std::vector<AreaCell>& area, const Bounds& bounds,
+                             hex::DoubledPoint player, std::int32_t variantCode, bool keepCells);
+    void evaluateChain(std::vector<AreaCell>& area, hex::DoubledPoint player,
                        std::int32_t firstCode, bool keepCells);
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
     std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
@@ -82,7 +96,6 @@ class CanonicalWorkspace {
     std::vector<AreaCell> plain_;
     std::vector<AreaCell> mirrored_;
     std::vector<std::uint8_t> codes_;
-    std::vector<std::size_t> places_;
     std::vector<std::uint8_t> key_;
     Best best_;
     KeyPacker packer_;

@@ -46,14 +46,16 @@ constexpr DoubledPoint toDoubled(std::int32_t column, std::int32_t row) {
     return {2 * column + rowParity(row), row};
 }
 
-// Exact: x - parity(y) is always even.
+// x - parity(y) halved; as x has y's parity, that is x halved, rounded
+// down (a shift, arithmetic in C++20).
 constexpr std::int32_t columnOf(DoubledPoint p) {
-    return (p.x - rowParity(p.y)) / 2;
+    return p.x >> 1;
 }
 
-// A clockwise turn by 60 degrees (row 0 at the top) about the origin.
+// A clockwise turn by 60 degrees (row 0 at the top) about the origin. Both
+// halvings are exact, their operands being even.
 constexpr DoubledPoint turnSixty(DoubledPoint p) {
-    return {(p.x - 3 * p.y) / 2, (p.x + p.y) / 2};
+    return {(p.x - 3 * p.y) >> 1, (p.x + p.y) >> 1};
 }
 
 // The top-to-bottom mirror image about row 0.

@@ -8,7 +8,10 @@ namespace krovane {
 // one of its neighbours, in which case nothing is listed. Neighbours inherit
 // the slot's row parity (same row) or flip it (row above or below), so no
 // division is needed.
+template <HexWalk::Boxes boxes>
 bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
+    // Terrain 0 is open; with boxes blocking, the box bit must be clear too.
+    constexpr CellCode blocking = boxes == Boxes::Block ? 0x3F : TERRAIN_MASK;
     const std::int32_t listed = workList_[static_cast<std::size_t>(slot)];
     const std::int32_t i = listed >> 1;
     const std::int32_t p = listed & 1;
@@ -22,10 +25,11 @@ bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
     std::int32_t* list = workList_.data();
     for (int k = 0; k < 6; ++k) {
         const std::int32_t n = around[static_cast<std::size_t>(k)];
-        if (isFreeCell(cells[n])) {
+        if ((cells[n] & blocking) == 0) {
             cells[n] = MARK_VISITED;
             list[writePos] = 2 * n + (k < 2 ? p : 1 - p);
             writePos += writeStep_;
+            if constexpr (boxes == Boxes::Ignored) areaCells_.push_back(n);
         }
     }
     return false;
@@ -33,6 +37,7 @@ bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
 
 // Runs from the start cell in slot 0, the direction alternating from pass to
 // pass; true when it stopped at the target.
+template <HexWalk::Boxes boxes>
 bool HexWalk::runLayeredWalk() {
     const std::int32_t N = cellCount_;
     std::int32_t count = 1;
@@ -41,7 +46,7 @@ bool HexWalk::runLayeredWalk() {
         std::int32_t down = N - 1;
         writeStep_ = -1;
         for (std::int32_t k = count - 1; k >= 0; --k) {
-            if (expandCell(k, down)) return true;
+            if (expandCell<boxes>(k, down)) return true;
         }
         if (down == N - 1) return false;
 
@@ -49,7 +54,7 @@ bool HexWalk::runLayeredWalk() {
         count = 0;
         writeStep_ = 1;
         for (std::int32_t k = down + 1; k <= N - 1; ++k) {
-            if (expandCell(k, count)) return true;
+            if (expandCell<boxes>(k, count)) return true;
         }
         if (count == 0) return false;
     }
@@ -67,16 +72,16 @@ void HexWalk::startWalk(const Level& level, std::int32_t start, std::int32_t tar
 
 const std::vector<CellCode>& HexWalk::floodArea(const Level& level) {
     startWalk(level, level.playerCell, -1);
-    for (CellCode& c : walkCopy_) c &= static_cast<CellCode>(~BOX_BIT);
+    areaCells_.assign(1, level.playerCell);
     passCount_ = 0;
-    runLayeredWalk();
+    runLayeredWalk<Boxes::Ignored>();
     return walkCopy_;
 }
 
 const std::vector<CellCode>& HexWalk::floodReach(const Level& level, std::int32_t start) {
     startWalk(level, start, -1);
     passCount_ = 0;
-    runLayeredWalk();
+    runLayeredWalk<Boxes::Block>();
     return walkCopy_;
 }
 
@@ -94,7 +99,7 @@ std::int32_t HexWalk::walkDistance(const Level& level, std::int32_t start, std::
     if (start == target) return 0;
     startWalk(level, start, target);
     passCount_ = 1;
-    return runLayeredWalk() ? passCount_ - 1 : -1;
+    return runLayeredWalk<Boxes::Block>() ? passCount_ - 1 : -1;
 }
 
 std::vector<CellCode> floodArea(const Level& level) {

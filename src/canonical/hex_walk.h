@@ -22,9 +22,12 @@ inline bool isFreeCell(CellCode c) {
 
 class HexWalk {
   public:
-    // A copy of the level's cells, boxes removed, in which every cell of the
-    // player's area holds MARK_VISITED. Valid until the next walk.
+    // A copy of the level's cells in which every cell of the player's area
+    // (the cells the player could reach if there were no boxes) holds
+    // MARK_VISITED. Valid until the next walk.
     const std::vector<CellCode>& floodArea(const Level& level);
+    // The cells of the area found by the last floodArea, in walk order.
+    const std::vector<std::int32_t>& areaCells() const { return areaCells_; }
 
     // A copy of the level's cells in which every free cell reachable from the
     // free cell `start` without pushing a box holds MARK_VISITED. Valid until
@@ -37,14 +40,21 @@ class HexWalk {
     std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target);
 
   private:
+    // A walk either steps onto boxes (the area) or stops at them; the area
+    // walk also lists every cell it reaches.
+    enum class Boxes { Ignored, Block };
+
     void startWalk(const Level& level, std::int32_t start, std::int32_t target);
+    template <Boxes boxes>
     bool runLayeredWalk();
+    template <Boxes boxes>
     bool expandCell(std::int32_t slot, std::int32_t& writePos);
 
     std::vector<CellCode> walkCopy_;
     // Both frontiers: the current one at one end, the next one growing from
     // the other. A slot holds a cell index times two plus its row parity.
     std::vector<std::int32_t> workList_;
+    std::vector<std::int32_t> areaCells_;
     std::int32_t gridWidth_ = 0;
     std::int32_t cellCount_ = 0;
     std::int32_t targetCell_ = -1;

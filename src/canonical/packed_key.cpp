@@ -117,9 +117,11 @@ class KeyWriter {
         pending_ += codes.length;
         // Store the pending bits left-aligned, big-endian, and keep the
         // bits of the last partial byte.
-        const std::uint64_t aligned = bits_ << (64 - pending_);
-        for (int b = 0; b < 8; ++b)
-            writePos_[b] = static_cast<std::uint8_t>(aligned >> (56 - 8 * b));
+        std::uint64_t aligned = bits_ << (64 - pending_);
+        if constexpr (std::endian::native == std::endian::little) {
+            aligned = __builtin_bswap64(aligned);
+        }
+        std::memcpy(writePos_, &aligned, sizeof aligned);
         writePos_ += pending_ / 8;
         pending_ %= 8;
     }
