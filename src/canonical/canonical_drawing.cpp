@@ -1,0 +1,70 @@
+#include "canonical/canonical_drawing.h"
+
+#include "canonical/hex_grid.h"
+
+namespace krovane {
+
+namespace {
+
+// The level character of an open cell.
+char cellCharacter(CellCode code, bool player) {
+    const bool goal = (code & GOAL_BIT) != 0;
+    if (player) return goal ? '+' : '@';
+    if ((code & BOX_BIT) != 0) return goal ? '*' : '$';
+    return goal ? '.' : ' ';
+}
+
+}  // namespace
+
+std::vector<std::string> drawCanonical(const CanonicalForm& form,
+                                       const std::vector<CellCode>& cells) {
+    const std::int32_t W = form.canonicalWidth;
+    const std::int32_t H = form.canonicalHeight;
+    // The canonical grid framed by two rows above and below (an even shift
+    // keeps every row's parity) and a column on each side, so that every
+    // cell next to an open one is inside the frame.
+    const std::int32_t FW = W + 2;
+    const std::int32_t FH = H + 4;
+    std::vector<char> open(static_cast<std::size_t>(FW) * static_cast<std::size_t>(FH), 0);
+    auto framed = [FW](std::int32_t column, std::int32_t row) {
+        return static_cast<std::size_t>(hex::cellIndex(column + 1, row + 2, FW));
+    };
+    for (std::int32_t r = 0; r < H; ++r) {
+        for (std::int32_t c = 0; c < W; ++c) {
+            const CellCode code = cells[static_cast<std::size_t>(hex::cellIndex(c, r, W))];
+            open[framed(c, r)] = (code & TERRAIN_MASK) == 0;
+        }
+    }
+    const std::size_t player = framed(form.canonicalPlayerCell % W, form.canonicalPlayerCell / W);
+
+    std::vector<std::string> rows;
+    for (std::int32_t row = 1; row < FH - 1; ++row) {
+        // Odd rows lie half a cell, one character, to the right.
+        std::string text(static_cast<std::size_t>(hex::rowParity(row)), ' ');
+        for (std::int32_t column = 0; column < FW; ++column) {
+            const std::int32_t i = hex::cellIndex(column, row, FW);
+            char ch = ' ';
+            if (open[static_cast<std::size_t>(i)]) {
+                const std::int32_t r = row - 2;
+                const std::int32_t c = column - 1;
+                ch = cellCharacter(cells[static_cast<std::size_t>(hex::cellIndex(c, r, W))],
+                                   static_cast<std::size_t>(i) == player);
+            } else {
+                // The last cell's lower right neighbour lies past the frame.
+                for (std::int32_t n : hex::neighbours(i, hex::rowParity(row), FW)) {
+                    if (static_cast<std::size_t>(n) < open.size() &&
+                        open[static_cast<std::size_t>(n)]) {
+                        ch = '#';
+                    }
+                }
+            }
+            text.push_back(ch);
+            text.push_back(' ');
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (!text.empty()) rows.push_back(std::move(text));
+    }
+    return rows;
+}
+
+}  // namespace krovane
