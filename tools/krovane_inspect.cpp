@@ -3,14 +3,20 @@
 //     PATH SLOT FIRSTLINE LASTLINE PLAYERCELL WIDTH HEIGHT CW CH CPC VARIANT KEYHEX
 //   krovane-inspect --draw FILE...             each level drawn in its canonical orientation
 //   krovane-inspect --pair FILE LEVEL FILE LEVEL   two levels side by side, and the verdict
+//   krovane-inspect --groups [--html PAGE] PATH...  every group of duplicates in a library
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canonical/canonical_drawing.h"
 #include "canonical/canonical_form.h"
 #include "collection/collection_parser.h"
+#include "driver/audit_page.h"
+#include "driver/library_audit.h"
+#include "driver/path_walker.h"
 #include "driver/player_equivalence.h"
 #include "platform/regular_file.h"
 
@@ -184,6 +190,58 @@ int drawPair(char** args) {
     return 1;
 }
 
+// Walks the paths as krovane walks its arguments and groups every level.
+int auditGroups(int count, char** args) {
+    std::string page;
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        if (std::string(args[i]) == "--html") {
+            if (i + 1 >= count) {
+                std::fprintf(stderr, "krovane-inspect: --html needs a file name\n");
+                return 2;
+            }
+            page = args[++i];
+        } else {
+            paths.emplace_back(args[i]);
+        }
+    }
+    if (paths.empty()) {
+        std::fprintf(stderr, "usage: krovane-inspect --groups [--html PAGE] PATH...\n");
+        return 2;
+    }
+    PathWalker walker;
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        std::vector<WalkEvent> events;
+        walker.walkPath(path, events);
+        if (!events.empty() && events.front().kind == WalkEvent::Kind::Message &&
+            events.front().text.rfind("No file", 0) == 0) {
+            std::fprintf(stderr, "krovane-inspect: no file or directory matches %s\n",
+                         path.c_str());
+            return 2;
+        }
+        for (WalkEvent& event : events) {
+            if (event.kind == WalkEvent::Kind::File) {
+                files.push_back(std::move(event.text));
+            } else if (event.text.rfind("No file", 0) == 0) {
+                std::fprintf(stderr, "%s\n", event.text.c_str());
+            }
+        }
+    }
+    const LibraryAudit audit =
+        auditLibrary(std::move(files), std::max(1u, std::thread::hardware_concurrency()));
+    std::fputs(formatAudit(audit).c_str(), stdout);
+    if (!page.empty()) {
+        std::ofstream out(page, std::ios::binary);
+        out << auditPage(audit);
+        if (!out.flush()) {
+            std::fprintf(stderr, "krovane-inspect: cannot write %s\n", page.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 }  // namespace krovane
 
@@ -197,6 +255,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         status = drawPair(argv + 2);
+    } else if (mode == "--groups") {
+        status = auditGroups(argc - 2, argv + 2);
     } else if (mode == "--draw") {
         status = drawLevels(argc - 2, argv + 2);
     } else {

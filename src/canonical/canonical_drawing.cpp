@@ -6,18 +6,37 @@ namespace krovane {
 
 namespace {
 
-// The level character of an open cell.
-char cellCharacter(CellCode code, bool player) {
+Tile openTile(CellCode code, bool player) {
     const bool goal = (code & GOAL_BIT) != 0;
-    if (player) return goal ? '+' : '@';
-    if ((code & BOX_BIT) != 0) return goal ? '*' : '$';
-    return goal ? '.' : ' ';
+    if (player) return goal ? Tile::PlayerOnGoal : Tile::Player;
+    if ((code & BOX_BIT) != 0) return goal ? Tile::BoxOnGoal : Tile::Box;
+    return goal ? Tile::Goal : Tile::Floor;
+}
+
+char tileCharacter(Tile tile) {
+    switch (tile) {
+        case Tile::Wall:
+            return '#';
+        case Tile::Goal:
+            return '.';
+        case Tile::Box:
+            return '$';
+        case Tile::BoxOnGoal:
+            return '*';
+        case Tile::Player:
+            return '@';
+        case Tile::PlayerOnGoal:
+            return '+';
+        case Tile::None:
+        case Tile::Floor:
+            break;
+    }
+    return ' ';
 }
 
 }  // namespace
 
-std::vector<std::string> drawCanonical(const CanonicalForm& form,
-                                       const std::vector<CellCode>& cells) {
+CanonicalPicture pictureCanonical(const CanonicalForm& form, const std::vector<CellCode>& cells) {
     const std::int32_t W = form.canonicalWidth;
     const std::int32_t H = form.canonicalHeight;
     // The canonical grid framed by two rows above and below (an even shift
@@ -37,28 +56,44 @@ std::vector<std::string> drawCanonical(const CanonicalForm& form,
     }
     const std::size_t player = framed(form.canonicalPlayerCell % W, form.canonicalPlayerCell / W);
 
-    std::vector<std::string> rows;
+    // The first and last framed rows hold nothing: only rows 1 to FH - 2.
+    CanonicalPicture picture;
+    picture.width = FW;
+    picture.height = FH - 2;
+    picture.firstRowParity = hex::rowParity(1);
+    picture.tiles.assign(static_cast<std::size_t>(picture.width) * picture.height, Tile::None);
     for (std::int32_t row = 1; row < FH - 1; ++row) {
-        // Odd rows lie half a cell, one character, to the right.
-        std::string text(static_cast<std::size_t>(hex::rowParity(row)), ' ');
         for (std::int32_t column = 0; column < FW; ++column) {
             const std::int32_t i = hex::cellIndex(column, row, FW);
-            char ch = ' ';
+            Tile& tile = picture.tiles[static_cast<std::size_t>(row - 1) * FW + column];
             if (open[static_cast<std::size_t>(i)]) {
                 const std::int32_t r = row - 2;
                 const std::int32_t c = column - 1;
-                ch = cellCharacter(cells[static_cast<std::size_t>(hex::cellIndex(c, r, W))],
-                                   static_cast<std::size_t>(i) == player);
-            } else {
-                // The last cell's lower right neighbour lies past the frame.
-                for (std::int32_t n : hex::neighbours(i, hex::rowParity(row), FW)) {
-                    if (static_cast<std::size_t>(n) < open.size() &&
-                        open[static_cast<std::size_t>(n)]) {
-                        ch = '#';
-                    }
+                tile = openTile(cells[static_cast<std::size_t>(hex::cellIndex(c, r, W))],
+                                static_cast<std::size_t>(i) == player);
+                continue;
+            }
+            // The last cell's lower right neighbour lies past the frame.
+            for (std::int32_t n : hex::neighbours(i, hex::rowParity(row), FW)) {
+                if (static_cast<std::size_t>(n) < open.size() &&
+                    open[static_cast<std::size_t>(n)]) {
+                    tile = Tile::Wall;
                 }
             }
-            text.push_back(ch);
+        }
+    }
+    return picture;
+}
+
+std::vector<std::string> drawCanonical(const CanonicalForm& form,
+                                       const std::vector<CellCode>& cells) {
+    const CanonicalPicture picture = pictureCanonical(form, cells);
+    std::vector<std::string> rows;
+    for (std::int32_t row = 0; row < picture.height; ++row) {
+        // Shifted rows lie half a cell, one character, to the right.
+        std::string text(picture.shifted(row) ? 1 : 0, ' ');
+        for (std::int32_t column = 0; column < picture.width; ++column) {
+            text.push_back(tileCharacter(picture.at(column, row)));
             text.push_back(' ');
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();

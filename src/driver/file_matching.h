@@ -46,6 +46,9 @@ struct PreparedLevel {
     // reference index.
     std::string text;
     bool printed = false;  // whether `text` holds a match line
+    // For library audits: the smallest canonical cell the player can walk
+    // to, which names the player's region of the canonical grid.
+    std::int32_t playerRegion = -1;
 };
 
 // Reads only `globalIndex`, which must not change meanwhile.

@@ -19,12 +19,10 @@ struct FramedGrid {
     std::int32_t canonicalHeight = 0;
 };
 
-std::unique_ptr<FramedGrid> frameCanonicalGrid(const Level& level, CanonicalWorkspace& workspace) {
-    std::vector<CellCode> canonical;
-    const std::optional<CanonicalForm> form = workspace.computeCanonicalForm(level, &canonical);
-    if (!form) return nullptr;
-    const std::int32_t W = form->canonicalWidth;
-    const std::int32_t H = form->canonicalHeight;
+std::unique_ptr<FramedGrid> frameCanonicalGrid(const CanonicalForm& form,
+                                               const std::vector<CellCode>& canonical) {
+    const std::int32_t W = form.canonicalWidth;
+    const std::int32_t H = form.canonicalHeight;
     if (W <= 0 || canonical.size() != static_cast<std::size_t>(W) * static_cast<std::size_t>(H)) {
         return nullptr;
     }
@@ -44,10 +42,21 @@ std::unique_ptr<FramedGrid> frameCanonicalGrid(const Level& level, CanonicalWork
     return framed;
 }
 
-std::int32_t framedIndex(const IndexEntry& entry, std::int32_t framedWidth) {
-    const std::int32_t row = entry.form.canonicalPlayerCell / entry.form.canonicalWidth;
-    const std::int32_t column = entry.form.canonicalPlayerCell % entry.form.canonicalWidth;
+std::unique_ptr<FramedGrid> frameCanonicalGrid(const Level& level, CanonicalWorkspace& workspace) {
+    std::vector<CellCode> canonical;
+    const std::optional<CanonicalForm> form = workspace.computeCanonicalForm(level, &canonical);
+    if (!form) return nullptr;
+    return frameCanonicalGrid(*form, canonical);
+}
+
+std::int32_t framedIndex(const CanonicalForm& form, std::int32_t framedWidth) {
+    const std::int32_t row = form.canonicalPlayerCell / form.canonicalWidth;
+    const std::int32_t column = form.canonicalPlayerCell % form.canonicalWidth;
     return (row + 2) * framedWidth + column + 1;
+}
+
+std::int32_t framedIndex(const IndexEntry& entry, std::int32_t framedWidth) {
+    return framedIndex(entry.form, framedWidth);
 }
 
 bool fitsCanonicalGrid(const IndexEntry& entry, const FramedGrid& framed) {
@@ -88,6 +97,27 @@ bool PlayerReach::reaches(const IndexEntry& other) {
     }
     const auto target = static_cast<std::size_t>(framedIndex(other, framedWidth_));
     return target < reachable_.size() && reachable_[target] == MARK_VISITED;
+}
+
+std::int32_t playerRegion(const CanonicalForm& form, const std::vector<CellCode>& cells,
+                          HexWalk& walk) {
+    std::unique_ptr<FramedGrid> framed = frameCanonicalGrid(form, cells);
+    if (!framed || form.canonicalPlayerCell < 0 ||
+        form.canonicalPlayerCell >= framed->canonicalWidth * framed->canonicalHeight) {
+        return -1;
+    }
+    const std::int32_t framedWidth = framed->level.width;
+    const std::int32_t start = framedIndex(form, framedWidth);
+    if (!isFreeCell(framed->level.cells[static_cast<std::size_t>(start)])) {
+        return form.canonicalPlayerCell;
+    }
+    const std::vector<CellCode>& reached = walk.floodReach(framed->level, start);
+    const std::int32_t W = framed->canonicalWidth;
+    for (std::int32_t cell = 0; cell < W * framed->canonicalHeight; ++cell) {
+        const auto at = static_cast<std::size_t>((cell / W + 2) * framedWidth + cell % W + 1);
+        if (reached[at] == MARK_VISITED) return cell;
+    }
+    return form.canonicalPlayerCell;
 }
 
 }  // namespace krovane

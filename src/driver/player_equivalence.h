@@ -22,6 +22,15 @@ bool playersEquivalent(const Level& level, const IndexEntry& entry, const IndexE
 // out once, on first use, and every candidate then costs one lookup. Must
 // equal playersEquivalent for every candidate (checked by
 // tests/driver/player_equivalence_test.cpp and fuzz/fuzz_canonical.cpp).
+// The player's region in a canonical grid (`cells`, as computeCanonicalForm
+// hands them out), named by the smallest canonical cell the player can walk
+// to without pushing a box. Walking is symmetric and transitive, so two
+// levels of one canonical layout are the same puzzle exactly when their
+// regions are equal: playersEquivalent holds between them (checked by
+// tests/driver/library_audit_test.cpp).
+std::int32_t playerRegion(const CanonicalForm& form, const std::vector<CellCode>& cells,
+                          HexWalk& walk);
+
 class PlayerReach {
   public:
     PlayerReach(const Level& level, const IndexEntry& entry, CanonicalWorkspace& workspace)

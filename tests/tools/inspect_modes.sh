@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# krovane-inspect --pair and --draw on the example levels (in a scratch copy):
-# the verdict line and exit status of each case, the messages for bad
-# arguments, and the drawing of a whole file.
+# krovane-inspect --pair, --draw and --groups on the example levels (in a
+# scratch copy): the verdict line and exit status of each case, the messages
+# for bad arguments, the drawing of a whole file, and the groups of a library.
 set -u
 inspect=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,4 +49,19 @@ grep -qxF '(new-levels.hsb level 7 has no player)' <<< "$drawn" || {
   echo "FAIL: --draw does not name the level without a player"
   failed=1
 }
+# --groups: the example check file repeats three reference levels and one of
+# its own; a path that names nothing is an error.
+groups=$("$inspect" --groups Collections new-levels.hsb --html page.html | tr -d '\r')
+summary="3 files, 13 levels read (2 invalid), 4 groups, 8 levels in groups"
+[ "$(tail -n 1 <<< "$groups")" = "$summary" ] || {
+  echo "FAIL: --groups summary: $(tail -n 1 <<< "$groups")"
+  failed=1
+}
+[ "$(grep -c '<svg ' page.html)" = 8 ] || { echo "FAIL: --html: not 8 drawings"; failed=1; }
+status=0
+"$inspect" --groups Collections missing/*.hsb > /dev/null 2> err.txt || status=$?
+if [ "$status" != 2 ] || ! grep -q 'no file or directory matches missing/\*.hsb' err.txt; then
+  echo "FAIL: --groups with a path that names nothing: status $status, $(cat err.txt)"
+  failed=1
+fi
 exit $failed
