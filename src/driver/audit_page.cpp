@@ -145,15 +145,18 @@ std::string auditPage(const LibraryAudit& audit) {
     page += STYLE;
     page += "</style>\n</head>\n<body>\n<h1>Krovane library audit</h1>\n";
     appendFormat(page,
-                 "<p class=\"summary\">%zu files, %lld levels read (%lld invalid), %zu groups, "
+                 "<p class=\"summary\">%llu files, %lld levels read (%lld invalid), %llu groups, "
                  "%lld levels in groups</p>\n",
-                 audit.files.size(), static_cast<long long>(audit.levelsRead),
-                 static_cast<long long>(audit.invalidLevels), audit.groups.size(),
+                 static_cast<unsigned long long>(audit.files.size()),
+                 static_cast<long long>(audit.levelsRead),
+                 static_cast<long long>(audit.invalidLevels),
+                 static_cast<unsigned long long>(audit.groups.size()),
                  static_cast<long long>(audit.levelsInGroups()));
     std::size_t number = 0;
     for (const auto& group : audit.groups) {
-        appendFormat(page, "<section>\n<h2>Group %zu: %zu levels, the same puzzle</h2>\n", ++number,
-                     group.size());
+        appendFormat(page, "<section>\n<h2>Group %llu: %llu levels, the same puzzle</h2>\n",
+                     static_cast<unsigned long long>(++number),
+                     static_cast<unsigned long long>(group.size()));
         page += "<div class=\"members\">\n";
         for (const AuditMember& m : group) {
             const std::string name =

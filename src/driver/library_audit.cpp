@@ -52,7 +52,8 @@ void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
 
 std::int64_t LibraryAudit::levelsInGroups() const {
     std::int64_t count = 0;
-    for (const auto& group : groups) count += static_cast<std::int64_t>(group.size());
+    for (const auto& group : groups)
+        count += static_cast<std::int64_t>(static_cast<unsigned long long>(group.size()));
     return count;
 }
 
@@ -125,7 +126,8 @@ std::string formatAudit(const LibraryAudit& audit) {
     std::string text;
     std::size_t number = 0;
     for (const auto& group : audit.groups) {
-        appendFormat(text, "Group %zu: %zu levels\n", ++number, group.size());
+        appendFormat(text, "Group %llu: %llu levels\n", static_cast<unsigned long long>(++number),
+                     static_cast<unsigned long long>(group.size()));
         for (const AuditMember& member : group) {
             appendFormat(
                 text, "  %s level %lld (lines %lld - %lld)\n", audit.files[member.file].c_str(),
@@ -134,11 +136,12 @@ std::string formatAudit(const LibraryAudit& audit) {
         }
         text += "\n";
     }
-    appendFormat(text,
-                 "%zu files, %lld levels read (%lld invalid), %zu groups, %lld levels in groups\n",
-                 audit.files.size(), static_cast<long long>(audit.levelsRead),
-                 static_cast<long long>(audit.invalidLevels), audit.groups.size(),
-                 static_cast<long long>(audit.levelsInGroups()));
+    appendFormat(
+        text, "%llu files, %lld levels read (%lld invalid), %llu groups, %lld levels in groups\n",
+        static_cast<unsigned long long>(audit.files.size()),
+        static_cast<long long>(audit.levelsRead), static_cast<long long>(audit.invalidLevels),
+        static_cast<unsigned long long>(audit.groups.size()),
+        static_cast<long long>(audit.levelsInGroups()));
     return text;
 }
 

@@ -27,6 +27,6 @@ for options in "" "-*"; do
   "$straight" $options check.hsb > straight.out 2> straight.err
   diff -u straight.out fast.out
   diff -u straight.err fast.err
-  grep -q ' \*\*\*$' fast.out
+  tr -d '\r' < fast.out | grep -q ' \*\*\*$'
   grep -q ' from ' fast.out
 done
