@@ -52,15 +52,15 @@ std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>*
     return form;
 }
 
-CanonicalWorkspace::Bounds CanonicalWorkspace::boundsOf(const std::vector<AreaCell>& area) {
+CanonicalWorkspace::Bounds CanonicalWorkspace::boundsOf(const AreaPoints& area) {
     Bounds b{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-    for (const AreaCell& c : area) b.include(c.x, c.y);
+    for (std::size_t i = 0; i < area.x.size(); ++i) b.include(area.x[i], area.y[i]);
     return b;
 }
 
 // Places an orientation in its tight grid (top row even, leftmost open cell
 // in column 0, walls elsewhere), packs it and keeps it if it beats the best.
-void CanonicalWorkspace::evaluateOrientation(const std::vector<AreaCell>& area, const Bounds& b,
+void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bounds& b,
                                              hex::DoubledPoint player, std::int32_t variantCode,
                                              bool keepCells) {
     // Moving x along with y keeps the lattice whatever the parity of minY,
@@ -82,7 +82,9 @@ void CanonicalWorkspace::evaluateOrientation(const std::vector<AreaCell>& area, 
     // code of every open cell.
     codes_.assign(count + CODE_PADDING, KEY_WALL);
     std::uint8_t* codes = codes_.data();
-    for (const AreaCell& c : area) codes[place(c.x, c.y)] = c.keyCode;
+    const std::size_t cellCount = area.x.size();
+    for (std::size_t i = 0; i < cellCount; ++i)
+        codes[place(area.x[i], area.y[i])] = areaKeyCodes_[i];
     const std::int32_t playerRow = player.y - minY;
     const std::int32_t playerColumn = column(player.x, player.y) - minColumn;
     const std::int32_t keyLength = packCodes(codes, count, key_);
@@ -98,23 +100,32 @@ void CanonicalWorkspace::evaluateOrientation(const std::vector<AreaCell>& area, 
     best_.variantCode = variantCode;
     if (keepCells) {
         best_.cells.assign(count, CELL_BLOCKED);
-        for (const AreaCell& c : area) best_.cells[place(c.x, c.y)] = c.code;
+        for (std::size_t i = 0; i < cellCount; ++i) {
+            best_.cells[place(area.x[i], area.y[i])] = areaCodes_[i];
+        }
     }
 }
 
 // Works through the five turned orientations of one chain (plain or
 // mirrored), each turned from the previous one; turning and bounding share
 // one pass over the cells.
-void CanonicalWorkspace::evaluateChain(std::vector<AreaCell>& area, hex::DoubledPoint player,
+void CanonicalWorkspace::evaluateChain(AreaPoints& area, hex::DoubledPoint player,
                                        std::int32_t firstCode, bool keepCells) {
+    std::int32_t* xs = area.x.data();
+    std::int32_t* ys = area.y.data();
+    const std::size_t cellCount = area.x.size();
     for (int t = 0; t < 5; ++t) {
-        Bounds b{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-        for (AreaCell& c : area) {
-            const hex::DoubledPoint turned = hex::turnSixty({c.x, c.y});
-            c.x = turned.x;
-            c.y = turned.y;
-            b.include(c.x, c.y);
+        std::int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+        for (std::size_t i = 0; i < cellCount; ++i) {
+            const hex::DoubledPoint turned = hex::turnSixty({xs[i], ys[i]});
+            xs[i] = turned.x;
+            ys[i] = turned.y;
+            minX = std::min(minX, turned.x);
+            maxX = std::max(maxX, turned.x);
+            minY = std::min(minY, turned.y);
+            maxY = std::max(maxY, turned.y);
         }
+        const Bounds b{minX, maxX, minY, maxY};
         player = hex::turnSixty(player);
         evaluateOrientation(area, b, player, firstCode + t + 1, keepCells);
     }
@@ -130,7 +141,10 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     // Trimming keeps exactly the open cells, which are the player's area:
     // everything else in an orientation's tight grid is wall.
     walk_.floodArea(level);
-    plain_.clear();
+    plain_.x.clear();
+    plain_.y.clear();
+    areaCodes_.clear();
+    areaKeyCodes_.clear();
     for (const std::int32_t i : walk_.areaCells()) {
         const std::int32_t r = i / W;
         const std::int32_t c = i - r * W;
@@ -140,13 +154,19 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
         if (c == 1 || c == W - 2) return computeCanonicalFormByTransforms(level, cells);
         const hex::DoubledPoint at = hex::toDoubled(c, r);
         const CellCode code = level.cells[static_cast<std::size_t>(i)];
-        plain_.push_back({at.x, at.y, code, cellKeyCode(code)});
+        plain_.x.push_back(at.x);
+        plain_.y.push_back(at.y);
+        areaCodes_.push_back(code);
+        areaKeyCodes_.push_back(cellKeyCode(code));
     }
     const hex::DoubledPoint player = hex::toDoubled(level.playerCell % W, level.playerCell / W);
     const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
 
-    mirrored_.assign(plain_.begin(), plain_.end());
-    for (AreaCell& c : mirrored_) c.y = hex::mirror({c.x, c.y}).y;
+    mirrored_.x.assign(plain_.x.begin(), plain_.x.end());
+    mirrored_.y.resize(plain_.y.size());
+    for (std::size_t i = 0; i < plain_.y.size(); ++i) {
+        mirrored_.y[i] = hex::mirror({plain_.x[i], plain_.y[i]}).y;
+    }
 
     best_.present = false;
     evaluateOrientation(plain_, boundsOf(plain_), player, 0, keepCells);

@@ -50,12 +50,13 @@ class CanonicalWorkspace {
     HexWalk& walk() { return walk_; }
 
   private:
-    // One cell of the player's area in doubled coordinates, with its code.
-    struct AreaCell {
-        std::int32_t x;
-        std::int32_t y;
-        CellCode code;
-        std::uint8_t keyCode;  // the cell's code in a key
+    // The cells of the player's area in one orientation, in doubled
+    // coordinates; a structure of arrays, so that turning is a plain loop
+    // the compiler can vectorise. Cell i of every orientation is the same
+    // level cell, whose codes are in areaCodes_ and areaKeyCodes_.
+    struct AreaPoints {
+        std::vector<std::int32_t> x;
+        std::vector<std::int32_t> y;
     };
 
     // The best orientation so far: its key, size, player and code, and its
@@ -84,17 +85,19 @@ class CanonicalWorkspace {
         }
     };
 
-    static Bounds boundsOf(const std::vector<AreaCell>& area);
-    void evaluateOrientation(const std::vector<AreaCell>& area, const Bounds& bounds,
-                             hex::DoubledPoint player, std::int32_t variantCode, bool keepCells);
-    void evaluateChain(std::vector<AreaCell>& area, hex::DoubledPoint player,
-                       std::int32_t firstCode, bool keepCells);
+    static Bounds boundsOf(const AreaPoints& area);
+    void evaluateOrientation(const AreaPoints& area, const Bounds& bounds, hex::DoubledPoint player,
+                             std::int32_t variantCode, bool keepCells);
+    void evaluateChain(AreaPoints& area, hex::DoubledPoint player, std::int32_t firstCode,
+                       bool keepCells);
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
     std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
 
     HexWalk walk_;
-    std::vector<AreaCell> plain_;
-    std::vector<AreaCell> mirrored_;
+    AreaPoints plain_;
+    AreaPoints mirrored_;
+    std::vector<CellCode> areaCodes_;
+    std::vector<std::uint8_t> areaKeyCodes_;
     std::vector<std::uint8_t> codes_;
     std::vector<std::uint8_t> key_;
     Best best_;

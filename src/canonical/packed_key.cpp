@@ -175,12 +175,19 @@ std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::
     // cell ends the last run, and the padding stays below 0x80.
     codes[count] = 8;
     std::memset(codes + count + 1, 0, CODE_PADDING - 1);
+    // Run ends are gathered 64 cells at a time, so that the loop over them
+    // ends, and mispredicts, once per 64 cells rather than once per 8.
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < count; i += 8) {
-        unsigned ends = nonZeroBytes(load64(codes + i) ^ load64(codes + i + 1));
-        if (count - i < 8) ends &= (1u << (count - i)) - 1;
+    for (std::size_t base = 0; base < count; base += 64) {
+        const std::size_t limit = std::min<std::size_t>(64, count - base);
+        std::uint64_t ends = 0;
+        for (std::size_t k = 0; k < limit; k += 8) {
+            const std::uint8_t* at = codes + base + k;
+            ends |= std::uint64_t{nonZeroBytes(load64(at) ^ load64(at + 1))} << k;
+        }
+        if (limit < 64) ends &= (std::uint64_t{1} << limit) - 1;
         while (ends != 0) {
-            const std::size_t last = i + static_cast<std::size_t>(__builtin_ctz(ends));
+            const std::size_t last = base + static_cast<std::size_t>(__builtin_ctzll(ends));
             ends &= ends - 1;
             writer.putRun(codes[last], last + 1 - runStart);
             runStart = last + 1;
