@@ -97,12 +97,23 @@ void LevelIndex::finishPending() {
             return compareEntries(*a.entry, *b.entry) < 0;
         });
     }
+    // The pending list is given up before the records grow, so that its
+    // memory can serve them: `order` holds every entry meanwhile.
+    const std::size_t pendingCount = pending_.size();
+    for (auto& entry : pending_) entry.release();
+    pending_.clear();
+    pending_.shrink_to_fit();
     // One record of spare room, since filling the last one would grow it.
     if (order.size() >= NO_POSITION - 1 ||
         !records_.reserve(static_cast<std::uint32_t>(order.size() + 1))) {
-        // No room for them all: fall back to inserting what fits, one by one.
-        for (auto& entry : pending_) insertEntry(std::move(entry));
-        pending_.clear();
+        // No room for them all: fall back to inserting what fits, one by
+        // one, oldest first; the pending entries are those of age below
+        // pendingCount, the newest of age 0.
+        std::vector<IndexEntry*> oldestFirst(pendingCount);
+        for (const SortItem& item : order) {
+            if (item.age < pendingCount) oldestFirst[pendingCount - 1 - item.age] = item.entry;
+        }
+        for (IndexEntry* entry : oldestFirst) insertEntry(std::unique_ptr<IndexEntry>(entry));
         return;
     }
     // The records are rewritten in the new order; every entry is in `order`.
@@ -111,9 +122,6 @@ void LevelIndex::finishPending() {
         void* record = records_.makeRoom(records_.count(), 1);
         std::memcpy(record, &item.entry, sizeof item.entry);
     }
-    for (auto& entry : pending_) entry.release();  // now owned through the records
-    pending_.clear();
-    pending_.shrink_to_fit();
 }
 
 LevelIndex::~LevelIndex() {
