@@ -131,14 +131,34 @@ void FileMatcher::addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspac
                      static_cast<Number>(entry.lastLine));
     }
     fileIndex_.insertEntry(std::move(prepared.entry));
+    if (text.size() >= settings_.spillBytes) report_.spilled.spill(text);
 }
 
 FileReport FileMatcher::finish(std::int64_t levelCount) {
-    std::string head;
-    appendFormat(head, "Reading %s (%lld levels)\n", path_.c_str(),
+    appendFormat(report_.head, "Reading %s (%lld levels)\n", path_.c_str(),
                  static_cast<Number>(levelCount));
-    report_.text.insert(0, head);
     return std::move(report_);
+}
+
+bool SpilledText::spill(std::string& text) {
+    if (failed_) return false;
+    if (!file_) file_.reset(std::tmpfile());
+    if (!file_ || std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
+        std::fflush(file_.get()) != 0) {
+        // What was spilled before stays valid; this text, and the rest,
+        // stay in memory.
+        failed_ = true;
+        return false;
+    }
+    length_ += text.size();
+    text.clear();
+    return true;
+}
+
+std::string FileReport::wholeText() const {
+    std::string whole = head;
+    spilled.replay([&whole](const char* bytes, std::size_t count) { whole.append(bytes, count); });
+    return whole + text;
 }
 
 FileReport matchFile(const std::string& path, const MatchSettings& settings,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,13 +29,55 @@ struct MatchSettings {
     bool showUniqueLevels = false;
     // The file's own index as the sorted reference structure, for comparisons.
     bool sortedFileIndex = false;
+    // Report text a file holds in memory before it goes to a temporary file.
+    std::size_t spillBytes = std::size_t{16} << 20;
 };
 
-// What one file contributes to the run: its report text and, in the
-// reference phase, its entries in level order.
+// Report text moved out of memory into an unnamed temporary file, so that
+// the report of a file of any size needs no more memory than its index.
+class SpilledText {
+  public:
+    // Appends `text` to the temporary file and empties it; false, leaving
+    // `text` as it is, when no temporary file can be made or written.
+    bool spill(std::string& text);
+    // Hands everything spilled, in order, to `write`.
+    template <typename Write>
+    void replay(Write write) const {
+        if (!file_) return;
+        std::rewind(file_.get());
+        std::string chunk(1 << 16, '\0');
+        for (std::uint64_t left = length_; left > 0;) {
+            const std::size_t want =
+                left < chunk.size() ? static_cast<std::size_t>(left) : chunk.size();
+            const std::size_t got = std::fread(chunk.data(), 1, want, file_.get());
+            if (got == 0) return;
+            write(chunk.data(), got);
+            left -= got;
+        }
+    }
+
+  private:
+    struct Close {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Close> file_;
+    // Bytes of whole texts written; a failed write leaves a torn text
+    // behind them, which is never read back.
+    std::uint64_t length_ = 0;
+    bool failed_ = false;
+};
+
+// What one file contributes to the run: its report (the heading line, the
+// spilled text, then the text still in memory) and, in the reference phase,
+// its entries in level order.
 struct FileReport {
+    std::string head;
+    SpilledText spilled;
     std::string text;
     std::vector<std::unique_ptr<IndexEntry>> referenceEntries;
+
+    // The whole report as one text.
+    std::string wholeText() const;
 };
 
 // One level on its way through the matcher.

@@ -13,6 +13,9 @@ namespace {
 // Hands the report of one file to the run: its text to the report, its
 // reference entries to the reference index.
 void deliver(FileReport& report, RunState& state) {
+    writeReport(report.head);
+    report.spilled.replay(
+        [](const char* bytes, std::size_t count) { writeReport(std::string_view(bytes, count)); });
     writeReport(report.text);
     for (auto& entry : report.referenceEntries) {
         if (state.deferReferenceOrder) {

@@ -37,7 +37,7 @@ void report(const char* format, ...) {
     va_end(args);
 }
 
-void writeReport(const std::string& text) {
+void writeReport(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 

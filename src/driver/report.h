@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace krovane {
 
@@ -15,7 +16,7 @@ void startReport();
 [[gnu::format(printf, 1, 2)]] void report(const char* format, ...);
 
 // Writes text made elsewhere to the report.
-void writeReport(const std::string& text);
+void writeReport(std::string_view text);
 
 // printf appended to a text.
 [[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...);

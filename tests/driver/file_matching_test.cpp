@@ -18,10 +18,10 @@ TEST(FileMatching, AFileGoneOrUnreadableReportsNoLevels) {
         MatchSettings settings{checkPhase, false, true};
         const std::string missing = (dir.path() / "gone.hsb").string();
         FileReport report = matchFile(missing, settings, globalIndex, workspace);
-        EXPECT_EQ(report.text, "Reading " + missing + " (0 levels)\n");
+        EXPECT_EQ(report.wholeText(), "Reading " + missing + " (0 levels)\n");
         EXPECT_TRUE(report.referenceEntries.empty());
         report = matchFile(dir.path().string(), settings, globalIndex, workspace);
-        EXPECT_EQ(report.text, "Reading " + dir.path().string() + " (0 levels)\n");
+        EXPECT_EQ(report.wholeText(), "Reading " + dir.path().string() + " (0 levels)\n");
     }
 }
 
@@ -32,7 +32,7 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     LevelIndex globalIndex;
     CanonicalWorkspace workspace;
     FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex, workspace);
-    EXPECT_EQ(report.text,
+    EXPECT_EQ(report.wholeText(),
               "Reading " + path + " (3 levels)\nInvalid level 2 (no person) lines 5 - 5\n");
     ASSERT_EQ(report.referenceEntries.size(), 2u);
     EXPECT_EQ(report.referenceEntries[0]->levelNumber, 1);
@@ -40,6 +40,28 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     EXPECT_EQ(report.referenceEntries[0]->collectionName,
               report.referenceEntries[1]->collectionName);
     EXPECT_EQ(*report.referenceEntries[0]->collectionName, platform::referenceName(path));
+}
+
+TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {
+    // A check file that repeats itself, matched with the text held in
+    // memory and with it spilled after every few lines: the same report.
+    testing::TempDir dir;
+    std::string levels;
+    for (int i = 0; i < 60; ++i) {
+        levels += i % 3 == 0 ? " # # # #\n# @ $ . #\n # # # #\n\n" : " # # #\n# @ . #\n # # #\n\n";
+    }
+    levels += "# . #\n";
+    const std::string path = dir.write("check.hsb", levels);
+    LevelIndex globalIndex;
+    CanonicalWorkspace workspace;
+    MatchSettings inMemory{true, false, true};
+    MatchSettings spilled = inMemory;
+    spilled.spillBytes = 100;
+    const FileReport whole = matchFile(path, inMemory, globalIndex, workspace);
+    const FileReport parts = matchFile(path, spilled, globalIndex, workspace);
+    EXPECT_LT(parts.text.size(), whole.text.size());
+    EXPECT_EQ(parts.wholeText(), whole.wholeText());
+    EXPECT_NE(whole.wholeText().find("Invalid level 61 (no person)"), std::string::npos);
 }
 
 }  // namespace
