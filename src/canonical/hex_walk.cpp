@@ -8,6 +8,12 @@ namespace krovane {
 // one of its neighbours, in which case nothing is listed. Neighbours inherit
 // the slot's row parity (same row) or flip it (row above or below), so no
 // division is needed.
+//
+// Whether a neighbour is free is as good as random, so nothing branches on
+// it: every neighbour is written to the next free slot and the slot is kept
+// only when it was free. That slot is never one still to be read: the two
+// frontiers hold distinct cells, so the next free slot lies at or beyond
+// the slot being expanded.
 template <HexWalk::Boxes boxes>
 bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
     // Terrain 0 is open; with boxes blocking, the box bit must be clear too.
@@ -23,13 +29,17 @@ bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
     }
     CellCode* cells = walkCopy_.data();
     std::int32_t* list = workList_.data();
+    std::int32_t* area = areaCells_.data();
     for (int k = 0; k < 6; ++k) {
         const std::int32_t n = around[static_cast<std::size_t>(k)];
-        if ((cells[n] & blocking) == 0) {
-            cells[n] = MARK_VISITED;
-            list[writePos] = 2 * n + (k < 2 ? p : 1 - p);
-            writePos += writeStep_;
-            if constexpr (boxes == Boxes::Ignored) areaCells_.push_back(n);
+        const CellCode code = cells[n];
+        const bool open = (code & blocking) == 0;
+        cells[n] = open ? MARK_VISITED : code;
+        list[writePos] = 2 * n + (k < 2 ? p : 1 - p);
+        writePos += open ? writeStep_ : 0;
+        if constexpr (boxes == Boxes::Ignored) {
+            area[areaCount_] = n;
+            areaCount_ += open ? 1 : 0;
         }
     }
     return false;
@@ -72,7 +82,10 @@ void HexWalk::startWalk(const Level& level, std::int32_t start, std::int32_t tar
 
 const std::vector<CellCode>& HexWalk::floodArea(const Level& level) {
     startWalk(level, level.playerCell, -1);
-    areaCells_.assign(1, level.playerCell);
+    // One slot more than cells: a neighbour is written before it is known to be free.
+    areaCells_.resize(static_cast<std::size_t>(cellCount_) + 1);
+    areaCells_[0] = level.playerCell;
+    areaCount_ = 1;
     passCount_ = 0;
     runLayeredWalk<Boxes::Ignored>();
     return walkCopy_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "collection/level.h"
@@ -27,7 +28,7 @@ class HexWalk {
     // MARK_VISITED. Valid until the next walk.
     const std::vector<CellCode>& floodArea(const Level& level);
     // The cells of the area found by the last floodArea, in walk order.
-    const std::vector<std::int32_t>& areaCells() const { return areaCells_; }
+    std::span<const std::int32_t> areaCells() const { return {areaCells_.data(), areaCount_}; }
 
     // A copy of the level's cells in which every free cell reachable from the
     // free cell `start` without pushing a box holds MARK_VISITED. Valid until
@@ -54,7 +55,8 @@ class HexWalk {
     // Both frontiers: the current one at one end, the next one growing from
     // the other. A slot holds a cell index times two plus its row parity.
     std::vector<std::int32_t> workList_;
-    std::vector<std::int32_t> areaCells_;
+    std::vector<std::int32_t> areaCells_;  // sized to the grid; areaCount_ in use
+    std::size_t areaCount_ = 0;
     std::int32_t gridWidth_ = 0;
     std::int32_t cellCount_ = 0;
     std::int32_t targetCell_ = -1;

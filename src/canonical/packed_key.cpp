@@ -175,13 +175,14 @@ std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::
     // cell ends the last run, and the padding stays below 0x80.
     codes[count] = 8;
     std::memset(codes + count + 1, 0, CODE_PADDING - 1);
-    // Run ends are gathered 64 cells at a time, so that the loop over them
-    // ends, and mispredicts, once per 64 cells rather than once per 8.
+    // Run ends are gathered 64 cells at a time, always eight words (the
+    // padding covers the reads past the end, the mask drops them), so that
+    // the loops end, and mispredict, once per 64 cells rather than once per 8.
     std::size_t runStart = 0;
     for (std::size_t base = 0; base < count; base += 64) {
         const std::size_t limit = std::min<std::size_t>(64, count - base);
         std::uint64_t ends = 0;
-        for (std::size_t k = 0; k < limit; k += 8) {
+        for (std::size_t k = 0; k < 64; k += 8) {
             const std::uint8_t* at = codes + base + k;
             ends |= std::uint64_t{nonZeroBytes(load64(at) ^ load64(at + 1))} << k;
         }

@@ -39,7 +39,7 @@ std::int32_t packKey(const CellCode* cells, std::int32_t cellCount, std::vector<
 std::uint8_t cellKeyCode(CellCode cell);
 
 // Bytes a code buffer needs behind its last code for packCodes.
-inline constexpr std::size_t CODE_PADDING = 16;
+inline constexpr std::size_t CODE_PADDING = 72;
 
 // packKey for cells already turned into codes; `codes` must have
 // CODE_PADDING writable bytes behind the last code.

@@ -1,6 +1,7 @@
 #include "collection/grid_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "collection/text.h"
@@ -9,23 +10,20 @@ namespace krovane {
 
 namespace {
 
-// Walls are written as CELL_WALL at once; a level that turns out to have no
-// player gets CELL_BLOCKED back.
-CellCode cellForCharacter(char c) {
-    switch (c) {
-        case '#':
-            return CELL_WALL;
-        case '$':
-            return CELL_BOX;
-        case '*':
-            return CELL_BOX_ON_GOAL;
-        case '.':
-        case '+':
-            return CELL_GOAL;
-        default:
-            return CELL_FLOOR;
-    }
+// The cell of every character, looked up rather than branched on, since
+// level text mixes them at random. Walls are written as CELL_WALL at once;
+// a level that turns out to have no player gets CELL_BLOCKED back.
+constexpr std::array<CellCode, 256> makeCellForCharacter() {
+    std::array<CellCode, 256> cells{};
+    cells[static_cast<unsigned char>('#')] = CELL_WALL;
+    cells[static_cast<unsigned char>('$')] = CELL_BOX;
+    cells[static_cast<unsigned char>('*')] = CELL_BOX_ON_GOAL;
+    cells[static_cast<unsigned char>('.')] = CELL_GOAL;
+    cells[static_cast<unsigned char>('+')] = CELL_GOAL;
+    return cells;
 }
+
+constexpr std::array<CellCode, 256> CELL_FOR_CHARACTER = makeCellForCharacter();
 
 }  // namespace
 
@@ -82,7 +80,7 @@ std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t level
             const char first = text[2 * j];
             const char c = first != ' ' || 2 * j + 1 >= length ? first : text[2 * j + 1];
             const std::int32_t column = static_cast<std::int32_t>(j) + offset;
-            gridRow[column] = cellForCharacter(c);
+            gridRow[column] = CELL_FOR_CHARACTER[static_cast<unsigned char>(c)];
             if (c == '@' || c == '+') level->playerCell = y * W + column;
         }
     }
