@@ -22,24 +22,39 @@ bool hasCanonicalForm(const Level& level) {
     return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
 }
 
-// Equal keys are told apart by size first: the key does not record the
-// width, so two orientations may pack alike at different sizes, and the size
-// must not depend on which of them happened to be drawn.
-template <typename Best>
-bool candidateWins(const Best& best, const std::vector<std::uint8_t>& key, std::int32_t keyLength,
-                   std::int32_t width, std::int32_t height, std::int32_t playerRow,
-                   std::int32_t playerColumn) {
-    if (!best.present) return true;
-    const int order = compareKeys(best.key.data(), key.data(), best.keyLength, keyLength);
-    if (order != 0) return order > 0;
-    return std::tie(width, height, playerRow, playerColumn) <
-           std::tie(best.width, best.height, best.playerRow, best.playerColumn);
-}
-
 }  // namespace
 
+// Takes the orientation whose key is in key_ as the best when it beats it,
+// and says so; the caller then hands over its cells if it keeps them. Equal
+// keys are told apart by size first: the key does not record the width, so
+// two orientations may pack alike at different sizes, and the size must not
+// depend on which of them happened to be drawn.
+bool CanonicalWorkspace::offerCandidate(std::int32_t keyLength, std::int32_t width,
+                                        std::int32_t height, std::int32_t playerColumn,
+                                        std::int32_t playerRow, std::int32_t variantCode) {
+    if (bestPresent_) {
+        const int order =
+            compareKeys(best_.keyBytes.data(), key_.data(), best_.keyLength, keyLength);
+        if (order < 0) return false;
+        if (order == 0 &&
+            std::tie(width, height, playerRow, playerColumn) >=
+                std::tie(best_.width, best_.height, best_.playerRow, best_.playerColumn)) {
+            return false;
+        }
+    }
+    bestPresent_ = true;
+    best_.keyBytes.swap(key_);
+    best_.keyLength = keyLength;
+    best_.width = width;
+    best_.height = height;
+    best_.playerColumn = playerColumn;
+    best_.playerRow = playerRow;
+    best_.variantCode = variantCode;
+    return true;
+}
+
 std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>* cells) {
-    if (!best_.present) return std::nullopt;
+    if (!bestPresent_) return std::nullopt;
     CanonicalForm form;
     form.canonicalWidth = best_.width;
     form.canonicalHeight = best_.height;
@@ -47,7 +62,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>*
     form.keyLength = best_.keyLength;
     form.variantCode = best_.variantCode;
     form.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(best_.keyLength));
-    std::copy_n(best_.key.begin(), best_.keyLength, form.keyBytes.get());
+    std::copy_n(best_.keyBytes.begin(), best_.keyLength, form.keyBytes.get());
     if (cells != nullptr) cells->swap(best_.cells);
     return form;
 }
@@ -89,15 +104,7 @@ void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bound
     const std::int32_t playerColumn = column(player.x, player.y) - minColumn;
     const std::int32_t keyLength = packCodes(codes, count, key_);
 
-    if (!candidateWins(best_, key_, keyLength, width, height, playerRow, playerColumn)) return;
-    best_.present = true;
-    best_.key.swap(key_);
-    best_.keyLength = keyLength;
-    best_.width = width;
-    best_.height = height;
-    best_.playerColumn = playerColumn;
-    best_.playerRow = playerRow;
-    best_.variantCode = variantCode;
+    if (!offerCandidate(keyLength, width, height, playerColumn, playerRow, variantCode)) return;
     if (keepCells) {
         best_.cells.assign(count, CELL_BLOCKED);
         for (std::size_t i = 0; i < cellCount; ++i) {
@@ -168,7 +175,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
         mirrored_.y[i] = hex::mirror({plain_.x[i], plain_.y[i]}).y;
     }
 
-    best_.present = false;
+    bestPresent_ = false;
     evaluateOrientation(plain_, boundsOf(plain_), player, 0, keepCells);
     evaluateOrientation(mirrored_, boundsOf(mirrored_), mirroredPlayer, 8, keepCells);
     evaluateChain(plain_, player, 0, keepCells);
@@ -178,17 +185,9 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
 
 void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) {
     const std::int32_t keyLength = packer_.packKey(v.cells.data(), v.width * v.height, key_);
-    if (!candidateWins(best_, key_, keyLength, v.width, v.height, v.playerRow, v.playerColumn)) {
+    if (!offerCandidate(keyLength, v.width, v.height, v.playerColumn, v.playerRow, v.variantCode)) {
         return;
     }
-    best_.present = true;
-    best_.key.swap(key_);
-    best_.keyLength = keyLength;
-    best_.width = v.width;
-    best_.height = v.height;
-    best_.playerColumn = v.playerColumn;
-    best_.playerRow = v.playerRow;
-    best_.variantCode = v.variantCode;
     if (keepCells) best_.cells.assign(v.cells.begin(), v.cells.end());
 }
 
@@ -229,7 +228,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransform
     trimAndRealign(mirrored, transforms_);
 
     const bool keepCells = cells != nullptr;
-    best_.present = false;
+    bestPresent_ = false;
     evaluateVariant(plain, keepCells);
     evaluateVariant(mirrored, keepCells);
     for (LevelVariant* chain : {&plain, &mirrored}) {

@@ -59,20 +59,6 @@ class CanonicalWorkspace {
         std::vector<std::int32_t> y;
     };
 
-    // The best orientation so far: its key, size, player and code, and its
-    // cells only when the caller wants them.
-    struct Best {
-        bool present = false;
-        std::vector<std::uint8_t> key;
-        std::int32_t keyLength = 0;
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::int32_t playerColumn = 0;
-        std::int32_t playerRow = 0;
-        std::int32_t variantCode = 0;
-        std::vector<CellCode> cells;
-    };
-
     // The extent of an orientation's cells in doubled coordinates.
     struct Bounds {
         std::int32_t minX, maxX, minY, maxY;
@@ -91,6 +77,9 @@ class CanonicalWorkspace {
     void evaluateChain(AreaPoints& area, hex::DoubledPoint player, std::int32_t firstCode,
                        bool keepCells);
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
+    bool offerCandidate(std::int32_t keyLength, std::int32_t width, std::int32_t height,
+                        std::int32_t playerColumn, std::int32_t playerRow,
+                        std::int32_t variantCode);
     std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
 
     HexWalk walk_;
@@ -100,7 +89,10 @@ class CanonicalWorkspace {
     std::vector<std::uint8_t> areaKeyCodes_;
     std::vector<std::uint8_t> codes_;
     std::vector<std::uint8_t> key_;
-    Best best_;
+    // The best orientation so far: its key, size, player and code, and its
+    // cells only when the caller wants them.
+    LevelVariant best_;
+    bool bestPresent_ = false;
     KeyPacker packer_;
     TransformScratch transforms_;
     LevelVariant plainVariant_;
