@@ -23,35 +23,44 @@
 namespace krovane {
 namespace {
 
-int listLevels(int count, char** paths) {
-    CanonicalWorkspace workspace;
+// Calls visit(path, slot, level) for every level of every file, in order.
+template <typename Visit>
+void forEachLevel(int count, char** paths, Visit visit) {
     for (int i = 0; i < count; ++i) {
         Collection collection;
         collection.readCollection(paths[i]);
         for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
-            Level* level = collection.level(slot);
-            if (level == nullptr) continue;
-            std::printf("%s %lld %lld %lld", paths[i], static_cast<long long>(slot),
-                        static_cast<long long>(level->firstLine),
-                        static_cast<long long>(level->lastLine));
-            if (level->tooLarge) {
-                std::printf(" too-large\n");
-                continue;
-            }
-            std::printf(" %d %d %d", level->playerCell, level->width, level->height);
-            if (level->playerCell < 0) {
-                std::printf("\n");
-                continue;
-            }
-            // A level without a form prints zeros and no key, as it always has.
-            const CanonicalForm form =
-                workspace.computeCanonicalForm(*level).value_or(CanonicalForm{});
-            std::printf(" %d %d %d %d ", form.canonicalWidth, form.canonicalHeight,
-                        form.canonicalPlayerCell, form.variantCode);
-            for (std::int32_t b = 0; b < form.keyLength; ++b) std::printf("%02x", form.keyBytes[b]);
-            std::printf("\n");
+            std::unique_ptr<Level>& level = collection.levels[static_cast<std::size_t>(slot)];
+            if (level) visit(paths[i], slot, level);
         }
     }
+}
+
+int listLevels(int count, char** paths) {
+    CanonicalWorkspace workspace;
+    forEachLevel(count, paths,
+                 [&workspace](const char* path, std::int64_t slot, std::unique_ptr<Level>& level) {
+                     std::printf("%s %lld %lld %lld", path, static_cast<long long>(slot),
+                                 static_cast<long long>(level->firstLine),
+                                 static_cast<long long>(level->lastLine));
+                     if (level->tooLarge) {
+                         std::printf(" too-large\n");
+                         return;
+                     }
+                     std::printf(" %d %d %d", level->playerCell, level->width, level->height);
+                     if (level->playerCell < 0) {
+                         std::printf("\n");
+                         return;
+                     }
+                     // A level without a form prints zeros and no key, as it always has.
+                     const CanonicalForm form =
+                         workspace.computeCanonicalForm(*level).value_or(CanonicalForm{});
+                     std::printf(" %d %d %d %d ", form.canonicalWidth, form.canonicalHeight,
+                                 form.canonicalPlayerCell, form.variantCode);
+                     for (std::int32_t b = 0; b < form.keyLength; ++b)
+                         std::printf("%02x", form.keyBytes[b]);
+                     std::printf("\n");
+                 });
     return 0;
 }
 
@@ -80,24 +89,20 @@ std::string prepareDrawing(DrawnLevel& drawn, CanonicalWorkspace& workspace) {
 
 int drawLevels(int count, char** paths) {
     CanonicalWorkspace workspace;
-    for (int i = 0; i < count; ++i) {
-        Collection collection;
-        collection.readCollection(paths[i]);
-        for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
-            DrawnLevel drawn;
-            drawn.level = std::move(collection.levels[static_cast<std::size_t>(slot)]);
-            if (!drawn.level) continue;
-            // The note about a level that cannot be drawn holds no ':' and
-            // does not start with '#', so it reads back as no level and no key.
-            const std::string problem = prepareDrawing(drawn, workspace);
-            if (!problem.empty()) {
-                std::printf("(%s %s)\n\n", levelName(paths[i], slot).c_str(), problem.c_str());
-                continue;
-            }
-            for (const std::string& row : drawn.rows) std::printf("%s\n", row.c_str());
-            std::printf("Title: %s\n\n", levelName(paths[i], slot).c_str());
-        }
-    }
+    forEachLevel(count, paths,
+                 [&workspace](const char* path, std::int64_t slot, std::unique_ptr<Level>& level) {
+                     DrawnLevel drawn;
+                     drawn.level = std::move(level);
+                     // The note about a level that cannot be drawn holds no ':' and
+                     // does not start with '#', so it reads back as no level and no key.
+                     const std::string problem = prepareDrawing(drawn, workspace);
+                     if (!problem.empty()) {
+                         std::printf("(%s %s)\n\n", levelName(path, slot).c_str(), problem.c_str());
+                         return;
+                     }
+                     for (const std::string& row : drawn.rows) std::printf("%s\n", row.c_str());
+                     std::printf("Title: %s\n\n", levelName(path, slot).c_str());
+                 });
     return 0;
 }
 
