@@ -24,17 +24,16 @@ bool hasCanonicalForm(const Level& level) {
 
 }  // namespace
 
-// Takes the orientation whose key is in key_ as the best when it beats it,
-// and says so; the caller then hands over its cells if it keeps them. Equal
-// keys are told apart by size first: the key does not record the width, so
-// two orientations may pack alike at different sizes, and the size must not
-// depend on which of them happened to be drawn.
-bool CanonicalWorkspace::offerCandidate(std::int32_t keyLength, std::int32_t width,
-                                        std::int32_t height, std::int32_t playerColumn,
-                                        std::int32_t playerRow, std::int32_t variantCode) {
+// Takes the orientation whose key codes are in candidate_ as the best when
+// it beats it, and says so; the caller then hands over its cells if it keeps
+// them. Equal keys are told apart by size first: the key does not record the
+// width, so two orientations may pack alike at different sizes, and the size
+// must not depend on which of them happened to be drawn.
+bool CanonicalWorkspace::offerCandidate(std::int32_t width, std::int32_t height,
+                                        std::int32_t playerColumn, std::int32_t playerRow,
+                                        std::int32_t variantCode) {
     if (bestPresent_) {
-        const int order =
-            compareKeys(best_.keyBytes.data(), key_.data(), best_.keyLength, keyLength);
+        const int order = compareKeyCodes(bestCodes_, candidate_);
         if (order < 0) return false;
         if (order == 0 &&
             std::tie(width, height, playerRow, playerColumn) >=
@@ -43,8 +42,7 @@ bool CanonicalWorkspace::offerCandidate(std::int32_t keyLength, std::int32_t wid
         }
     }
     bestPresent_ = true;
-    best_.keyBytes.swap(key_);
-    best_.keyLength = keyLength;
+    std::swap(bestCodes_, candidate_);
     best_.width = width;
     best_.height = height;
     best_.playerColumn = playerColumn;
@@ -59,18 +57,59 @@ std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>*
     form.canonicalWidth = best_.width;
     form.canonicalHeight = best_.height;
     form.canonicalPlayerCell = best_.playerRow * best_.width + best_.playerColumn;
-    form.keyLength = best_.keyLength;
+    form.keyLength = bestCodes_.keyLength();
     form.variantCode = best_.variantCode;
-    form.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(best_.keyLength));
-    std::copy_n(best_.keyBytes.begin(), best_.keyLength, form.keyBytes.get());
+    form.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(form.keyLength));
+    packKeyCodes(bestCodes_, form.keyBytes.get());
     if (cells != nullptr) cells->swap(best_.cells);
     return form;
 }
 
-CanonicalWorkspace::Bounds CanonicalWorkspace::boundsOf(const AreaPoints& area) {
-    Bounds b{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-    for (std::size_t i = 0; i < area.x.size(); ++i) b.include(area.x[i], area.y[i]);
-    return b;
+CanonicalWorkspace::Extents CanonicalWorkspace::extentsOf(const AreaPoints& area) {
+    const Range empty{INT32_MAX, INT32_MIN};
+    Extents e{empty, empty, empty, empty, empty, empty};
+    for (std::size_t i = 0; i < area.x.size(); ++i) {
+        const std::int32_t x = area.x[i];
+        const std::int32_t y = area.y[i];
+        e.x.include(x);
+        e.y.include(y);
+        e.xMinus3y.include(x - 3 * y);
+        e.xPlus3y.include(x + 3 * y);
+        e.xPlusY.include(x + y);
+        e.xMinusY.include(x - y);
+    }
+    return e;
+}
+
+// The mirror image negates y.
+CanonicalWorkspace::Extents CanonicalWorkspace::Extents::mirrored() const {
+    return {x, y.negated(), xPlus3y, xMinus3y, xMinusY, xPlusY};
+}
+
+// Turning (x, y) once gives ((x - 3y) / 2, (x + y) / 2); turned again and
+// again it runs through these sums and their negations.
+CanonicalWorkspace::Bounds CanonicalWorkspace::Extents::turned(int turns) const {
+    Range bx = x, by = y;
+    switch (turns) {
+        case 1:
+            bx = xMinus3y.halved(), by = xPlusY.halved();
+            break;
+        case 2:
+            bx = xPlus3y.halved().negated(), by = xMinusY.halved();
+            break;
+        case 3:
+            bx = x.negated(), by = y.negated();
+            break;
+        case 4:
+            bx = xMinus3y.halved().negated(), by = xPlusY.halved().negated();
+            break;
+        case 5:
+            bx = xPlus3y.halved(), by = xMinusY.halved().negated();
+            break;
+        default:
+            break;
+    }
+    return {bx.min, bx.max, by.min, by.max};
 }
 
 // Places an orientation in its tight grid (top row even, leftmost open cell
@@ -94,17 +133,22 @@ void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bound
     };
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The key codes are written directly: a wall code everywhere, then the
-    // code of every open cell.
+    // code of every open cell. Local pointers, as a byte store could alias
+    // the vectors' own fields and force them to be reloaded per cell.
     codes_.assign(count + CODE_PADDING, KEY_WALL);
     std::uint8_t* codes = codes_.data();
     const std::size_t cellCount = area.x.size();
-    for (std::size_t i = 0; i < cellCount; ++i)
-        codes[place(area.x[i], area.y[i])] = areaKeyCodes_[i];
+    const std::int32_t* xs = area.x.data();
+    const std::int32_t* ys = area.y.data();
+    const std::uint8_t* keyCodes = areaKeyCodes_.data();
+    for (std::size_t i = 0; i < cellCount; ++i) codes[place(xs[i], ys[i])] = keyCodes[i];
     const std::int32_t playerRow = player.y - minY;
     const std::int32_t playerColumn = column(player.x, player.y) - minColumn;
-    const std::int32_t keyLength = packCodes(codes, count, key_);
-
-    if (!offerCandidate(keyLength, width, height, playerColumn, playerRow, variantCode)) return;
+    // An orientation whose key grows longer than the best one's is dropped
+    // as soon as that is sure.
+    const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
+    if (!listKeyCodes(codes, count, candidate_, maxKeyLength)) return;
+    if (!offerCandidate(width, height, playerColumn, playerRow, variantCode)) return;
     if (keepCells) {
         best_.cells.assign(count, CELL_BLOCKED);
         for (std::size_t i = 0; i < cellCount; ++i) {
@@ -114,27 +158,21 @@ void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bound
 }
 
 // Works through the five turned orientations of one chain (plain or
-// mirrored), each turned from the previous one; turning and bounding share
-// one pass over the cells.
-void CanonicalWorkspace::evaluateChain(AreaPoints& area, hex::DoubledPoint player,
-                                       std::int32_t firstCode, bool keepCells) {
+// mirrored), each turned from the previous one.
+void CanonicalWorkspace::evaluateChain(AreaPoints& area, const Extents& extents,
+                                       hex::DoubledPoint player, std::int32_t firstCode,
+                                       bool keepCells) {
     std::int32_t* xs = area.x.data();
     std::int32_t* ys = area.y.data();
     const std::size_t cellCount = area.x.size();
-    for (int t = 0; t < 5; ++t) {
-        std::int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    for (int t = 1; t <= 5; ++t) {
         for (std::size_t i = 0; i < cellCount; ++i) {
             const hex::DoubledPoint turned = hex::turnSixty({xs[i], ys[i]});
             xs[i] = turned.x;
             ys[i] = turned.y;
-            minX = std::min(minX, turned.x);
-            maxX = std::max(maxX, turned.x);
-            minY = std::min(minY, turned.y);
-            maxY = std::max(maxY, turned.y);
         }
-        const Bounds b{minX, maxX, minY, maxY};
         player = hex::turnSixty(player);
-        evaluateOrientation(area, b, player, firstCode + t + 1, keepCells);
+        evaluateOrientation(area, extents.turned(t), player, firstCode + t, keepCells);
     }
 }
 
@@ -176,16 +214,18 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     }
 
     bestPresent_ = false;
-    evaluateOrientation(plain_, boundsOf(plain_), player, 0, keepCells);
-    evaluateOrientation(mirrored_, boundsOf(mirrored_), mirroredPlayer, 8, keepCells);
-    evaluateChain(plain_, player, 0, keepCells);
-    evaluateChain(mirrored_, mirroredPlayer, 8, keepCells);
+    const Extents extents = extentsOf(plain_);
+    const Extents mirroredExtents = extents.mirrored();
+    evaluateOrientation(plain_, extents.turned(0), player, 0, keepCells);
+    evaluateOrientation(mirrored_, mirroredExtents.turned(0), mirroredPlayer, 8, keepCells);
+    evaluateChain(plain_, extents, player, 0, keepCells);
+    evaluateChain(mirrored_, mirroredExtents, mirroredPlayer, 8, keepCells);
     return takeBest(cells);
 }
 
 void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) {
-    const std::int32_t keyLength = packer_.packKey(v.cells.data(), v.width * v.height, key_);
-    if (!offerCandidate(keyLength, v.width, v.height, v.playerColumn, v.playerRow, v.variantCode)) {
+    packer_.listCodes(v.cells.data(), v.width * v.height, candidate_);
+    if (!offerCandidate(v.width, v.height, v.playerColumn, v.playerRow, v.variantCode)) {
         return;
     }
     if (keepCells) best_.cells.assign(v.cells.begin(), v.cells.end());

@@ -62,24 +62,38 @@ class CanonicalWorkspace {
     // The extent of an orientation's cells in doubled coordinates.
     struct Bounds {
         std::int32_t minX, maxX, minY, maxY;
-
-        void include(std::int32_t x, std::int32_t y) {
-            minX = x < minX ? x : minX;
-            maxX = x > maxX ? x : maxX;
-            minY = y < minY ? y : minY;
-            maxY = y > maxY ? y : maxY;
-        }
     };
 
-    static Bounds boundsOf(const AreaPoints& area);
+    struct Range {
+        std::int32_t min, max;
+
+        void include(std::int32_t v) {
+            min = v < min ? v : min;
+            max = v > max ? v : max;
+        }
+        Range negated() const { return {-max, -min}; }
+        Range halved() const { return {min / 2, max / 2}; }  // exact: the ends are even
+    };
+
+    // The area's extent along the six directions that the twelve
+    // orientations' rows and columns follow: turned coordinates are these
+    // sums, halved and negated, so one pass over the cells bounds every
+    // orientation.
+    struct Extents {
+        Range x, y, xMinus3y, xPlus3y, xPlusY, xMinusY;
+
+        Extents mirrored() const;
+        Bounds turned(int turns) const;
+    };
+
+    static Extents extentsOf(const AreaPoints& area);
     void evaluateOrientation(const AreaPoints& area, const Bounds& bounds, hex::DoubledPoint player,
                              std::int32_t variantCode, bool keepCells);
-    void evaluateChain(AreaPoints& area, hex::DoubledPoint player, std::int32_t firstCode,
-                       bool keepCells);
+    void evaluateChain(AreaPoints& area, const Extents& extents, hex::DoubledPoint player,
+                       std::int32_t firstCode, bool keepCells);
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
-    bool offerCandidate(std::int32_t keyLength, std::int32_t width, std::int32_t height,
-                        std::int32_t playerColumn, std::int32_t playerRow,
-                        std::int32_t variantCode);
+    bool offerCandidate(std::int32_t width, std::int32_t height, std::int32_t playerColumn,
+                        std::int32_t playerRow, std::int32_t variantCode);
     std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
 
     HexWalk walk_;
@@ -88,9 +102,10 @@ class CanonicalWorkspace {
     std::vector<CellCode> areaCodes_;
     std::vector<std::uint8_t> areaKeyCodes_;
     std::vector<std::uint8_t> codes_;
-    std::vector<std::uint8_t> key_;
-    // The best orientation so far: its key, size, player and code, and its
-    // cells only when the caller wants them.
+    KeyCodes candidate_;
+    // The best orientation so far: its key codes, its size, player and
+    // code, and its cells only when the caller wants them.
+    KeyCodes bestCodes_;
     LevelVariant best_;
     bool bestPresent_ = false;
     KeyPacker packer_;

@@ -24,17 +24,17 @@ constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
 
 constexpr std::array<std::uint8_t, 256> CELL_KEY_CODES = makeCellKeyCodes();
 
-// The codes of one run of 1 to 15 equal cells, packed first code highest.
+// The codes of one run of 1 to 15 equal cells, one byte each, zero-filled
+// behind the last, so that a run is written by one 16-byte copy.
 struct RunCodes {
-    std::uint64_t bits;
-    std::uint32_t length;  // in bits, 3 per code
+    std::uint8_t codes[16];
+    std::uint8_t count;
 };
 
 // Floor and wall runs take their shortcuts; every other code repeats.
 constexpr RunCodes runCodes(std::uint8_t code, int n) {
-    std::uint8_t codes[16] = {};
-    int count = 0;
-    auto put = [&](int c) { codes[count++] = static_cast<std::uint8_t>(c); };
+    RunCodes run{};
+    auto put = [&run](int c) { run.codes[run.count++] = static_cast<std::uint8_t>(c); };
     while (n > 0) {
         if (n == 1 || (code != KEY_FLOOR && code != KEY_WALL)) {
             for (; n > 0; --n) put(code);
@@ -62,12 +62,7 @@ constexpr RunCodes runCodes(std::uint8_t code, int n) {
             n -= 6 + extra;
         }
     }
-    RunCodes result{0, 0};
-    for (int i = 0; i < count; ++i) {
-        result.bits = (result.bits << 3) | codes[i];
-        result.length += 3;
-    }
-    return result;
+    return run;
 }
 
 constexpr int MAX_TABLE_RUN = 15;
@@ -85,52 +80,22 @@ constexpr std::array<std::array<RunCodes, MAX_TABLE_RUN + 1>, 8> makeRunTable() 
 
 constexpr auto RUN_TABLE = makeRunTable();
 
-// Appends 3-bit codes to a byte buffer, most significant bit first, whole
-// bytes at a time: the buffer keeps 8 bytes of slack behind the key.
-class KeyWriter {
-  public:
-    explicit KeyWriter(std::uint8_t* out) : start_(out), writePos_(out) {}
-
-    void putRun(std::uint8_t code, std::size_t n) {
-        // Long runs are split from the front exactly as the shortcuts say:
-        // floor runs in pieces of 10 (7 7), wall runs of 13 (6 7).
-        while (n > MAX_TABLE_RUN) {
-            const std::size_t piece = code == KEY_FLOOR  ? 10
-                                      : code == KEY_WALL ? 13
-                                                         : MAX_TABLE_RUN;
-            putCodes(RUN_TABLE[code][piece]);
-            n -= piece;
-        }
-        putCodes(RUN_TABLE[code][n]);
+// Writes one run's codes at `out` (16 bytes are written whatever the run)
+// and returns the position behind them. Long runs are split from the front
+// exactly as the shortcuts say: floor runs in pieces of 10 (7 7), wall runs
+// of 13 (6 7).
+std::uint8_t* putRun(std::uint8_t* out, std::uint8_t code, std::size_t n) {
+    while (n > MAX_TABLE_RUN) {
+        const std::size_t piece = code == KEY_FLOOR ? 10 : code == KEY_WALL ? 13 : MAX_TABLE_RUN;
+        const RunCodes& run = RUN_TABLE[code][piece];
+        std::memcpy(out, run.codes, sizeof run.codes);
+        out += run.count;
+        n -= piece;
     }
-
-    // Completes a partly filled last byte with zero bits; returns the length.
-    std::size_t finishCodes() {
-        if (pending_ > 0) *writePos_++ = static_cast<std::uint8_t>(bits_ << (8 - pending_));
-        pending_ = 0;
-        return static_cast<std::size_t>(writePos_ - start_);
-    }
-
-  private:
-    void putCodes(const RunCodes& codes) {
-        bits_ = (bits_ << codes.length) | codes.bits;
-        pending_ += codes.length;
-        // Store the pending bits left-aligned, big-endian, and keep the
-        // bits of the last partial byte.
-        std::uint64_t aligned = bits_ << (64 - pending_);
-        if constexpr (std::endian::native == std::endian::little) {
-            aligned = __builtin_bswap64(aligned);
-        }
-        std::memcpy(writePos_, &aligned, sizeof aligned);
-        writePos_ += pending_ / 8;
-        pending_ %= 8;
-    }
-
-    std::uint8_t* start_;
-    std::uint8_t* writePos_;
-    std::uint64_t bits_ = 0;
-    std::uint32_t pending_ = 0;  // bits not yet written out, 0 to 7
-};
+    const RunCodes& run = RUN_TABLE[code][n];
+    std::memcpy(out, run.codes, sizeof run.codes);
+    return out + run.count;
+}
 
 std::uint64_t load64(const std::uint8_t* p) {
     std::uint64_t value;
@@ -146,19 +111,51 @@ unsigned nonZeroBytes(std::uint64_t x) {
     return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ull) >> 56);
 }
 
+// Squeezes 3-bit codes held one per byte into bits, most significant first,
+// in place: every eight codes become three bytes. Reading stays ahead of
+// writing, eight bytes read before three (and one spare) are written.
+// `stream` must hold eight zero bytes behind its last code.
+std::int32_t squeezeCodes(std::uint8_t* stream, std::int32_t codeCount) {
+    constexpr std::uint64_t LOW_BYTES = 0x00FF00FF00FF00FFull;
+    constexpr std::uint64_t LOW_HALVES = 0x0000FFFF0000FFFFull;
+    std::uint8_t* out = stream;
+    for (std::int32_t at = 0; at < codeCount; at += 8) {
+        std::uint64_t x = load64(stream + at);
+        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+        // Byte 0 is the first code: pairs, then fours, then all eight.
+        x = (x & LOW_BYTES) << 3 | ((x >> 8) & LOW_BYTES);
+        x = (x & LOW_HALVES) << 6 | ((x >> 16) & LOW_HALVES);
+        const std::uint32_t bits = static_cast<std::uint32_t>((x & 0xFFFFFFFFu) << 12 | (x >> 32));
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits >> 16),
+                                       static_cast<std::uint8_t>(bits >> 8),
+                                       static_cast<std::uint8_t>(bits), 0};
+        std::memcpy(out, bytes, sizeof bytes);
+        out += 3;
+    }
+    return (3 * codeCount + 7) / 8;
+}
+
 }  // namespace
 
 std::uint8_t cellKeyCode(CellCode cell) {
     return CELL_KEY_CODES[cell];
 }
 
-std::int32_t KeyPacker::packKey(const CellCode* cells, std::int32_t cellCount,
-                                std::vector<std::uint8_t>& key) {
+void KeyPacker::listCodes(const CellCode* cells, std::int32_t cellCount, KeyCodes& out) {
     const std::size_t count = static_cast<std::size_t>(std::max(cellCount, 0));
     codes_.resize(count + CODE_PADDING);
     std::uint8_t* codes = codes_.data();
     for (std::size_t i = 0; i < count; ++i) codes[i] = CELL_KEY_CODES[cells[i]];
-    return packCodes(codes, count, key);
+    listKeyCodes(codes, count, out, INT32_MAX);
+}
+
+std::int32_t KeyPacker::packKey(const CellCode* cells, std::int32_t cellCount,
+                                std::vector<std::uint8_t>& key) {
+    listCodes(cells, cellCount, scratch_);
+    const std::int32_t length = scratch_.keyLength();
+    key.resize(static_cast<std::size_t>(length));
+    packKeyCodes(scratch_, key.data());
+    return length;
 }
 
 std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
@@ -167,9 +164,15 @@ std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
     return packer.packKey(cells, cellCount, key);
 }
 
-std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::uint8_t>& key) {
-    key.resize((3 * count + 7) / 8 + 8);
-    KeyWriter writer(key.data());
+bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
+                  std::int32_t maxKeyLength) {
+    // A run never takes more codes than it has cells; 16 bytes of slack for
+    // the last run's copy, and eight zero codes behind the last.
+    out.codes.resize(count + KEY_CODE_PADDING);
+    std::uint8_t* const stream = out.codes.data();
+    std::uint8_t* at = stream;
+    // A key longer than maxKeyLength bytes has more than this many codes.
+    const std::int64_t maxCodes = std::int64_t{maxKeyLength} * 8 / 3;
 
     // A run ends wherever the next code differs; a code of 8 after the last
     // cell ends the last run, and the padding stays below 0x80.
@@ -183,19 +186,39 @@ std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::
         const std::size_t limit = std::min<std::size_t>(64, count - base);
         std::uint64_t ends = 0;
         for (std::size_t k = 0; k < 64; k += 8) {
-            const std::uint8_t* at = codes + base + k;
-            ends |= std::uint64_t{nonZeroBytes(load64(at) ^ load64(at + 1))} << k;
+            const std::uint8_t* cell = codes + base + k;
+            ends |= std::uint64_t{nonZeroBytes(load64(cell) ^ load64(cell + 1))} << k;
         }
         if (limit < 64) ends &= (std::uint64_t{1} << limit) - 1;
         while (ends != 0) {
             const std::size_t last = base + static_cast<std::size_t>(__builtin_ctzll(ends));
             ends &= ends - 1;
-            writer.putRun(codes[last], last + 1 - runStart);
+            at = putRun(at, codes[last], last + 1 - runStart);
             runStart = last + 1;
         }
+        if (at - stream > maxCodes) return false;
     }
-    key.resize(writer.finishCodes());
-    return static_cast<std::int32_t>(key.size());
+    out.count = static_cast<std::int32_t>(at - stream);
+    std::memset(at, 0, 8);
+    return true;
+}
+
+void packKeyCodes(KeyCodes& codes, std::uint8_t* key) {
+    const std::int32_t length = squeezeCodes(codes.codes.data(), codes.count);
+    if (length > 0) std::memcpy(key, codes.codes.data(), static_cast<std::size_t>(length));
+    codes.count = 0;
+}
+
+int compareKeyCodes(const KeyCodes& a, const KeyCodes& b) {
+    const std::int32_t lengthA = a.keyLength();
+    const std::int32_t lengthB = b.keyLength();
+    if (lengthA != lengthB) return lengthA > lengthB ? 1 : -1;
+    // Equal key lengths: the counts differ by at most two codes, and the
+    // zero codes behind the shorter list stand for its zero padding bits.
+    const std::int32_t n = std::max(a.count, b.count);
+    if (n == 0) return 0;
+    const int order = std::memcmp(a.codes.data(), b.codes.data(), static_cast<std::size_t>(n));
+    return (order > 0) - (order < 0);
 }
 
 int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::int32_t lengthA,

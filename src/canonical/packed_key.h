@@ -19,16 +19,34 @@ inline constexpr std::uint8_t KEY_WALL_PAIR = 5;
 inline constexpr std::uint8_t KEY_WALL_RUN = 6;
 inline constexpr std::uint8_t KEY_FLOOR_RUN = 7;
 
+// A key's codes, one per byte, before they are packed. Code lists compare
+// with compareKeyCodes exactly as their packed keys compare with
+// compareKeys, so orientations can be compared as codes and only the
+// winner packed.
+struct KeyCodes {
+    // `count` codes, then at least eight zero bytes.
+    std::vector<std::uint8_t> codes;
+    std::int32_t count = 0;
+
+    std::int32_t keyLength() const { return (3 * count + 7) / 8; }
+};
+
+// Bytes a code list needs behind its codes while it is written.
+inline constexpr std::size_t KEY_CODE_PADDING = 24;
+
 // Packs `cellCount` cells into `key` (replacing its content) and returns the
 // key length in bytes. The packer keeps the cells' codes between calls, so
-// packing allocates nothing once the buffer has grown; one per thread.
+// packing allocates nothing once the buffers have grown; one per thread.
 class KeyPacker {
   public:
     std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
                          std::vector<std::uint8_t>& key);
+    // The codes packKey would pack.
+    void listCodes(const CellCode* cells, std::int32_t cellCount, KeyCodes& out);
 
   private:
     std::vector<std::uint8_t> codes_;
+    KeyCodes scratch_;
 };
 
 // One-off packing with a packer of its own, for tests.
@@ -38,12 +56,21 @@ std::int32_t packKey(const CellCode* cells, std::int32_t cellCount, std::vector<
 // wall code, otherwise the box and goal bits.
 std::uint8_t cellKeyCode(CellCode cell);
 
-// Bytes a code buffer needs behind its last code for packCodes.
+// Bytes a cell code buffer needs behind its last code for listKeyCodes.
 inline constexpr std::size_t CODE_PADDING = 72;
 
-// packKey for cells already turned into codes; `codes` must have
-// CODE_PADDING writable bytes behind the last code.
-std::int32_t packCodes(std::uint8_t* codes, std::size_t count, std::vector<std::uint8_t>& key);
+// Lists the key codes of cells already turned into codes; `codes` must have
+// CODE_PADDING writable bytes behind the last code. Gives up, returning
+// false with `out` unfinished, as soon as the key is sure to be longer than
+// maxKeyLength bytes: such a key loses to one of that length anyway.
+bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out, std::int32_t maxKeyLength);
+
+// Writes the packed key of `codes`, keyLength() bytes, to `key`. The code
+// list is packed in place, so it is left empty.
+void packKeyCodes(KeyCodes& codes, std::uint8_t* key);
+
+// Orders code lists as their packed keys.
+int compareKeyCodes(const KeyCodes& a, const KeyCodes& b);
 
 // Shorter keys order first; equal lengths compare as unsigned bytes.
 int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::int32_t lengthA,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
+
 namespace krovane {
 namespace {
 
@@ -79,6 +82,84 @@ TEST(PackedKey, CompareKeysLengthFirstThenUnsignedBytes) {
     EXPECT_EQ(compareKeys(high, low, 2, 2), 1);
     EXPECT_EQ(compareKeys(low, low, 2, 2), 0);
     EXPECT_EQ(compareKeys(nullptr, nullptr, 0, 0), 0);
+}
+
+// The orientations are compared as code lists and only the winner is
+// packed, so code lists must order exactly as their keys, also when equal
+// key lengths hide code counts that differ by one or two.
+TEST(PackedKey, CodeListsOrderAsTheirPackedKeys) {
+    std::mt19937 rng(7);
+    std::vector<std::vector<CellCode>> levels = {run(B, 8), run(B, 9), run(B, 10), run(F, 9),
+                                                 run(X, 200)};
+    const CellCode alphabet[] = {F, X, B, G};
+    for (int i = 0; i < 300; ++i) {
+        std::vector<CellCode> cells;
+        const int length = 1 + static_cast<int>(rng() % 150);
+        while (static_cast<int>(cells.size()) < length) {
+            const CellCode c = alphabet[rng() % (i % 2 == 0 ? 2 : 4)];
+            cells.insert(cells.end(), 1 + rng() % 20, c);
+        }
+        levels.push_back(cells);
+    }
+    std::vector<KeyCodes> codes(levels.size());
+    std::vector<std::vector<std::uint8_t>> keys(levels.size());
+    KeyPacker packer;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const auto n = static_cast<std::int32_t>(levels[i].size());
+        packer.listCodes(levels[i].data(), n, codes[i]);
+        keys[i] = pack(levels[i]);
+        ASSERT_EQ(codes[i].keyLength(), static_cast<std::int32_t>(keys[i].size()));
+    }
+    int equalLengthsUnequalCounts = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        for (std::size_t j = 0; j < levels.size(); ++j) {
+            const auto li = static_cast<std::int32_t>(keys[i].size());
+            const auto lj = static_cast<std::int32_t>(keys[j].size());
+            ASSERT_EQ(compareKeyCodes(codes[i], codes[j]),
+                      compareKeys(keys[i].data(), keys[j].data(), li, lj))
+                << i << " against " << j;
+            equalLengthsUnequalCounts += li == lj && codes[i].count != codes[j].count;
+        }
+    }
+    EXPECT_GT(equalLengthsUnequalCounts, 0);
+    // Packing the code list gives the key.
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(codes.back().keyLength()));
+    const std::vector<std::uint8_t> expected = keys.back();
+    packKeyCodes(codes.back(), packed.data());
+    EXPECT_EQ(packed, expected);
+}
+
+// Listing gives up only on keys longer than the limit, and never on one
+// within it.
+TEST(PackedKey, ListingGivesUpOnlyOnLongerKeys) {
+    std::mt19937 rng(11);
+    int gaveUp = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::vector<std::uint8_t> cellCodes;
+        const std::size_t length = 1 + rng() % 400;
+        for (std::size_t k = 0; k < length; ++k) {
+            cellCodes.push_back(static_cast<std::uint8_t>(rng() % 3 == 0 ? KEY_WALL : rng() % 2));
+        }
+        std::vector<std::uint8_t> buffer = cellCodes;
+        buffer.resize(length + CODE_PADDING);
+        KeyCodes full;
+        ASSERT_TRUE(listKeyCodes(buffer.data(), length, full, INT32_MAX));
+        const std::int32_t limit = static_cast<std::int32_t>(rng() % (full.keyLength() + 2));
+        buffer.assign(cellCodes.begin(), cellCodes.end());
+        buffer.resize(length + CODE_PADDING);
+        KeyCodes limited;
+        const bool listed = listKeyCodes(buffer.data(), length, limited, limit);
+        if (limit >= full.keyLength()) {
+            EXPECT_TRUE(listed);
+        }
+        if (!listed) {
+            EXPECT_GT(full.keyLength(), limit);
+            ++gaveUp;
+        } else {
+            EXPECT_EQ(limited.count, full.count);
+        }
+    }
+    EXPECT_GT(gaveUp, 0);
 }
 
 }  // namespace
