@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <tuple>
 
 #include "canonical/hex_grid.h"
@@ -21,6 +22,29 @@ bool hasCanonicalForm(const Level& level) {
     const std::int32_t column = level.playerCell % level.width;
     return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
 }
+
+// Divides cell indices by the grid width with a multiplication: with
+// m = ceil(2^40 / width), (i * m) >> 40 is i / width exactly while
+// i * width <= 2^40, which grids within the size limits are far below;
+// larger grids divide.
+class RowDivider {
+  public:
+    RowDivider(std::int32_t width, std::int64_t cellCount)
+        : width_(width),
+          reciprocal_(((std::uint64_t{1} << 40) + static_cast<std::uint64_t>(width) - 1) /
+                      static_cast<std::uint64_t>(width)),
+          exact_(cellCount * width <= (std::int64_t{1} << 40)) {}
+
+    std::int32_t operator()(std::int32_t i) const {
+        if (!exact_) return i / width_;
+        return static_cast<std::int32_t>((static_cast<std::uint64_t>(i) * reciprocal_) >> 40);
+    }
+
+  private:
+    std::int32_t width_;
+    std::uint64_t reciprocal_;
+    bool exact_;
+};
 
 }  // namespace
 
@@ -127,9 +151,11 @@ void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bound
     const std::int32_t minColumn = column(b.minX, minY);
     const std::int32_t width = column(b.maxX, minY) - minColumn + 1;
     const std::int32_t height = b.maxY - minY + 1;
-    auto place = [&column, minY, minColumn, width](std::int32_t x, std::int32_t y) {
-        return static_cast<std::size_t>(y - minY) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(column(x, y) - minColumn);
+    // (y - minY) * width + column(x, y) - minColumn, the constant parts
+    // folded; a grid within the limits keeps every index well inside 32 bits.
+    const std::int32_t origin = -minY * width - minColumn;
+    auto place = [minY, width, origin](std::int32_t x, std::int32_t y) {
+        return static_cast<std::size_t>(y * width + ((x - minY) >> 1) + origin);
     };
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The key codes are written directly: a wall code everywhere, then the
@@ -186,12 +212,15 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     // Trimming keeps exactly the open cells, which are the player's area:
     // everything else in an orientation's tight grid is wall.
     walk_.floodArea(level);
-    plain_.x.clear();
-    plain_.y.clear();
-    areaCodes_.clear();
-    areaKeyCodes_.clear();
-    for (const std::int32_t i : walk_.areaCells()) {
-        const std::int32_t r = i / W;
+    const std::span<const std::int32_t> areaCells = walk_.areaCells();
+    plain_.x.resize(areaCells.size());
+    plain_.y.resize(areaCells.size());
+    areaCodes_.resize(areaCells.size());
+    areaKeyCodes_.resize(areaCells.size());
+    const RowDivider rowOf(W, static_cast<std::int64_t>(level.cells.size()));
+    std::size_t kept = 0;
+    for (const std::int32_t i : areaCells) {
+        const std::int32_t r = rowOf(i);
         const std::int32_t c = i - r * W;
         // The outer ring is never open; an area that reaches it is open to
         // the outside, and its cells beyond the inner ring do not count.
@@ -199,11 +228,16 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
         if (c == 1 || c == W - 2) return computeCanonicalFormByTransforms(level, cells);
         const hex::DoubledPoint at = hex::toDoubled(c, r);
         const CellCode code = level.cells[static_cast<std::size_t>(i)];
-        plain_.x.push_back(at.x);
-        plain_.y.push_back(at.y);
-        areaCodes_.push_back(code);
-        areaKeyCodes_.push_back(cellKeyCode(code));
+        plain_.x[kept] = at.x;
+        plain_.y[kept] = at.y;
+        areaCodes_[kept] = code;
+        areaKeyCodes_[kept] = cellKeyCode(code);
+        ++kept;
     }
+    plain_.x.resize(kept);
+    plain_.y.resize(kept);
+    areaCodes_.resize(kept);
+    areaKeyCodes_.resize(kept);
     const hex::DoubledPoint player = hex::toDoubled(level.playerCell % W, level.playerCell / W);
     const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
 

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace krovane {
 
 namespace {
@@ -25,7 +29,7 @@ constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
 constexpr std::array<std::uint8_t, 256> CELL_KEY_CODES = makeCellKeyCodes();
 
 // The codes of one run of 1 to 15 equal cells, one byte each, zero-filled
-// behind the last, so that a run is written by one 16-byte copy.
+// behind the last.
 struct RunCodes {
     std::uint8_t codes[16];
     std::uint8_t count;
@@ -67,48 +71,51 @@ constexpr RunCodes runCodes(std::uint8_t code, int n) {
 
 constexpr int MAX_TABLE_RUN = 15;
 
-constexpr std::array<std::array<RunCodes, MAX_TABLE_RUN + 1>, 8> makeRunTable() {
-    std::array<std::array<RunCodes, MAX_TABLE_RUN + 1>, 8> table{};
+// The table of runs of 1 to 15 cells, entry code * 16 + length: codes and
+// their counts apart, so that both are found by shifts alone.
+struct RunTable {
+    std::uint8_t codes[8 * 16][16];
+    std::uint8_t counts[8 * 16];
+};
+
+constexpr RunTable makeRunTable() {
+    RunTable table{};
     for (int code = 0; code < 8; ++code) {
         for (int n = 1; n <= MAX_TABLE_RUN; ++n) {
-            table[static_cast<std::size_t>(code)][static_cast<std::size_t>(n)] =
-                runCodes(static_cast<std::uint8_t>(code), n);
+            const RunCodes run = runCodes(static_cast<std::uint8_t>(code), n);
+            for (int k = 0; k < 16; ++k) table.codes[code * 16 + n][k] = run.codes[k];
+            table.counts[code * 16 + n] = run.count;
         }
     }
     return table;
 }
 
-constexpr auto RUN_TABLE = makeRunTable();
+constexpr RunTable RUN_TABLE = makeRunTable();
 
-// Writes one run's codes at `out` (16 bytes are written whatever the run)
-// and returns the position behind them. Long runs are split from the front
-// exactly as the shortcuts say: floor runs in pieces of 10 (7 7), wall runs
-// of 13 (6 7).
-std::uint8_t* putRun(std::uint8_t* out, std::uint8_t code, std::size_t n) {
+// Writes the codes of a run of 1 to 15 cells at `out` (16 bytes are written
+// whatever the run) and returns the position behind them.
+std::uint8_t* putShortRun(std::uint8_t* out, std::uint8_t code, std::size_t n) {
+    const std::size_t entry = std::size_t{code} * 16 + n;
+    std::memcpy(out, RUN_TABLE.codes[entry], 16);
+    return out + RUN_TABLE.counts[entry];
+}
+
+// Any run: long runs are split from the front exactly as the shortcuts say,
+// floor runs in pieces of 10 (7 7), wall runs of 13 (6 7). Rare, so kept out
+// of the listing loop.
+[[gnu::noinline]] std::uint8_t* putLongRun(std::uint8_t* out, std::uint8_t code, std::size_t n) {
     while (n > MAX_TABLE_RUN) {
         const std::size_t piece = code == KEY_FLOOR ? 10 : code == KEY_WALL ? 13 : MAX_TABLE_RUN;
-        const RunCodes& run = RUN_TABLE[code][piece];
-        std::memcpy(out, run.codes, sizeof run.codes);
-        out += run.count;
+        out = putShortRun(out, code, piece);
         n -= piece;
     }
-    const RunCodes& run = RUN_TABLE[code][n];
-    std::memcpy(out, run.codes, sizeof run.codes);
-    return out + run.count;
+    return putShortRun(out, code, n);
 }
 
 std::uint64_t load64(const std::uint8_t* p) {
     std::uint64_t value;
     std::memcpy(&value, p, sizeof value);
     return value;
-}
-
-// Bit j set when byte j of x (as stored in memory) is not zero; every byte
-// of x must be below 0x80.
-unsigned nonZeroBytes(std::uint64_t x) {
-    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-    const std::uint64_t high = ((x + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
-    return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ull) >> 56);
 }
 
 // Squeezes 3-bit codes held one per byte into bits, most significant first,
@@ -133,6 +140,38 @@ std::int32_t squeezeCodes(std::uint8_t* stream, std::int32_t codeCount) {
         out += 3;
     }
     return (3 * codeCount + 7) / 8;
+}
+
+#if !defined(__SSE2__)
+// Bit j set when byte j of x (as stored in memory) is not zero; every byte
+// of x must be below 0x80.
+unsigned nonZeroBytes(std::uint64_t x) {
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    const std::uint64_t high = ((x + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+    return static_cast<unsigned>(((high >> 7) * 0x0102040810204080ull) >> 56);
+}
+#endif
+
+// Bit k set when cell k of the 64 at `cells` ends a run: cell k + 1 holds
+// another code. Reads 65 bytes.
+std::uint64_t runEnds(const std::uint8_t* cells) {
+#if defined(__SSE2__)
+    std::uint64_t equal = 0;
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k + 1));
+        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, next)));
+        equal |= std::uint64_t{mask} << k;
+    }
+    return ~equal;
+#else
+    std::uint64_t ends = 0;
+    for (std::size_t k = 0; k < 64; k += 8) {
+        const std::uint8_t* cell = cells + k;
+        ends |= std::uint64_t{nonZeroBytes(load64(cell) ^ load64(cell + 1))} << k;
+    }
+    return ends;
+#endif
 }
 
 }  // namespace
@@ -184,17 +223,15 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
     std::size_t runStart = 0;
     for (std::size_t base = 0; base < count; base += 64) {
         const std::size_t limit = std::min<std::size_t>(64, count - base);
-        std::uint64_t ends = 0;
-        for (std::size_t k = 0; k < 64; k += 8) {
-            const std::uint8_t* cell = codes + base + k;
-            ends |= std::uint64_t{nonZeroBytes(load64(cell) ^ load64(cell + 1))} << k;
-        }
+        std::uint64_t ends = runEnds(codes + base);
         if (limit < 64) ends &= (std::uint64_t{1} << limit) - 1;
         while (ends != 0) {
-            const std::size_t last = base + static_cast<std::size_t>(__builtin_ctzll(ends));
+            const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
             ends &= ends - 1;
-            at = putRun(at, codes[last], last + 1 - runStart);
-            runStart = last + 1;
+            const std::size_t n = end - runStart;
+            at = n <= MAX_TABLE_RUN ? putShortRun(at, codes[end - 1], n)
+                                    : putLongRun(at, codes[end - 1], n);
+            runStart = end;
         }
         if (at - stream > maxCodes) return false;
     }
