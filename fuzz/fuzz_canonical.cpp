@@ -80,10 +80,15 @@ bool reachesSide(const Level& level, const std::vector<CellCode>& area) {
     return false;
 }
 
-IndexEntry entryOf(const Level& level) {
+// A level's entry and the form whose key it borrows.
+struct Indexed {
+    CanonicalForm form;
     IndexEntry entry;
-    entry.form = std::move(*workspace().computeCanonicalForm(level));
-    return entry;
+};
+
+void index(const Level& level, Indexed& indexed) {
+    indexed.form = std::move(*workspace().computeCanonicalForm(level));
+    indexed.entry.form = borrowForm(indexed.form);
 }
 
 // Every orientation of the canonical grid, as a level of its own, has the
@@ -146,7 +151,11 @@ void checkLevel(const Level& level) {
     if (other < 0) return;
     auto moved = copyLevel(level);
     moved->playerCell = other;
-    IndexEntry e = entryOf(level), o = entryOf(*moved);
+    Indexed a, b;
+    index(level, a);
+    index(*moved, b);
+    const IndexEntry& e = a.entry;
+    const IndexEntry& o = b.entry;
     if (compareEntries(e, o) != 0 || e.form.canonicalPlayerCell == o.form.canonicalPlayerCell) {
         return;
     }

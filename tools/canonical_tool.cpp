@@ -71,6 +71,7 @@ std::string levelName(const std::string& path, std::int64_t number) {
 // A level with its canonical form and cells, ready to draw and compare.
 struct DrawnLevel {
     std::unique_ptr<Level> level;
+    CanonicalForm form;
     IndexEntry entry;  // the canonical form, as the tool indexes it
     std::vector<CellCode> cells;
     std::vector<std::string> rows;
@@ -82,8 +83,9 @@ std::string prepareDrawing(DrawnLevel& drawn, CanonicalWorkspace& workspace) {
     if (drawn.level->playerCell < 0) return "has no player";
     std::optional<CanonicalForm> form = workspace.computeCanonicalForm(*drawn.level, &drawn.cells);
     if (!form) return "has no player inside its walls";
-    drawn.entry.form = std::move(*form);
-    drawn.rows = drawCanonical(drawn.entry.form, drawn.cells);
+    drawn.form = std::move(*form);
+    drawn.entry.form = borrowForm(drawn.form);
+    drawn.rows = drawCanonical(drawn.form, drawn.cells);
     return {};
 }
 
@@ -149,8 +151,8 @@ bool loadLevel(const char* path, const char* text, DrawnLevel& drawn,
 // The first reason the tool would not report the two as one puzzle, or
 // empty when it would.
 std::string difference(const DrawnLevel& a, const DrawnLevel& b, CanonicalWorkspace& workspace) {
-    const CanonicalForm& x = a.entry.form;
-    const CanonicalForm& y = b.entry.form;
+    const CanonicalForm& x = a.form;
+    const CanonicalForm& y = b.form;
     if (x.canonicalWidth != y.canonicalWidth || x.canonicalHeight != y.canonicalHeight) {
         return "different canonical size (" + std::to_string(x.canonicalWidth) + " x " +
                std::to_string(x.canonicalHeight) + " and " + std::to_string(y.canonicalWidth) +

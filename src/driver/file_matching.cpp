@@ -11,17 +11,18 @@ namespace {
 
 using Number = long long;
 
-// The level's entry, its canonical form moved in. A level whose player
-// stands outside the border's inner ring has no form; its entry keeps an
-// empty one, as such levels always have.
-std::unique_ptr<IndexEntry> buildEntry(Level& level, std::int64_t slot) {
-    auto entry = std::make_unique<IndexEntry>();
-    if (level.canonicalForm) entry->form = std::move(*level.canonicalForm);
+// The level's entry, its canonical form moved into `prepared` to keep the
+// key bytes. A level whose player stands outside the border's inner ring has
+// no form; its entry keeps an empty one, as such levels always have.
+void buildEntry(PreparedLevel& prepared, std::int64_t slot) {
+    Level& level = *prepared.level;
+    if (level.canonicalForm) prepared.form = std::move(*level.canonicalForm);
     level.canonicalForm.reset();
-    entry->firstLine = level.firstLine;
-    entry->lastLine = level.lastLine;
-    entry->levelNumber = slot;
-    return entry;
+    IndexEntry& entry = prepared.entry.emplace();
+    entry.form = borrowForm(prepared.form);
+    entry.firstLine = level.firstLine;
+    entry.lastLine = level.lastLine;
+    entry.levelNumber = slot;
 }
 
 // Per-level lookup: whether a line has been printed for the level yet, and
@@ -98,7 +99,7 @@ void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
         return;
     }
     level.canonicalForm = workspace.computeCanonicalForm(level);
-    prepared.entry = buildEntry(level, level.levelNumber);
+    buildEntry(prepared, level.levelNumber);
     if (!settings.checkPhase) return;
     // Reference matches follow the -* option.
     LevelReport r(prepared.text, level, *prepared.entry, level.levelNumber, workspace, false);
@@ -109,7 +110,7 @@ void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
 FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings)
     : path_(path), settings_(settings), fileIndex_(settings.sortedFileIndex) {
     if (!settings.checkPhase)
-        name_ = std::make_shared<const std::string>(platform::referenceName(path));
+        name_ = report_.referenceEntries.keepName(platform::referenceName(path));
 }
 
 void FileMatcher::addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
@@ -117,8 +118,7 @@ void FileMatcher::addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspac
     text += prepared.text;
     if (!prepared.entry) return;
     if (!settings_.checkPhase) {
-        prepared.entry->collectionName = name_;
-        report_.referenceEntries.push_back(std::move(prepared.entry));
+        report_.referenceEntries.add(*prepared.entry, name_);
         return;
     }
     const Level& level = *prepared.level;
@@ -130,7 +130,7 @@ void FileMatcher::addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspac
                      static_cast<Number>(level.levelNumber), static_cast<Number>(entry.firstLine),
                      static_cast<Number>(entry.lastLine));
     }
-    fileIndex_.insertEntry(std::move(prepared.entry));
+    fileIndex_.insertEntry(*prepared.entry);
     if (text.size() >= settings_.spillBytes) report_.spilled.spill(text);
 }
 

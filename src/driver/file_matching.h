@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ struct FileReport {
     std::string head;
     SpilledText spilled;
     std::string text;
-    std::vector<std::unique_ptr<IndexEntry>> referenceEntries;
+    EntryStore referenceEntries;
 
     // The whole report as one text.
     std::string wholeText() const;
@@ -83,8 +84,11 @@ struct FileReport {
 // One level on its way through the matcher.
 struct PreparedLevel {
     std::unique_ptr<Level> level;
-    // Null for a level without a player or too large to build.
-    std::unique_ptr<IndexEntry> entry;
+    // The level's canonical form, moved out of the level; it keeps the key
+    // bytes the entry points to.
+    CanonicalForm form;
+    // None for a level without a player or too large to build.
+    std::optional<IndexEntry> entry;
     // Its report lines so far: the invalid-level line, or its matches in the
     // reference index.
     std::string text;
@@ -111,7 +115,8 @@ class FileMatcher {
   private:
     std::string path_;
     MatchSettings settings_;
-    std::shared_ptr<const std::string> name_;
+    // The file's path below "Collections", kept by the report's entries.
+    const std::string* name_ = nullptr;
     FileIndex fileIndex_;
     FileReport report_;
 };

@@ -17,11 +17,22 @@ void deliver(FileReport& report, RunState& state) {
     report.spilled.replay(
         [](const char* bytes, std::size_t count) { writeReport(std::string_view(bytes, count)); });
     writeReport(report.text);
-    for (auto& entry : report.referenceEntries) {
+    // The entries are copied into the reference index's own store, their
+    // collection name with them.
+    const EntryStore& entries = report.referenceEntries;
+    const std::string* sourceName = nullptr;
+    const std::string* keptName = nullptr;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        IndexEntry entry = entries[i];
+        if (entry.collectionName != sourceName) {
+            sourceName = entry.collectionName;
+            keptName = sourceName ? state.globalIndex.keepName(*sourceName) : nullptr;
+        }
+        entry.collectionName = keptName;
         if (state.deferReferenceOrder) {
-            state.globalIndex.appendPending(std::move(entry));
+            state.globalIndex.appendPending(entry);
         } else {
-            state.globalIndex.insertEntry(std::move(entry));
+            state.globalIndex.insertEntry(entry);
         }
     }
     checkReport();

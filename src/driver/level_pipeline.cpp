@@ -63,7 +63,8 @@ void LevelPipeline::read() {
                 more = reader.readLevels(levels, 1) > 0;
                 for (std::unique_ptr<Level>& level : levels) {
                     cells += level->cells.size();
-                    batch.levels.push_back(PreparedLevel{std::move(level), nullptr, {}, false});
+                    batch.levels.push_back(
+                        PreparedLevel{std::move(level), {}, std::nullopt, {}, false});
                 }
                 levels.clear();
             }

@@ -16,7 +16,7 @@ namespace {
 // One valid level: its entry (canonical form and lines), its region and
 // where it stands in the walk.
 struct AuditedLevel {
-    std::unique_ptr<IndexEntry> entry;
+    const IndexEntry* entry = nullptr;  // kept by the audit's store
     std::int32_t region = -1;
     std::size_t file = 0;
     std::uint64_t order = 0;
@@ -41,11 +41,12 @@ void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
     std::optional<CanonicalForm> form = workspace.computeCanonicalForm(level, &cells);
     if (!form) return;
     prepared.playerRegion = playerRegion(*form, cells, workspace.walk());
-    prepared.entry = std::make_unique<IndexEntry>();
-    prepared.entry->form = std::move(*form);
-    prepared.entry->firstLine = level.firstLine;
-    prepared.entry->lastLine = level.lastLine;
-    prepared.entry->levelNumber = level.levelNumber;
+    prepared.form = std::move(*form);
+    IndexEntry& entry = prepared.entry.emplace();
+    entry.form = borrowForm(prepared.form);
+    entry.firstLine = level.firstLine;
+    entry.lastLine = level.lastLine;
+    entry.levelNumber = level.levelNumber;
 }
 
 }  // namespace
@@ -61,13 +62,14 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers) {
     LibraryAudit audit;
     audit.files = std::move(files);
     std::vector<AuditedLevel> levels;
+    EntryStore entries;
     auto collect = [&](PreparedLevel& prepared, std::size_t file) {
         ++audit.levelsRead;
         if (!prepared.entry) {
             ++audit.invalidLevels;
             return;
         }
-        levels.push_back({std::move(prepared.entry), prepared.playerRegion, file,
+        levels.push_back({entries.add(*prepared.entry, nullptr), prepared.playerRegion, file,
                           static_cast<std::uint64_t>(levels.size())});
     };
 
@@ -81,7 +83,7 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers) {
             if (!reader.open(*paths[f])) continue;
             while (reader.readLevels(batch, BATCH_LEVELS) > 0) {
                 for (auto& level : batch) {
-                    PreparedLevel prepared{std::move(level), nullptr, {}, false};
+                    PreparedLevel prepared{std::move(level), {}, std::nullopt, {}, false};
                     prepareAuditLevel(prepared, workspace);
                     collect(prepared, f);
                 }

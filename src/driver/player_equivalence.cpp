@@ -49,7 +49,9 @@ std::unique_ptr<FramedGrid> frameCanonicalGrid(const Level& level, CanonicalWork
     return frameCanonicalGrid(*form, canonical);
 }
 
-std::int32_t framedIndex(const CanonicalForm& form, std::int32_t framedWidth) {
+// Where a canonical player cell lies in the framed grid.
+template <typename Form>
+std::int32_t framedIndex(const Form& form, std::int32_t framedWidth) {
     const std::int32_t row = form.canonicalPlayerCell / form.canonicalWidth;
     const std::int32_t column = form.canonicalPlayerCell % form.canonicalWidth;
     return (row + 2) * framedWidth + column + 1;

@@ -6,10 +6,10 @@ namespace krovane {
 
 // Hashes exactly what compareEntries compares: key length, size and bytes.
 std::size_t FileIndex::LayoutHash::operator()(const IndexEntry* entry) const {
-    const CanonicalForm& form = entry->form;
+    const EntryForm& form = entry->form;
     const std::size_t length = form.keyLength > 0 ? static_cast<std::size_t>(form.keyLength) : 0;
     std::size_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(form.keyBytes.get()), length));
+        std::string_view(reinterpret_cast<const char*>(form.keyBytes), length));
     const auto size =
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(form.canonicalWidth)) << 32) |
         static_cast<std::uint32_t>(form.canonicalHeight);
@@ -17,15 +17,15 @@ std::size_t FileIndex::LayoutHash::operator()(const IndexEntry* entry) const {
     return hash;
 }
 
-void FileIndex::insertEntry(std::unique_ptr<IndexEntry> entry) {
+void FileIndex::insertEntry(const IndexEntry& entry) {
     if (sortedReference_) {
-        sorted_.insertEntry(std::move(entry));
+        sorted_.insertEntry(entry);
         return;
     }
-    const IndexEntry* raw = entry.get();
+    const IndexEntry* stored = store_.add(entry, entry.collectionName);
     const std::size_t slot = slots_.size();
-    slots_.push_back({std::move(entry), NONE});
-    const auto [group, isNew] = newest_.try_emplace(raw, slot);
+    slots_.push_back({stored, NONE});
+    const auto [group, isNew] = newest_.try_emplace(stored, slot);
     if (!isNew) {
         slots_[slot].older = group->second;
         group->second = slot;

@@ -1,7 +1,8 @@
 // The earlier levels of one checked file, grouped by canonical layout: a
 // lookup yields the entries equal to a level, nearest preceding first, and
 // both lookup and insertion take constant time on average, so a file of
-// millions of levels is matched in linear time. It owns its entries.
+// millions of levels is matched in linear time. It keeps its entries in a
+// store of its own.
 //
 // It must answer exactly as a LevelIndex filled one entry at a time does
 // (equal entries newest first); the run compares the two on generated files
@@ -22,7 +23,8 @@ class FileIndex {
   public:
     explicit FileIndex(bool sortedReference = false) : sortedReference_(sortedReference) {}
 
-    void insertEntry(std::unique_ptr<IndexEntry> entry);
+    // Stores a copy of the entry, key bytes included.
+    void insertEntry(const IndexEntry& entry);
 
     // Calls `visit` with each entry equal to `probe`, newest first, until it
     // returns true.
@@ -48,7 +50,7 @@ class FileIndex {
     static constexpr std::size_t NONE = ~std::size_t{0};
 
     struct Slot {
-        std::unique_ptr<IndexEntry> entry;
+        const IndexEntry* entry;
         std::size_t older;  // the next older equal entry, or NONE
     };
     struct LayoutHash {
@@ -61,6 +63,7 @@ class FileIndex {
     };
 
     bool sortedReference_;
+    EntryStore store_;
     std::vector<Slot> slots_;
     // Keyed by the first entry of each layout; maps to the newest one.
     std::unordered_map<const IndexEntry*, std::size_t, LayoutHash, SameLayout> newest_;

@@ -16,125 +16,145 @@ IndexEntry* loadEntry(const void* p) {
 }  // namespace
 
 std::int32_t compareEntries(const IndexEntry& a, const IndexEntry& b) {
-    const CanonicalForm& x = a.form;
-    const CanonicalForm& y = b.form;
+    const EntryForm& x = a.form;
+    const EntryForm& y = b.form;
     if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength ? -1 : 1;
     if (x.canonicalWidth != y.canonicalWidth) return x.canonicalWidth < y.canonicalWidth ? -1 : 1;
     if (x.canonicalHeight != y.canonicalHeight) {
         return x.canonicalHeight < y.canonicalHeight ? -1 : 1;
     }
     if (x.keyLength <= 0) return 0;
-    int order =
-        std::memcmp(x.keyBytes.get(), y.keyBytes.get(), static_cast<std::size_t>(x.keyLength));
+    int order = std::memcmp(x.keyBytes, y.keyBytes, static_cast<std::size_t>(x.keyLength));
     return (order > 0) - (order < 0);
 }
 
-void LevelIndex::appendPending(std::unique_ptr<IndexEntry> entry) {
-    pending_.push_back(std::move(entry));
+IndexEntry* LevelIndex::store(const IndexEntry& entry) {
+    return store_.add(entry, entry.collectionName);
+}
+
+void LevelIndex::appendPending(const IndexEntry& entry) {
+    store(entry);
 }
 
 namespace {
 
-// One entry while the pending entries are sorted: the fields compareEntries
-// looks at first, packed so that most comparisons never touch the entry.
+// One entry while the pending entries are sorted, 16 bytes: the fields
+// compareEntries looks at first, packed so that most comparisons never touch
+// the entry, and the entry's place in the store, which is also its age.
 struct SortItem {
-    std::uint64_t head;       // key length, width and height
-    std::uint64_t keyPrefix;  // the first 8 key bytes, big-endian, zero-padded
-    IndexEntry* entry;
-    std::uint64_t age;  // 0 for the newest entry
+    // Key length (24 bits), width and height (12 bits each), key bytes 0-1.
+    std::uint64_t head;
+    std::uint32_t keyBytes2To5;
+    std::uint32_t stored;
 
-    static SortItem of(IndexEntry* entry, std::uint64_t age) {
-        const CanonicalForm& form = entry->form;
-        std::uint64_t prefix = 0;
-        const std::int32_t n = std::min(form.keyLength, 8);
-        for (std::int32_t i = 0; i < 8; ++i) {
-            prefix = (prefix << 8) | (i < n ? form.keyBytes[static_cast<std::size_t>(i)] : 0u);
-        }
-        const auto field = [](std::int32_t v) { return static_cast<std::uint64_t>(v) & 0xFFFF; };
-        return {static_cast<std::uint64_t>(form.keyLength) << 32 |
-                    field(form.canonicalWidth) << 16 | field(form.canonicalHeight),
-                prefix, entry, age};
+    static constexpr int PREFIX_BYTES = 6;
+
+    static SortItem of(const IndexEntry& entry, std::uint32_t stored) {
+        const EntryForm& form = entry.form;
+        std::uint8_t prefix[PREFIX_BYTES] = {};
+        const std::int32_t n = std::min(form.keyLength, PREFIX_BYTES);
+        for (std::int32_t i = 0; i < n; ++i) prefix[i] = form.keyBytes[i];
+        const auto field = [](std::int32_t v) { return static_cast<std::uint64_t>(v); };
+        return {field(form.keyLength) << 40 | field(form.canonicalWidth) << 28 |
+                    field(form.canonicalHeight) << 16 | std::uint64_t{prefix[0]} << 8 | prefix[1],
+                std::uint32_t{prefix[2]} << 24 | std::uint32_t{prefix[3]} << 16 |
+                    std::uint32_t{prefix[4]} << 8 | prefix[5],
+                stored};
     }
 
-    // The packed head orders exactly like compareEntries only for sizes that
-    // fit 16 bits, which the grid limits guarantee; otherwise compare fully.
+    // The packed head orders exactly like compareEntries only for sizes
+    // that fit its fields, which the grid limits guarantee; otherwise every
+    // comparison goes to the entries.
     static bool fits(const IndexEntry& e) {
-        const CanonicalForm& f = e.form;
-        return f.keyLength >= 0 && f.canonicalWidth >= 0 && f.canonicalWidth <= 0xFFFF &&
-               f.canonicalHeight >= 0 && f.canonicalHeight <= 0xFFFF;
+        const EntryForm& f = e.form;
+        return f.keyLength >= 0 && f.keyLength < (1 << 24) && f.canonicalWidth >= 0 &&
+               f.canonicalWidth < (1 << 12) && f.canonicalHeight >= 0 &&
+               f.canonicalHeight < (1 << 12);
     }
 };
-
-bool sortsBefore(const SortItem& a, const SortItem& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (a.keyPrefix != b.keyPrefix) return a.keyPrefix < b.keyPrefix;
-    const std::int32_t order = a.entry->form.keyLength > 8 ? compareEntries(*a.entry, *b.entry) : 0;
-    if (order != 0) return order < 0;
-    return a.age < b.age;
-}
 
 }  // namespace
 
 void LevelIndex::finishPending() {
-    if (pending_.empty()) return;
-    // Newest first among equals: the pending entries from last to first,
-    // then the entries already held, which are older and already in order.
+    const std::size_t stored = store_.size();
+    if (pendingFrom_ == stored) return;
+    const std::size_t pendingCount = stored - pendingFrom_;
+    // The pending entries in order, equal ones newest first; an entry
+    // stored later is newer.
     std::vector<SortItem> order;
-    order.reserve(pending_.size() + records_.count());
+    order.reserve(pendingCount);
     bool packable = true;
-    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-        packable = packable && SortItem::fits(**it);
-        order.push_back(SortItem::of(it->get(), order.size()));
+    for (std::size_t i = pendingFrom_; i < stored; ++i) {
+        const IndexEntry& entry = store_[i];
+        packable = packable && SortItem::fits(entry);
+        order.push_back(SortItem::of(entry, static_cast<std::uint32_t>(i)));
     }
-    for (std::uint32_t i = 0; i < records_.count(); ++i) {
-        packable = packable && SortItem::fits(*entryAt(i));
-        order.push_back(SortItem::of(entryAt(i), order.size()));
-    }
+    const auto entryOf = [this](const SortItem& item) -> const IndexEntry& {
+        return store_[item.stored];
+    };
     if (packable) {
-        std::sort(order.begin(), order.end(), sortsBefore);
+        std::sort(order.begin(), order.end(), [&entryOf](const SortItem& a, const SortItem& b) {
+            if (a.head != b.head) return a.head < b.head;
+            if (a.keyBytes2To5 != b.keyBytes2To5) return a.keyBytes2To5 < b.keyBytes2To5;
+            const bool longer = (a.head >> 40) > SortItem::PREFIX_BYTES;
+            const std::int32_t byKey = longer ? compareEntries(entryOf(a), entryOf(b)) : 0;
+            if (byKey != 0) return byKey < 0;
+            return a.stored > b.stored;
+        });
     } else {
-        std::stable_sort(order.begin(), order.end(), [](const SortItem& a, const SortItem& b) {
-            return compareEntries(*a.entry, *b.entry) < 0;
+        std::sort(order.begin(), order.end(), [&entryOf](const SortItem& a, const SortItem& b) {
+            const std::int32_t byKey = compareEntries(entryOf(a), entryOf(b));
+            if (byKey != 0) return byKey < 0;
+            return a.stored > b.stored;
         });
     }
-    // The pending list is given up before the records grow, so that its
-    // memory can serve them: `order` holds every entry meanwhile.
-    const std::size_t pendingCount = pending_.size();
-    for (auto& entry : pending_) entry.release();
-    pending_.clear();
-    pending_.shrink_to_fit();
+    pendingFrom_ = stored;
+
+    // The held records, already in order and all older, are merged in
+    // behind their equals.
+    const std::vector<IndexEntry*> held = heldRecords();
+    const std::size_t total = held.size() + order.size();
     // One record of spare room, since filling the last one would grow it.
-    if (order.size() >= NO_POSITION - 1 ||
-        !records_.reserve(static_cast<std::uint32_t>(order.size() + 1))) {
-        // No room for them all: fall back to inserting what fits, one by
-        // one, oldest first; the pending entries are those of age below
-        // pendingCount, the newest of age 0.
-        std::vector<IndexEntry*> oldestFirst(pendingCount);
-        for (const SortItem& item : order) {
-            if (item.age < pendingCount) oldestFirst[pendingCount - 1 - item.age] = item.entry;
+    if (total >= NO_POSITION - 1 || !records_.reserve(static_cast<std::uint32_t>(total + 1))) {
+        // No room for them all: insert what fits, one by one, oldest first.
+        for (std::size_t i = stored - pendingCount; i < stored; ++i) {
+            IndexEntry* entry = &store_[i];
+            records_.insert(&entry, nullptr, false);
         }
-        for (IndexEntry* entry : oldestFirst) insertEntry(std::unique_ptr<IndexEntry>(entry));
         return;
     }
-    // The records are rewritten in the new order; every entry is in `order`.
     records_.truncate(records_.count());
+    std::size_t h = 0;
     for (const SortItem& item : order) {
-        void* record = records_.makeRoom(records_.count(), 1);
-        std::memcpy(record, &item.entry, sizeof item.entry);
+        IndexEntry* entry = &store_[item.stored];
+        while (h < held.size() && compareEntries(*held[h], *entry) < 0) append(held[h++]);
+        append(entry);
     }
+    while (h < held.size()) append(held[h++]);
 }
 
-LevelIndex::~LevelIndex() {
-    for (std::uint32_t position = count(); position-- > 0;) delete entryAt(position);
+std::vector<IndexEntry*> LevelIndex::heldRecords() const {
+    std::vector<IndexEntry*> held;
+    held.reserve(records_.count());
+    for (std::uint32_t i = 0; i < records_.count(); ++i) held.push_back(entryAt(i));
+    return held;
+}
+
+void LevelIndex::append(IndexEntry* entry) {
+    void* record = records_.makeRoom(records_.count(), 1);
+    std::memcpy(record, &entry, sizeof entry);
 }
 
 std::int32_t LevelIndex::EntryArray::compareKey(const void* key, const void* record) const {
     return compareEntries(*loadEntry(key), *loadEntry(record));
 }
 
-void LevelIndex::insertEntry(std::unique_ptr<IndexEntry> entry) {
-    IndexEntry* raw = entry.get();
-    if (records_.insert(&raw, nullptr, false) != nullptr) entry.release();
+void LevelIndex::insertEntry(const IndexEntry& entry) {
+    // Entries take their places in the order they arrive.
+    finishPending();
+    IndexEntry* stored = store(entry);
+    pendingFrom_ = store_.size();
+    records_.insert(&stored, nullptr, false);
 }
 
 IndexEntry* LevelIndex::findEntry(const IndexEntry& probe, std::uint32_t* position) const {

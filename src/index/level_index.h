@@ -1,7 +1,7 @@
 // The level index: entry pointers kept in canonical-key order, equal entries
 // newest first, so that all levels of one canonical layout stand together and
-// the first of them is found by binary search. The index owns its entries:
-// nothing in its interface drops one without releasing it.
+// the first of them is found by binary search. The index keeps its entries
+// in its own store, which releases them all at once.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "collection/level.h"
+#include "index/entry_store.h"
 #include "index/sorted_array.h"
 
 namespace krovane {
-
-struct IndexEntry {
-    CanonicalForm form;
-    std::int64_t firstLine = 0;
-    std::int64_t lastLine = 0;
-    std::int64_t levelNumber = 0;
-    // The file's path below "Collections"; null for levels of checked files.
-    // All entries of one file share one text.
-    std::shared_ptr<const std::string> collectionName;
-};
 
 // Orders by key length, then canonical width, then height, then key bytes
 // (unsigned); player cell and variant take no part.
@@ -33,10 +23,10 @@ class LevelIndex {
     LevelIndex() = default;
     LevelIndex(const LevelIndex&) = delete;
     LevelIndex& operator=(const LevelIndex&) = delete;
-    ~LevelIndex();
 
-    // Takes ownership of the entry and places it before its equals.
-    void insertEntry(std::unique_ptr<IndexEntry> entry);
+    // Stores a copy of the entry, key bytes included, and places it before
+    // its equals.
+    void insertEntry(const IndexEntry& entry);
     // The leftmost entry equal to `probe`, or null; `position` receives its
     // place, or where `probe` belongs.
     IndexEntry* findEntry(const IndexEntry& probe, std::uint32_t* position) const;
@@ -45,10 +35,14 @@ class LevelIndex {
     std::uint32_t count() const { return records_.count(); }
 
     // For an index that is not searched while it is filled: entries wait
-    // unsorted until finishPending, which puts them in exactly the order
-    // inserting them one by one would have given, in O(n log n).
-    void appendPending(std::unique_ptr<IndexEntry> entry);
+    // unsorted until finishPending (or the next insertEntry), which puts
+    // them in exactly the order inserting them one by one would have given,
+    // in O(n log n).
+    void appendPending(const IndexEntry& entry);
     void finishPending();
+
+    // Keeps a collection name for entries of this index to point to.
+    const std::string* keepName(const std::string& name) { return store_.keepName(name); }
 
   private:
     // Records are entry pointers; the key part is the whole record, so that
@@ -64,8 +58,14 @@ class LevelIndex {
         std::int32_t compareKey(const void* key, const void* record) const override;
     };
 
+    IndexEntry* store(const IndexEntry& entry);
+    std::vector<IndexEntry*> heldRecords() const;
+    void append(IndexEntry* entry);
+
     EntryArray records_;
-    std::vector<std::unique_ptr<IndexEntry>> pending_;
+    // Every entry, in the order stored: the pending ones are the last.
+    EntryStore store_;
+    std::size_t pendingFrom_ = 0;
 };
 
 }  // namespace krovane

@@ -19,7 +19,7 @@ TEST(FileMatching, AFileGoneOrUnreadableReportsNoLevels) {
         const std::string missing = (dir.path() / "gone.hsb").string();
         FileReport report = matchFile(missing, settings, globalIndex, workspace);
         EXPECT_EQ(report.wholeText(), "Reading " + missing + " (0 levels)\n");
-        EXPECT_TRUE(report.referenceEntries.empty());
+        EXPECT_EQ(report.referenceEntries.size(), 0u);
         report = matchFile(dir.path().string(), settings, globalIndex, workspace);
         EXPECT_EQ(report.wholeText(), "Reading " + dir.path().string() + " (0 levels)\n");
     }
@@ -35,11 +35,10 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     EXPECT_EQ(report.wholeText(),
               "Reading " + path + " (3 levels)\nInvalid level 2 (no person) lines 5 - 5\n");
     ASSERT_EQ(report.referenceEntries.size(), 2u);
-    EXPECT_EQ(report.referenceEntries[0]->levelNumber, 1);
-    EXPECT_EQ(report.referenceEntries[1]->levelNumber, 3);
-    EXPECT_EQ(report.referenceEntries[0]->collectionName,
-              report.referenceEntries[1]->collectionName);
-    EXPECT_EQ(*report.referenceEntries[0]->collectionName, platform::referenceName(path));
+    EXPECT_EQ(report.referenceEntries[0].levelNumber, 1);
+    EXPECT_EQ(report.referenceEntries[1].levelNumber, 3);
+    EXPECT_EQ(report.referenceEntries[0].collectionName, report.referenceEntries[1].collectionName);
+    EXPECT_EQ(*report.referenceEntries[0].collectionName, platform::referenceName(path));
 }
 
 TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {

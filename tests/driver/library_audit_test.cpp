@@ -68,9 +68,11 @@ std::string collectionText(const std::vector<Rows>& levels, std::size_t from, st
 // canonical player cells or players that reach each other. `cutOff` counts
 // pairs of one layout whose players cannot meet.
 bool toolMatches(const Level& a, const Level& b, int& cutOff) {
+    const CanonicalForm formA = computeCanonicalForm(a).value();
+    const CanonicalForm formB = computeCanonicalForm(b).value();
     IndexEntry x, y;
-    x.form = computeCanonicalForm(a).value();
-    y.form = computeCanonicalForm(b).value();
+    x.form = borrowForm(formA);
+    y.form = borrowForm(formB);
     if (compareEntries(x, y) != 0) return false;
     const bool match =
         x.form.canonicalPlayerCell == y.form.canonicalPlayerCell || playersEquivalent(a, x, y);

@@ -14,13 +14,15 @@ namespace {
 
 struct Indexed {
     std::unique_ptr<Level> level;
-    IndexEntry entry;
+    CanonicalForm form;
+    IndexEntry entry;  // borrows the form's key
 };
 
-// A level with its canonical form moved into an entry, as the tool builds it.
+// A level with its canonical form and an entry for it, as the tool builds them.
 Indexed indexed(std::unique_ptr<Level> level) {
-    Indexed result{std::move(level), {}};
-    result.entry.form = computeCanonicalForm(*result.level).value();
+    Indexed result{std::move(level), {}, {}};
+    result.form = computeCanonicalForm(*result.level).value();
+    result.entry.form = borrowForm(result.form);
     return result;
 }
 

@@ -2,32 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace krovane {
 namespace {
 
-std::unique_ptr<IndexEntry> makeEntry(std::vector<std::uint8_t> key, std::int32_t width = 2,
-                                      std::int32_t height = 2, std::int64_t number = 0,
-                                      std::int32_t playerCell = 0, std::int32_t variant = 0) {
-    auto entry = std::make_unique<IndexEntry>();
-    CanonicalForm& form = entry->form;
-    form.keyLength = static_cast<std::int32_t>(key.size());
-    form.keyBytes = std::make_unique<std::uint8_t[]>(key.size());
-    std::copy(key.begin(), key.end(), form.keyBytes.get());
-    form.canonicalWidth = width;
-    form.canonicalHeight = height;
-    form.canonicalPlayerCell = playerCell;
-    form.variantCode = variant;
-    entry->levelNumber = number;
-    entry->collectionName = std::make_shared<const std::string>("some/file.hsb");
-    return entry;
+// An entry and the key bytes it points to.
+class Keyed {
+  public:
+    Keyed(std::vector<std::uint8_t> key, std::int32_t width, std::int32_t height,
+          std::int64_t number, std::int32_t playerCell, std::int32_t variant)
+        : key_(std::move(key)) {
+        EntryForm& form = entry.form;
+        form.keyLength = static_cast<std::int32_t>(key_.size());
+        form.keyBytes = key_.data();
+        form.canonicalWidth = width;
+        form.canonicalHeight = height;
+        form.canonicalPlayerCell = playerCell;
+        form.variantCode = variant;
+        entry.levelNumber = number;
+    }
+    Keyed(const Keyed&) = delete;
+    Keyed(Keyed&&) = default;  // the key's buffer moves along, so the pointer holds
+
+    const IndexEntry& operator*() const { return entry; }
+    IndexEntry entry;
+
+  private:
+    std::vector<std::uint8_t> key_;
+};
+
+Keyed makeEntry(std::vector<std::uint8_t> key, std::int32_t width = 2, std::int32_t height = 2,
+                std::int64_t number = 0, std::int32_t playerCell = 0, std::int32_t variant = 0) {
+    return Keyed(std::move(key), width, height, number, playerCell, variant);
 }
 
 struct OrderCase {
     const char* name;
-    std::unique_ptr<IndexEntry> (*smaller)();
-    std::unique_ptr<IndexEntry> (*larger)();
+    Keyed (*smaller)();
+    Keyed (*larger)();
     bool equal;
 };
 
@@ -61,11 +75,11 @@ TEST(LevelIndex, CompareEntriesOrder) {
 
 TEST(LevelIndex, EqualEntriesNewestFirstAndFindReturnsTheNewest) {
     LevelIndex index;
-    index.insertEntry(makeEntry({0x20}, 2, 2, 1));
-    index.insertEntry(makeEntry({0x30}, 2, 2, 100));
-    index.insertEntry(makeEntry({0x20}, 2, 2, 2));
-    index.insertEntry(makeEntry({0x01}, 2, 2, 50));
-    index.insertEntry(makeEntry({0x20}, 2, 2, 3));
+    index.insertEntry(*makeEntry({0x20}, 2, 2, 1));
+    index.insertEntry(*makeEntry({0x30}, 2, 2, 100));
+    index.insertEntry(*makeEntry({0x20}, 2, 2, 2));
+    index.insertEntry(*makeEntry({0x01}, 2, 2, 50));
+    index.insertEntry(*makeEntry({0x20}, 2, 2, 3));
     std::vector<std::int64_t> numbers;
     for (std::uint32_t i = 0; i < index.count(); ++i)
         numbers.push_back(index.entryAt(i)->levelNumber);
@@ -84,9 +98,13 @@ TEST(LevelIndex, EqualEntriesNewestFirstAndFindReturnsTheNewest) {
 TEST(LevelIndex, DestructionReleasesEveryEntry) {
     // The sanitizer build reports any entry, key or name left behind.
     auto index = std::make_unique<LevelIndex>();
+    const std::string* name = index->keepName("some/file.hsb");
     for (int i = 0; i < 250; ++i) {
-        index->insertEntry(makeEntry({static_cast<std::uint8_t>(i % 7)}, 2, 2, i));
+        Keyed keyed = makeEntry({static_cast<std::uint8_t>(i % 7)}, 2, 2, i);
+        keyed.entry.collectionName = name;
+        index->insertEntry(*keyed);
     }
+    EXPECT_EQ(*index->entryAt(0)->collectionName, "some/file.hsb");
     EXPECT_EQ(index->count(), 250u);
     index.reset();
     LevelIndex empty;
@@ -111,24 +129,21 @@ TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
     for (int held : {0, 1, 37, 200}) {
         LevelIndex oneByOne;
         LevelIndex deferred;
-        std::vector<std::pair<IndexEntry*, IndexEntry*>> twins;
+        std::vector<Keyed> probes;
         for (int i = 0; i < 600; ++i) {
             // Short keys, and long ones that differ only after their eighth byte.
             const auto varying = static_cast<std::uint8_t>((i * 7919) % 5);
             std::vector<std::uint8_t> key = {varying};
             if (i % 2 == 1) key = {9, 9, 9, 9, 9, 9, 9, 9, varying, 1};
             std::int32_t width = 1 + (i * 31) % 3;
-            auto a = makeEntry(key, width, 2, i);
-            auto b = makeEntry(key, width, 2, i);
-            IndexEntry* rawA = a.get();
-            IndexEntry* rawB = b.get();
-            twins.push_back({rawA, rawB});
-            oneByOne.insertEntry(std::move(a));
+            Keyed entry = makeEntry(key, width, 2, i);
+            oneByOne.insertEntry(*entry);
             if (i < held) {
-                deferred.insertEntry(std::move(b));
+                deferred.insertEntry(*entry);
             } else {
-                deferred.appendPending(std::move(b));
+                deferred.appendPending(*entry);
             }
+            probes.push_back(std::move(entry));
         }
         deferred.finishPending();
         std::vector<std::int64_t> expected, actual;
@@ -136,7 +151,7 @@ TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
         for (const IndexEntry* e : orderOf(deferred)) actual.push_back(e->levelNumber);
         EXPECT_EQ(actual, expected) << "held " << held;
         std::uint32_t position = 0;
-        EXPECT_NE(deferred.findEntry(*twins[5].second, &position), nullptr);
+        EXPECT_NE(deferred.findEntry(*probes[5], &position), nullptr);
     }
 }
 
