@@ -76,9 +76,13 @@ std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t level
         std::fill(gridRow + 1, gridRow + W - 1, CELL_FLOOR);
         const std::int32_t offset = (shifted && r % 2 == 1) ? 2 : 1;
         // Right to left, so the leftmost player mark of a row is the last kept.
+        // A pair's second character is read even past the row's end, where
+        // the string's terminating NUL stands for a floor like a space: half
+        // the pairs are floors, so choosing must not branch.
         for (std::size_t j = (length + 1) / 2; j-- > 0;) {
             const char first = text[2 * j];
-            const char c = first != ' ' || 2 * j + 1 >= length ? first : text[2 * j + 1];
+            const char second = text[2 * j + 1];
+            const char c = first == ' ' ? second : first;
             const std::int32_t column = static_cast<std::int32_t>(j) + offset;
             gridRow[column] = CELL_FOR_CHARACTER[static_cast<unsigned char>(c)];
             if (c == '@' || c == '+') level->playerCell = y * W + column;

@@ -2,7 +2,36 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace krovane {
+
+namespace {
+
+// The first '\n', '\r' or '\t' in [begin, end), or end: 16 bytes per
+// step where SSE2 is there, as lines are read byte by byte otherwise.
+const char* findLineBreakOrTab(const char* begin, const char* end) {
+    const char* p = begin;
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriageReturn)),
+            _mm_cmpeq_epi8(bytes, tab));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && *p != '\n' && *p != '\r' && *p != '\t') ++p;
+    return p;
+}
+
+}  // namespace
 
 LineReader::LineReader(std::size_t bufferSize) : buffer_(std::max<std::size_t>(bufferSize, 1)) {}
 
@@ -65,8 +94,7 @@ void LineReader::readLine(std::string& line) {
         if (bufferPos_ == bufferEnd_ && !fill()) return;
         const char* begin = buffer_.data() + bufferPos_;
         const char* end = buffer_.data() + bufferEnd_;
-        const char* p = begin;
-        while (p != end && *p != '\n' && *p != '\r' && *p != '\t') ++p;
+        const char* p = findLineBreakOrTab(begin, end);
         append(line, begin, static_cast<std::size_t>(p - begin));
         position_ += static_cast<std::uint64_t>(p - begin);
         bufferPos_ += static_cast<std::size_t>(p - begin);

@@ -34,6 +34,13 @@ std::vector<ReaderCase> readerCases() {
         {"FinalLineEndGivesNoEmptyLine", "a\nb\n", {{"a", 2}, {"b", 4}}},
         {"LongLineWithoutEnd", line1000, {{line1000, 1000}}},
         {"EmptyFile", "", {}},
+        // Line ends and tabs on either side of 16-byte steps within a line.
+        {"BreaksAroundSixteenBytes",
+         std::string(15, 'a') + "\n" + std::string(16, 'b') + "\r\n" + std::string(17, 'c') + "\t" +
+             std::string(31, 'd') + "\n",
+         {{std::string(15, 'a'), 16},
+          {std::string(16, 'b'), 34},
+          {std::string(17, 'c') + std::string(7, ' ') + std::string(31, 'd'), 84}}},
     };
 }
 
