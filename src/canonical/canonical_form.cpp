@@ -1,6 +1,7 @@
 #include "canonical/canonical_form.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <span>
 #include <tuple>
@@ -202,21 +203,35 @@ void CanonicalWorkspace::evaluateChain(AreaPoints& area, const Extents& extents,
     }
 }
 
-std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
-    const Level& level, std::vector<CellCode>* cells) {
-    if (!hasCanonicalForm(level)) return std::nullopt;
+// Lists the area's cells from the row masks of floodAreaRows, row by row.
+// False for an area that reaches the first or last inner column.
+bool CanonicalWorkspace::listAreaByRows(const Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
-    const bool keepCells = cells != nullptr;
+    const std::span<const std::uint64_t> rows = walk_.areaRows();
+    std::size_t count = 0;
+    for (const std::uint64_t row : rows) count += static_cast<std::size_t>(std::popcount(row));
+    resizeArea(count);
+    std::size_t kept = 0;
+    for (std::int32_t r = 1; r < H - 1; ++r) {
+        const CellCode* cellRow = level.cells.data() + static_cast<std::size_t>(r) * W;
+        for (std::uint64_t row = rows[static_cast<std::size_t>(r)]; row != 0; row &= row - 1) {
+            const auto c = static_cast<std::int32_t>(std::countr_zero(row));
+            if (c == 1 || c == W - 2) return false;
+            keepAreaCell(kept++, hex::toDoubled(c, r), cellRow[c]);
+        }
+    }
+    return true;
+}
 
-    // Trimming keeps exactly the open cells, which are the player's area:
-    // everything else in an orientation's tight grid is wall.
+// Lists the area's cells from the cell-by-cell flood, for grids too wide
+// for row masks. False as listAreaByRows.
+bool CanonicalWorkspace::listAreaByWalk(const Level& level) {
+    const std::int32_t W = level.width;
+    const std::int32_t H = level.height;
     walk_.floodArea(level);
     const std::span<const std::int32_t> areaCells = walk_.areaCells();
-    plain_.x.resize(areaCells.size());
-    plain_.y.resize(areaCells.size());
-    areaCodes_.resize(areaCells.size());
-    areaKeyCodes_.resize(areaCells.size());
+    resizeArea(areaCells.size());
     const RowDivider rowOf(W, static_cast<std::int64_t>(level.cells.size()));
     std::size_t kept = 0;
     for (const std::int32_t i : areaCells) {
@@ -225,19 +240,37 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
         // The outer ring is never open; an area that reaches it is open to
         // the outside, and its cells beyond the inner ring do not count.
         if (r < 1 || r > H - 2 || c < 1 || c > W - 2) continue;
-        if (c == 1 || c == W - 2) return computeCanonicalFormByTransforms(level, cells);
-        const hex::DoubledPoint at = hex::toDoubled(c, r);
-        const CellCode code = level.cells[static_cast<std::size_t>(i)];
-        plain_.x[kept] = at.x;
-        plain_.y[kept] = at.y;
-        areaCodes_[kept] = code;
-        areaKeyCodes_[kept] = cellKeyCode(code);
-        ++kept;
+        if (c == 1 || c == W - 2) return false;
+        keepAreaCell(kept++, hex::toDoubled(c, r), level.cells[static_cast<std::size_t>(i)]);
     }
-    plain_.x.resize(kept);
-    plain_.y.resize(kept);
-    areaCodes_.resize(kept);
-    areaKeyCodes_.resize(kept);
+    resizeArea(kept);
+    return true;
+}
+
+void CanonicalWorkspace::resizeArea(std::size_t count) {
+    plain_.x.resize(count);
+    plain_.y.resize(count);
+    areaCodes_.resize(count);
+    areaKeyCodes_.resize(count);
+}
+
+void CanonicalWorkspace::keepAreaCell(std::size_t slot, hex::DoubledPoint at, CellCode code) {
+    plain_.x[slot] = at.x;
+    plain_.y[slot] = at.y;
+    areaCodes_[slot] = code;
+    areaKeyCodes_[slot] = cellKeyCode(code);
+}
+
+std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
+    const Level& level, std::vector<CellCode>* cells) {
+    if (!hasCanonicalForm(level)) return std::nullopt;
+    const std::int32_t W = level.width;
+    const bool keepCells = cells != nullptr;
+
+    // Trimming keeps exactly the open cells, which are the player's area:
+    // everything else in an orientation's tight grid is wall.
+    const bool listed = walk_.floodAreaRows(level) ? listAreaByRows(level) : listAreaByWalk(level);
+    if (!listed) return computeCanonicalFormByTransforms(level, cells);
     const hex::DoubledPoint player = hex::toDoubled(level.playerCell % W, level.playerCell / W);
     const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
 

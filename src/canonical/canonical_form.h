@@ -87,6 +87,10 @@ class CanonicalWorkspace {
     };
 
     static Extents extentsOf(const AreaPoints& area);
+    bool listAreaByRows(const Level& level);
+    bool listAreaByWalk(const Level& level);
+    void resizeArea(std::size_t count);
+    void keepAreaCell(std::size_t slot, hex::DoubledPoint at, CellCode code);
     void evaluateOrientation(const AreaPoints& area, const Bounds& bounds, hex::DoubledPoint player,
                              std::int32_t variantCode, bool keepCells);
     void evaluateChain(AreaPoints& area, const Extents& extents, hex::DoubledPoint player,

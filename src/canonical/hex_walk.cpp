@@ -91,6 +91,81 @@ const std::vector<CellCode>& HexWalk::floodArea(const Level& level) {
     return walkCopy_;
 }
 
+namespace {
+
+// Open cells: terrain 0, boxes or not.
+std::uint64_t openMask(const CellCode* cells, std::int32_t width) {
+    std::uint64_t mask = 0;
+    for (std::int32_t c = 0; c < width; ++c) {
+        mask |= std::uint64_t{(cells[c] & TERRAIN_MASK) == 0} << c;
+    }
+    return mask;
+}
+
+// The cells of the next or previous row next to the cells of `row`, a row
+// of the given parity: columns c - 1 and c from an even row, c and c + 1
+// from an odd one.
+std::uint64_t besideRows(std::uint64_t row, std::int32_t parity) {
+    return parity == 0 ? (row | row >> 1) : (row | row << 1);
+}
+
+// Every cell of `open` joined within the row to a cell of `seeds` (a part
+// of `open`). Upwards an addition carries through each run of open cells
+// from its lowest seed (the xor with the seeds puts back seeds the carry
+// passed over); downwards the seeds spread by doubling steps.
+std::uint64_t fillRow(std::uint64_t seeds, std::uint64_t open) {
+    const std::uint64_t up = (((open + seeds) ^ open ^ seeds) & open) | seeds;
+    std::uint64_t down = seeds;
+    std::uint64_t passable = open;
+    for (int step = 1; step < 64; step *= 2) {
+        down |= passable & (down >> step);
+        passable &= passable >> step;
+    }
+    return up | down;
+}
+
+}  // namespace
+
+bool HexWalk::floodAreaRows(const Level& level) {
+    const std::int32_t W = level.width;
+    const std::int32_t H = level.height;
+    if (W < 3 || W > 64 || H < 3 || level.playerCell < 0) return false;
+    const std::int32_t playerRow = level.playerCell / W;
+    const std::int32_t playerColumn = level.playerCell % W;
+    if (playerRow < 1 || playerRow > H - 2 || playerColumn < 1 || playerColumn > W - 2) {
+        return false;
+    }
+    // Only the inner ring counts; the frame is never open.
+    const std::uint64_t inner = ((std::uint64_t{1} << (W - 2)) - 1) << 1;
+    openRows_.assign(static_cast<std::size_t>(H), 0);
+    areaRows_.assign(static_cast<std::size_t>(H), 0);
+    for (std::int32_t r = 1; r < H - 1; ++r) {
+        openRows_[static_cast<std::size_t>(r)] =
+            openMask(level.cells.data() + static_cast<std::size_t>(r) * W, W) & inner;
+    }
+    const std::uint64_t start = std::uint64_t{1} << playerColumn;
+    if ((openRows_[static_cast<std::size_t>(playerRow)] & start) == 0) return false;
+    std::uint64_t* area = areaRows_.data();
+    const std::uint64_t* open = openRows_.data();
+    area[playerRow] = fillRow(start, open[playerRow]);
+
+    // Sweeps down and up until a sweep adds nothing.
+    const auto grow = [area, open](std::int32_t r) {
+        const std::uint64_t beside =
+            besideRows(area[r - 1], (r - 1) & 1) | besideRows(area[r + 1], (r + 1) & 1);
+        const std::uint64_t seeds = area[r] | (beside & open[r]);
+        if (seeds == area[r]) return false;
+        area[r] = fillRow(seeds, open[r]);
+        return true;
+    };
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::int32_t r = 1; r < H - 1; ++r) grown |= grow(r);
+        for (std::int32_t r = H - 2; r >= 1; --r) grown |= grow(r);
+    }
+    return true;
+}
+
 const std::vector<CellCode>& HexWalk::floodReach(const Level& level, std::int32_t start) {
     startWalk(level, start, -1);
     passCount_ = 0;

@@ -30,6 +30,14 @@ class HexWalk {
     // The cells of the area found by the last floodArea, in walk order.
     std::span<const std::int32_t> areaCells() const { return {areaCells_.data(), areaCount_}; }
 
+    // The player's area of a grid at most 64 cells wide, as one mask per
+    // row (bit c for column c), flooded whole rows at a time with bit
+    // operations instead of cell by cell: the cells of floodArea within the
+    // inner ring. False, with nothing flooded, for a wider grid or a player
+    // not on an open cell inside the border. Valid until the next call.
+    bool floodAreaRows(const Level& level);
+    std::span<const std::uint64_t> areaRows() const { return areaRows_; }
+
     // A copy of the level's cells in which every free cell reachable from the
     // free cell `start` without pushing a box holds MARK_VISITED. Valid until
     // the next walk.
@@ -51,6 +59,8 @@ class HexWalk {
     template <Boxes boxes>
     bool expandCell(std::int32_t slot, std::int32_t& writePos);
 
+    std::vector<std::uint64_t> openRows_;
+    std::vector<std::uint64_t> areaRows_;
     std::vector<CellCode> walkCopy_;
     // Both frontiers: the current one at one end, the next one growing from
     // the other. A slot holds a cell index times two plus its row parity.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "collection/grid_builder.h"
+#include "hex_text.h"
 
 namespace krovane {
 namespace {
@@ -70,6 +72,46 @@ TEST(HexWalk, FloodAreaPassesBoxesAndStopsAtWalls) {
     auto open = levelFrom({"#   @"});
     area = floodArea(*open);
     EXPECT_EQ(std::count(area.begin(), area.end(), MARK_VISITED), 3);
+}
+
+// The row-mask flood must find exactly the cells of the cell-by-cell flood:
+// generated levels with boxes and walls inside, open levels, odd and even
+// player rows, a maze-like level with a long winding area, and widths up
+// to the 64-cell limit; wider grids are left to the cell-by-cell flood.
+TEST(HexWalk, RowMaskFloodEqualsTheCellFlood) {
+    std::mt19937 rng(5);
+    std::vector<std::unique_ptr<Level>> levels;
+    for (int i = 0; i < 400; ++i) {
+        levels.push_back(levelFrom(testing::randomLevel(rng, 1 + static_cast<int>(rng() % 300))));
+    }
+    levels.push_back(levelFrom({"#   @"}));
+    levels.push_back(
+        levelFrom({" # # # # # # #", "# @ #       #", " #   # # #   #", "#   #   #   #",
+                   " #   #   #   #", "#       #   . #", " # # # # # # #"}));
+    levels.push_back(levelFrom({"#" + std::string(120, ' ') + "@ #"}));
+    levels.push_back(levelFrom({"#" + std::string(122, ' ') + "@#"}));
+    int compared = 0;
+    HexWalk rows;
+    HexWalk cells;
+    for (const auto& level : levels) {
+        ASSERT_NE(level, nullptr);
+        if (!rows.floodAreaRows(*level)) {
+            EXPECT_TRUE(level->width > 64) << "width " << level->width;
+            continue;
+        }
+        ++compared;
+        const std::vector<CellCode>& area = cells.floodArea(*level);
+        for (std::int32_t r = 0; r < level->height; ++r) {
+            for (std::int32_t c = 0; c < level->width; ++c) {
+                const bool inner = r > 0 && r < level->height - 1 && c > 0 && c < level->width - 1;
+                const bool flooded =
+                    area[static_cast<std::size_t>(r * level->width + c)] == MARK_VISITED;
+                const bool masked = (rows.areaRows()[static_cast<std::size_t>(r)] >> c) & 1;
+                ASSERT_EQ(masked, flooded && inner) << "row " << r << " column " << c;
+            }
+        }
+    }
+    EXPECT_GT(compared, 300);
 }
 
 }  // namespace
