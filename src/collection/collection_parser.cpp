@@ -8,9 +8,10 @@ namespace krovane {
 
 namespace {
 
+// A level row: its first character other than a space is a wall.
 bool isLevelLine(const std::string& line) {
-    std::size_t firstWall = line.find('#');
-    return firstWall != std::string::npos && firstWall == line.find_first_not_of(' ');
+    const std::size_t first = line.find_first_not_of(' ');
+    return first != std::string::npos && line[first] == '#';
 }
 
 // Applies a "KEY: value" line to the collection header or to a level.
@@ -89,7 +90,9 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
                 continue;
             }
             if (rowCount_ == rows_.size()) rows_.emplace_back();
-            rows_[rowCount_++].assign(line_);
+            // The row takes the line's text, and the line the buffer of a
+            // row no longer needed: nothing is copied.
+            rows_[rowCount_++].swap(line_);
             continue;
         }
         if (openFirstLine_ != 0) {
