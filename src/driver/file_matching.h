@@ -122,8 +122,9 @@ class FileMatcher {
 };
 
 // Levels read and prepared per batch, and the most cells a batch holds
-// unless one level alone has more.
-inline constexpr std::size_t BATCH_LEVELS = 512;
+// unless one level alone has more. Fewer handovers between the threads
+// outweigh the few megabytes the batches in flight then take.
+inline constexpr std::size_t BATCH_LEVELS = 2048;
 inline constexpr std::size_t BATCH_CELLS = std::size_t{1} << 22;
 
 // The whole file on the calling thread.
