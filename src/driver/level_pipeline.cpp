@@ -24,29 +24,30 @@ LevelPipeline::~LevelPipeline() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    roomForBatch_.notify_all();
+    batchToPrepare_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
 Batch LevelPipeline::take() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !batches_.empty() && batches_.front().prepared; });
+    frontPrepared_.wait(lock, [&] { return !batches_.empty() && batches_.front().prepared; });
     Batch batch = std::move(batches_.front());
     batches_.pop_front();
     --nextToPrepare_;
     lock.unlock();
-    changed_.notify_all();
+    roomForBatch_.notify_one();
     return batch;
 }
 
 // Waits for room in the window, then queues the batch; false when stopping.
 bool LevelPipeline::push(Batch batch) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopping_ || batches_.size() < window_; });
+    roomForBatch_.wait(lock, [&] { return stopping_ || batches_.size() < window_; });
     if (stopping_) return false;
     batches_.push_back(std::move(batch));
     lock.unlock();
-    changed_.notify_all();
+    batchToPrepare_.notify_one();
     return true;
 }
 
@@ -82,7 +83,8 @@ void LevelPipeline::work() {
         Batch* batch;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || nextToPrepare_ < batches_.size(); });
+            batchToPrepare_.wait(lock,
+                                 [&] { return stopping_ || nextToPrepare_ < batches_.size(); });
             if (stopping_) return;
             batch = &batches_[nextToPrepare_++];
         }
@@ -90,11 +92,15 @@ void LevelPipeline::work() {
         // back or taken from the front, and this one is taken only once
         // prepared.
         for (PreparedLevel& level : batch->levels) prepare_(level, workspace);
+        bool front;
         {
             std::lock_guard lock(mutex_);
             batch->prepared = true;
+            front = batch == &batches_.front();
         }
-        changed_.notify_all();
+        // Only the front batch can be taken; a batch prepared behind it
+        // waits for the front one's worker to wake the taker.
+        if (front) frontPrepared_.notify_one();
     }
 }
 

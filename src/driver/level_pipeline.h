@@ -55,7 +55,11 @@ class LevelPipeline {
     std::size_t nextToPrepare_ = 0;
     bool stopping_ = false;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Each waiter waits on its own condition: the reader for room in the
+    // window, workers for a batch to prepare, the taker for the front batch.
+    std::condition_variable roomForBatch_;
+    std::condition_variable batchToPrepare_;
+    std::condition_variable frontPrepared_;
     std::vector<std::thread> threads_;
 };
 
