@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace krovane {
 
@@ -73,6 +75,30 @@ struct SortItem {
     }
 };
 
+// Sorts `items` by `before`, a large list in two halves, one of them on a
+// thread of its own: nothing else runs while the reference phase ends, so
+// this one serial step gets both cores. Returns where the second sorted run
+// starts (the end when there is one run).
+template <typename Before>
+std::size_t sortInRuns(std::vector<SortItem>& items, const Before& before) {
+    constexpr std::size_t SPLIT_FROM = std::size_t{1} << 16;
+    const std::size_t n = items.size();
+    if (n >= SPLIT_FROM && std::thread::hardware_concurrency() > 1) {
+        const auto middle = items.begin() + static_cast<std::ptrdiff_t>(n / 2);
+        try {
+            std::thread first(
+                [&items, middle, &before] { std::sort(items.begin(), middle, before); });
+            std::sort(middle, items.end(), before);
+            first.join();
+            return n / 2;
+        } catch (const std::system_error&) {
+            // No thread to be had: one run after all.
+        }
+    }
+    std::sort(items.begin(), items.end(), before);
+    return n;
+}
+
 }  // namespace
 
 void LevelIndex::finishPending() {
@@ -92,22 +118,17 @@ void LevelIndex::finishPending() {
     const auto entryOf = [this](const SortItem& item) -> const IndexEntry& {
         return store_[item.stored];
     };
-    if (packable) {
-        std::sort(order.begin(), order.end(), [&entryOf](const SortItem& a, const SortItem& b) {
+    const auto before = [&entryOf, packable](const SortItem& a, const SortItem& b) {
+        if (packable) {
             if (a.head != b.head) return a.head < b.head;
             if (a.keyBytes2To5 != b.keyBytes2To5) return a.keyBytes2To5 < b.keyBytes2To5;
-            const bool longer = (a.head >> 40) > SortItem::PREFIX_BYTES;
-            const std::int32_t byKey = longer ? compareEntries(entryOf(a), entryOf(b)) : 0;
-            if (byKey != 0) return byKey < 0;
-            return a.stored > b.stored;
-        });
-    } else {
-        std::sort(order.begin(), order.end(), [&entryOf](const SortItem& a, const SortItem& b) {
-            const std::int32_t byKey = compareEntries(entryOf(a), entryOf(b));
-            if (byKey != 0) return byKey < 0;
-            return a.stored > b.stored;
-        });
-    }
+        }
+        const bool longer = !packable || (a.head >> 40) > SortItem::PREFIX_BYTES;
+        const std::int32_t byKey = longer ? compareEntries(entryOf(a), entryOf(b)) : 0;
+        if (byKey != 0) return byKey < 0;
+        return a.stored > b.stored;
+    };
+    const std::size_t secondRun = sortInRuns(order, before);
     pendingFrom_ = stored;
 
     // The held records, already in order and all older, are merged in
@@ -124,13 +145,20 @@ void LevelIndex::finishPending() {
         return;
     }
     records_.truncate(records_.count());
-    std::size_t h = 0;
-    for (const SortItem& item : order) {
-        IndexEntry* entry = &store_[item.stored];
-        while (h < held.size() && compareEntries(*held[h], *entry) < 0) append(held[h++]);
-        append(entry);
+    auto* out =
+        static_cast<unsigned char*>(records_.makeRoom(0, static_cast<std::uint32_t>(total)));
+    const auto put = [&out](IndexEntry* entry) {
+        std::memcpy(out, &entry, sizeof entry);
+        out += sizeof entry;
+    };
+    std::size_t a = 0, b = secondRun, h = 0;
+    while (a < secondRun || b < order.size()) {
+        const bool fromFirst = a < secondRun && (b == order.size() || !before(order[b], order[a]));
+        IndexEntry* entry = &store_[(fromFirst ? order[a++] : order[b++]).stored];
+        while (h < held.size() && compareEntries(*held[h], *entry) < 0) put(held[h++]);
+        put(entry);
     }
-    while (h < held.size()) append(held[h++]);
+    while (h < held.size()) put(held[h++]);
 }
 
 std::vector<IndexEntry*> LevelIndex::heldRecords() const {
@@ -138,11 +166,6 @@ std::vector<IndexEntry*> LevelIndex::heldRecords() const {
     held.reserve(records_.count());
     for (std::uint32_t i = 0; i < records_.count(); ++i) held.push_back(entryAt(i));
     return held;
-}
-
-void LevelIndex::append(IndexEntry* entry) {
-    void* record = records_.makeRoom(records_.count(), 1);
-    std::memcpy(record, &entry, sizeof entry);
 }
 
 std::int32_t LevelIndex::EntryArray::compareKey(const void* key, const void* record) const {

@@ -60,7 +60,6 @@ class LevelIndex {
 
     IndexEntry* store(const IndexEntry& entry);
     std::vector<IndexEntry*> heldRecords() const;
-    void append(IndexEntry* entry);
 
     EntryArray records_;
     // Every entry, in the order stored: the pending ones are the last.

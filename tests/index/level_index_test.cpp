@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,35 @@ TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
         EXPECT_EQ(actual, expected) << "held " << held;
         std::uint32_t position = 0;
         EXPECT_NE(deferred.findEntry(*probes[5], &position), nullptr);
+    }
+}
+
+// A list long enough to be sorted in two halves on two threads must come out
+// as one: equal entries newest first across the halves.
+TEST(LevelIndex, LongPendingListsSortAsOne) {
+    LevelIndex index;
+    std::vector<Keyed> entries;
+    const int count = 70000;
+    for (int i = 0; i < count; ++i) {
+        const auto varying = static_cast<std::uint8_t>((i * 7919) % 13);
+        std::vector<std::uint8_t> key = {varying};
+        if (i % 3 == 0) key = {7, 7, 7, 7, 7, 7, 7, varying, 1};
+        entries.push_back(makeEntry(key, 1 + i % 2, 2, i));
+        index.appendPending(*entries.back());
+    }
+    index.finishPending();
+    std::vector<int> expected(count);
+    for (int i = 0; i < count; ++i) expected[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&entries](int a, int b) {
+        const std::int32_t order = compareEntries(*entries[static_cast<std::size_t>(a)],
+                                                  *entries[static_cast<std::size_t>(b)]);
+        return order != 0 ? order < 0 : a > b;
+    });
+    ASSERT_EQ(index.count(), static_cast<std::uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(index.entryAt(static_cast<std::uint32_t>(i))->levelNumber,
+                  expected[static_cast<std::size_t>(i)])
+            << "position " << i;
     }
 }
 
