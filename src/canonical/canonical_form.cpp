@@ -209,9 +209,8 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     const std::span<const std::uint64_t> rows = walk_.areaRows();
-    std::size_t count = 0;
-    for (const std::uint64_t row : rows) count += static_cast<std::size_t>(std::popcount(row));
-    resizeArea(count);
+    // Room for the inner ring's cells; trimmed to the area's below.
+    resizeArea(static_cast<std::size_t>(W - 2) * static_cast<std::size_t>(H - 2));
     std::size_t kept = 0;
     for (std::int32_t r = 1; r < H - 1; ++r) {
         const CellCode* cellRow = level.cells.data() + static_cast<std::size_t>(r) * W;
@@ -221,6 +220,7 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
             keepAreaCell(kept++, hex::toDoubled(c, r), cellRow[c]);
         }
     }
+    resizeArea(kept);
     return true;
 }
 

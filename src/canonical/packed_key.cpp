@@ -226,7 +226,7 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
         std::uint64_t ends = runEnds(codes + base);
         if (limit < 64) ends &= (std::uint64_t{1} << limit) - 1;
         while (ends != 0) {
-            const std::size_t end = base + static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
+            const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(ends)) + 1;
             ends &= ends - 1;
             const std::size_t n = end - runStart;
             at = n <= MAX_TABLE_RUN ? putShortRun(at, codes[end - 1], n)
