@@ -23,7 +23,8 @@ class FileIndex {
   public:
     explicit FileIndex(bool sortedReference = false) : sortedReference_(sortedReference) {}
 
-    // Stores a copy of the entry, key bytes included.
+    // Stores a copy of the entry, key bytes included; its collection name,
+    // if any, must outlive the index.
     void insertEntry(const IndexEntry& entry);
 
     // Calls `visit` with each entry equal to `probe`, newest first, until it

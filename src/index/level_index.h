@@ -25,7 +25,8 @@ class LevelIndex {
     LevelIndex& operator=(const LevelIndex&) = delete;
 
     // Stores a copy of the entry, key bytes included, and places it before
-    // its equals.
+    // its equals. Its collection name must be kept by this index (keepName)
+    // or be null; so too for appendPending.
     void insertEntry(const IndexEntry& entry);
     // The leftmost entry equal to `probe`, or null; `position` receives its
     // place, or where `probe` belongs.
