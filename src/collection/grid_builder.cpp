@@ -63,7 +63,16 @@ std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t level
     const std::int32_t H = static_cast<std::int32_t>(rows.size()) + 2;
     level->width = W;
     level->height = H;
-    level->cells.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), CELL_OUTSIDE);
+    // Floor everywhere, then the frame: one fill for the grid rather than
+    // one per row, which costs more than the row's text on short rows.
+    level->cells.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), CELL_FLOOR);
+    CellCode* grid = level->cells.data();
+    std::fill_n(grid, W, CELL_OUTSIDE);
+    std::fill_n(grid + static_cast<std::size_t>(H - 1) * W, W, CELL_OUTSIDE);
+    for (std::int32_t y = 1; y < H - 1; ++y) {
+        grid[static_cast<std::size_t>(y) * W] = CELL_OUTSIDE;
+        grid[static_cast<std::size_t>(y) * W + W - 1] = CELL_OUTSIDE;
+    }
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
         // The row without its margin, read in pairs of characters; an odd
@@ -72,8 +81,7 @@ std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t level
         const char* text = row.data() + std::min(margin, row.size());
         const std::size_t length = row.size() - std::min(margin, row.size());
         const std::int32_t y = static_cast<std::int32_t>(r) + 1;
-        CellCode* gridRow = level->cells.data() + static_cast<std::size_t>(y) * W;
-        std::fill(gridRow + 1, gridRow + W - 1, CELL_FLOOR);
+        CellCode* gridRow = grid + static_cast<std::size_t>(y) * W;
         const std::int32_t offset = (shifted && r % 2 == 1) ? 2 : 1;
         // Right to left, so the leftmost player mark of a row is the last kept.
         // A pair's second character is read even past the row's end, where
