@@ -4,17 +4,40 @@
 
 namespace krovane {
 
-// Hashes exactly what compareEntries compares: key length, size and bytes.
-std::size_t FileIndex::LayoutHash::operator()(const IndexEntry* entry) const {
-    const EntryForm& form = entry->form;
+std::uint64_t FileIndex::layoutHash(const IndexEntry& entry) {
+    const EntryForm& form = entry.form;
     const std::size_t length = form.keyLength > 0 ? static_cast<std::size_t>(form.keyLength) : 0;
-    std::size_t hash = std::hash<std::string_view>{}(
+    std::uint64_t hash = std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(form.keyBytes), length));
     const auto size =
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(form.canonicalWidth)) << 32) |
         static_cast<std::uint32_t>(form.canonicalHeight);
     hash ^= std::hash<std::uint64_t>{}(size) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-    return hash;
+    // Spread into the high bits, which pick the cell.
+    return hash * 0x9E3779B97F4A7C15ull;
+}
+
+std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint64_t hash) const {
+    const std::size_t mask = groups_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+        const Group& group = groups_[i];
+        if (group.newest == NONE) return i;
+        if (group.hash == hash && compareEntries(*slots_[group.newest].entry, probe) == 0) {
+            return i;
+        }
+    }
+}
+
+void FileIndex::growGroups() {
+    std::vector<Group> old = std::move(groups_);
+    groups_.assign(old.empty() ? 16 : 2 * old.size(), Group{0, NONE});
+    const std::size_t mask = groups_.size() - 1;
+    for (const Group& group : old) {
+        if (group.newest == NONE) continue;
+        std::size_t i = static_cast<std::size_t>(group.hash >> 32) & mask;
+        while (groups_[i].newest != NONE) i = (i + 1) & mask;
+        groups_[i] = group;
+    }
 }
 
 void FileIndex::insertEntry(const IndexEntry& entry) {
@@ -25,10 +48,15 @@ void FileIndex::insertEntry(const IndexEntry& entry) {
     const IndexEntry* stored = store_.add(entry, entry.collectionName);
     const std::size_t slot = slots_.size();
     slots_.push_back({stored, NONE});
-    const auto [group, isNew] = newest_.try_emplace(stored, slot);
-    if (!isNew) {
-        slots_[slot].older = group->second;
-        group->second = slot;
+    if (2 * (groupCount_ + 1) > groups_.size()) growGroups();
+    const std::uint64_t hash = layoutHash(*stored);
+    Group& group = groups_[findGroup(*stored, hash)];
+    if (group.newest == NONE) {
+        group = {hash, slot};
+        ++groupCount_;
+    } else {
+        slots_[slot].older = group.newest;
+        group.newest = slot;
     }
 }
 

@@ -11,8 +11,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "index/level_index.h"
@@ -40,9 +40,9 @@ class FileIndex {
             }
             return;
         }
-        const auto group = newest_.find(&probe);
-        if (group == newest_.end()) return;
-        for (std::size_t i = group->second; i != NONE; i = slots_[i].older) {
+        if (groups_.empty()) return;
+        for (std::size_t i = groups_[findGroup(probe, layoutHash(probe))].newest; i != NONE;
+             i = slots_[i].older) {
             if (visit(*slots_[i].entry)) return;
         }
     }
@@ -54,20 +54,26 @@ class FileIndex {
         const IndexEntry* entry;
         std::size_t older;  // the next older equal entry, or NONE
     };
-    struct LayoutHash {
-        std::size_t operator()(const IndexEntry* entry) const;
+    // One cell of the open-addressing table: a layout's hash and its newest
+    // entry's slot, or NONE for an empty cell. The table's size is a power
+    // of two, at most half full, probed linearly; the stored hash spares most
+    // probes a look at the entry.
+    struct Group {
+        std::uint64_t hash;
+        std::size_t newest;
     };
-    struct SameLayout {
-        bool operator()(const IndexEntry* a, const IndexEntry* b) const {
-            return compareEntries(*a, *b) == 0;
-        }
-    };
+
+    // Hashes exactly what compareEntries compares: key length, size, bytes.
+    static std::uint64_t layoutHash(const IndexEntry& entry);
+    // The cell holding `probe`'s layout, or the empty cell where it belongs.
+    std::size_t findGroup(const IndexEntry& probe, std::uint64_t hash) const;
+    void growGroups();
 
     bool sortedReference_;
     EntryStore store_;
     std::vector<Slot> slots_;
-    // Keyed by the first entry of each layout; maps to the newest one.
-    std::unordered_map<const IndexEntry*, std::size_t, LayoutHash, SameLayout> newest_;
+    std::vector<Group> groups_;
+    std::size_t groupCount_ = 0;
     LevelIndex sorted_;
 };
 
