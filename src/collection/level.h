@@ -30,11 +30,12 @@ inline constexpr CellCode GOAL_BIT = 0x40;
 // present key of any length.
 using KeyBuffer = std::unique_ptr<std::uint8_t[]>;
 
-// The canonical form of a level (computed in canonical/canonical_form.h):
-// the packed key of its chosen orientation, that orientation's size and the
-// player's cell in it, and which of the twelve orientations it is. Levels
-// that are the same puzzle have equal keys and sizes.
-struct CanonicalForm {
+// A canonical form's fields besides its key bytes: the chosen orientation's
+// size and the player's cell in it, which of the twelve orientations it is,
+// and the key's length. Shared by the form a level owns and the form an
+// index entry holds (index/entry_store.h), which differ only in who keeps
+// the key bytes.
+struct CanonicalFields {
     std::int32_t canonicalWidth = 0;
     std::int32_t canonicalHeight = 0;
     // Row * canonicalWidth + column in the chosen orientation.
@@ -42,6 +43,12 @@ struct CanonicalForm {
     // 0-5 turns, plus 8 when mirrored.
     std::int32_t variantCode = 0;
     std::int32_t keyLength = 0;
+};
+
+// The canonical form of a level (computed in canonical/canonical_form.h):
+// the packed key of its chosen orientation with the fields above. Levels
+// that are the same puzzle have equal keys and sizes.
+struct CanonicalForm : CanonicalFields {
     KeyBuffer keyBytes;
 };
 

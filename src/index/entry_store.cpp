@@ -5,8 +5,7 @@
 namespace krovane {
 
 EntryForm borrowForm(const CanonicalForm& form) {
-    return {form.canonicalWidth, form.canonicalHeight, form.canonicalPlayerCell,
-            form.variantCode,    form.keyLength,       form.keyBytes.get()};
+    return {form, form.keyBytes.get()};
 }
 
 IndexEntry* EntryStore::add(const IndexEntry& entry, const std::string* name) {

@@ -16,12 +16,7 @@ namespace krovane {
 
 // A canonical form as an index entry holds it: the fields of CanonicalForm,
 // with the key bytes kept by the store that holds the entry.
-struct EntryForm {
-    std::int32_t canonicalWidth = 0;
-    std::int32_t canonicalHeight = 0;
-    std::int32_t canonicalPlayerCell = 0;
-    std::int32_t variantCode = 0;
-    std::int32_t keyLength = 0;
+struct EntryForm : CanonicalFields {
     const std::uint8_t* keyBytes = nullptr;
 };
 
