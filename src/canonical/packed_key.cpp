@@ -122,7 +122,7 @@ std::uint64_t load64(const std::uint8_t* p) {
 // in place: every eight codes become three bytes. Reading stays ahead of
 // writing, eight bytes read before three (and one spare) are written.
 // `stream` must hold eight zero bytes behind its last code.
-std::int32_t squeezeCodes(std::uint8_t* stream, std::int32_t codeCount) {
+void squeezeCodes(std::uint8_t* stream, std::int32_t codeCount) {
     constexpr std::uint64_t LOW_BYTES = 0x00FF00FF00FF00FFull;
     constexpr std::uint64_t LOW_HALVES = 0x0000FFFF0000FFFFull;
     std::uint8_t* out = stream;
@@ -139,7 +139,6 @@ std::int32_t squeezeCodes(std::uint8_t* stream, std::int32_t codeCount) {
         std::memcpy(out, bytes, sizeof bytes);
         out += 3;
     }
-    return (3 * codeCount + 7) / 8;
 }
 
 #if !defined(__SSE2__)
@@ -241,7 +240,8 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
 }
 
 void packKeyCodes(KeyCodes& codes, std::uint8_t* key) {
-    const std::int32_t length = squeezeCodes(codes.codes.data(), codes.count);
+    const std::int32_t length = codes.keyLength();
+    squeezeCodes(codes.codes.data(), codes.count);
     if (length > 0) std::memcpy(key, codes.codes.data(), static_cast<std::size_t>(length));
     codes.count = 0;
 }

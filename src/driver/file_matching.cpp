@@ -11,20 +11,6 @@ namespace {
 
 using Number = long long;
 
-// The level's entry, its canonical form moved into `prepared` to keep the
-// key bytes. A level whose player stands outside the border's inner ring has
-// no form; its entry keeps an empty one, as such levels always have.
-void buildEntry(PreparedLevel& prepared, std::int64_t slot) {
-    Level& level = *prepared.level;
-    if (level.canonicalForm) prepared.form = std::move(*level.canonicalForm);
-    level.canonicalForm.reset();
-    IndexEntry& entry = prepared.entry.emplace();
-    entry.form = borrowForm(prepared.form);
-    entry.firstLine = level.firstLine;
-    entry.lastLine = level.lastLine;
-    entry.levelNumber = slot;
-}
-
 // Per-level lookup: whether a line has been printed for the level yet, and
 // the cells its player reaches, worked out for the first candidate that
 // stands elsewhere.
@@ -88,6 +74,17 @@ void searchFileIndex(const FileIndex& index, LevelReport& r) {
 
 }  // namespace
 
+void buildEntry(PreparedLevel& prepared) {
+    Level& level = *prepared.level;
+    if (level.canonicalForm) prepared.form = std::move(*level.canonicalForm);
+    level.canonicalForm.reset();
+    IndexEntry& entry = prepared.entry.emplace();
+    entry.form = borrowForm(prepared.form);
+    entry.firstLine = level.firstLine;
+    entry.lastLine = level.lastLine;
+    entry.levelNumber = level.levelNumber;
+}
+
 void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
                   const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
     Level& level = *prepared.level;
@@ -99,7 +96,7 @@ void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
         return;
     }
     level.canonicalForm = workspace.computeCanonicalForm(level);
-    buildEntry(prepared, level.levelNumber);
+    buildEntry(prepared);
     if (!settings.checkPhase) return;
     // Reference matches follow the -* option.
     LevelReport r(prepared.text, level, *prepared.entry, level.levelNumber, workspace, false);

@@ -98,6 +98,12 @@ struct PreparedLevel {
     std::int32_t playerRegion = -1;
 };
 
+// Moves the level's canonical form into `prepared`, which keeps its key
+// bytes, and builds the level's entry on it. A level whose player stands
+// outside the border's inner ring has no form; its entry keeps an empty
+// one, as such levels always have.
+void buildEntry(PreparedLevel& prepared);
+
 // Reads only `globalIndex`, which must not change meanwhile.
 void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
                   const LevelIndex& globalIndex, CanonicalWorkspace& workspace);

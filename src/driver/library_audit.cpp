@@ -41,12 +41,8 @@ void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
     std::optional<CanonicalForm> form = workspace.computeCanonicalForm(level, &cells);
     if (!form) return;
     prepared.playerRegion = playerRegion(*form, cells, workspace.walk());
-    prepared.form = std::move(*form);
-    IndexEntry& entry = prepared.entry.emplace();
-    entry.form = borrowForm(prepared.form);
-    entry.firstLine = level.firstLine;
-    entry.lastLine = level.lastLine;
-    entry.levelNumber = level.levelNumber;
+    level.canonicalForm = std::move(form);
+    buildEntry(prepared);
 }
 
 }  // namespace
