@@ -120,7 +120,11 @@ void checkOrientations(const Form& form, const std::vector<CellCode>& cells) {
 void checkLevel(const Level& level) {
     const std::vector<CellCode> before = level.cells;
     std::vector<CellCode> cells;
+    const std::uint64_t fastBefore = workspace().pathCounts().fast;
     const std::optional<CanonicalForm> computed = workspace().computeCanonicalForm(level, &cells);
+    // A level the fast path hands to the reference would be compared with
+    // itself; only the others say something.
+    const bool tookFastPath = workspace().pathCounts().fast > fastBefore;
     KROVANE_CHECK(computed.has_value());
     const Form form = formFrom(*computed);
     KROVANE_CHECK(level.cells == before);
@@ -133,8 +137,10 @@ void checkLevel(const Level& level) {
     KROVANE_CHECK(fresh && formFrom(*fresh) == form && copyCells == cells);
     const std::optional<CanonicalForm> literal =
         workspace().computeCanonicalFormByTransforms(level);
-    KROVANE_CHECK(literal && formFrom(*literal) == form &&
-                  literal->variantCode == computed->variantCode);
+    KROVANE_CHECK(literal.has_value());
+    if (tookFastPath) {
+        KROVANE_CHECK(formFrom(*literal) == form && literal->variantCode == computed->variantCode);
+    }
 
     const std::vector<CellCode> area = floodArea(level);
     if (!reachesSide(level, area)) checkOrientations(form, cells);

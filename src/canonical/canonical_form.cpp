@@ -270,7 +270,11 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     // Trimming keeps exactly the open cells, which are the player's area:
     // everything else in an orientation's tight grid is wall.
     const bool listed = walk_.floodAreaRows(level) ? listAreaByRows(level) : listAreaByWalk(level);
-    if (!listed) return computeCanonicalFormByTransforms(level, cells);
+    if (!listed) {
+        ++pathCounts_.fallback;
+        return computeCanonicalFormByTransforms(level, cells);
+    }
+    ++pathCounts_.fast;
     const hex::DoubledPoint player = hex::toDoubled(level.playerCell % W, level.playerCell / W);
     const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
 

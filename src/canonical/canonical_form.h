@@ -49,6 +49,15 @@ class CanonicalWorkspace {
     // The walker, for callers that walk the same levels (player reach).
     HexWalk& walk() { return walk_; }
 
+    // How many forms this workspace gave by the fast path and by handing
+    // the level to the reference, so that a comparison of the two can show
+    // it compared two different computations.
+    struct PathCounts {
+        std::uint64_t fast = 0;
+        std::uint64_t fallback = 0;
+    };
+    const PathCounts& pathCounts() const { return pathCounts_; }
+
   private:
     // The cells of the player's area in one orientation, in doubled
     // coordinates; a structure of arrays, so that turning is a plain loop
@@ -116,6 +125,7 @@ class CanonicalWorkspace {
     TransformScratch transforms_;
     LevelVariant plainVariant_;
     LevelVariant mirroredVariant_;
+    PathCounts pathCounts_;
 };
 
 // One-off computations with a workspace of their own, for tests and tools.

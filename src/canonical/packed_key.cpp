@@ -5,9 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "collection/simd.h"
 
 namespace krovane {
 
@@ -141,7 +139,7 @@ void squeezeCodes(std::uint8_t* stream, std::int32_t codeCount) {
     }
 }
 
-#if !defined(__SSE2__)
+#if !KROVANE_SSE2
 // Bit j set when byte j of x (as stored in memory) is not zero; every byte
 // of x must be below 0x80.
 unsigned nonZeroBytes(std::uint64_t x) {
@@ -154,7 +152,7 @@ unsigned nonZeroBytes(std::uint64_t x) {
 // Bit k set when cell k of the 64 at `cells` ends a run: cell k + 1 holds
 // another code. Reads 65 bytes.
 std::uint64_t runEnds(const std::uint8_t* cells) {
-#if defined(__SSE2__)
+#if KROVANE_SSE2
     std::uint64_t equal = 0;
     for (int k = 0; k < 64; k += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k));

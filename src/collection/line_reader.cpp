@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "collection/simd.h"
 
 namespace krovane {
 
@@ -14,7 +12,7 @@ namespace {
 // step where SSE2 is there, as lines are read byte by byte otherwise.
 const char* findLineBreakOrTab(const char* begin, const char* end) {
     const char* p = begin;
-#if defined(__SSE2__)
+#if KROVANE_SSE2
     const __m128i newline = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i tab = _mm_set1_epi8('\t');

@@ -5,6 +5,8 @@
 #include <climits>
 #include <random>
 
+#include "canonical/reference_key.h"
+
 namespace krovane {
 namespace {
 
@@ -107,7 +109,7 @@ TEST(PackedKey, CodeListsOrderAsTheirPackedKeys) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const auto n = static_cast<std::int32_t>(levels[i].size());
         packer.listCodes(levels[i].data(), n, codes[i]);
-        keys[i] = pack(levels[i]);
+        keys[i] = testing::referenceKey(levels[i]).bytes;
         ASSERT_EQ(codes[i].keyLength(), static_cast<std::int32_t>(keys[i].size()));
     }
     int equalLengthsUnequalCounts = 0;
@@ -127,6 +129,35 @@ TEST(PackedKey, CodeListsOrderAsTheirPackedKeys) {
     const std::vector<std::uint8_t> expected = keys.back();
     packKeyCodes(codes.back(), packed.data());
     EXPECT_EQ(packed, expected);
+}
+
+// Random cells of every byte value, in runs short and long, across many
+// 64-cell blocks: the fast listing and packing give the plain encoder's
+// codes and bytes.
+TEST(PackedKey, ListingAndPackingEqualThePlainEncoder) {
+    std::mt19937 rng(5);
+    KeyPacker packer;
+    int longRuns = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<CellCode> cells;
+        const std::size_t length = rng() % (i % 10 == 0 ? 2000 : 200);
+        while (cells.size() < length) {
+            CellCode c = static_cast<CellCode>(rng() % 256);
+            if (rng() % 2 == 0) c = rng() % 2 == 0 ? F : X;
+            const std::size_t n = 1 + rng() % (rng() % 4 == 0 ? 40 : 6);
+            longRuns += n > 15 && (c == F || c == X);
+            cells.insert(cells.end(), n, c);
+        }
+        const testing::ReferenceKey expected = testing::referenceKey(cells);
+        KeyCodes listed;
+        packer.listCodes(cells.data(), static_cast<std::int32_t>(cells.size()), listed);
+        ASSERT_EQ(
+            std::vector<std::uint8_t>(listed.codes.begin(), listed.codes.begin() + listed.count),
+            expected.codes)
+            << i;
+        ASSERT_EQ(pack(cells), expected.bytes) << i;
+    }
+    EXPECT_GT(longRuns, 100);
 }
 
 // Listing gives up only on keys longer than the limit, and never on one

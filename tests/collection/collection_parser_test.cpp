@@ -72,6 +72,12 @@ struct KeyCase {
     std::string title;
 };
 
+// Cases print as their names, so that test names stay readable and the same
+// from build to build.
+void PrintTo(const KeyCase& k, std::ostream* out) {
+    *out << k.name;
+}
+
 class KeyLineTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyLineTest, AppliesToTheLevelBeforeIt) {

@@ -15,6 +15,12 @@ struct GridCase {
     Rows grid;  // as drawn by renderGrid
 };
 
+// Cases print as their names, so that test names stay readable and the same
+// from build to build.
+void PrintTo(const GridCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<GridCase> gridCases() {
     return {
         {"OddReferenceRow",

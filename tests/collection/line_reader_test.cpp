@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "collection/simd.h"
 #include "test_support.h"
 
 namespace krovane {
@@ -16,6 +17,12 @@ struct ReaderCase {
     // Each expected line with the position after reading it.
     std::vector<std::pair<std::string, std::uint64_t>> lines;
 };
+
+// Cases print as their names, so that test names stay readable and the same
+// from build to build.
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<ReaderCase> readerCases() {
     std::string line255(255, 'x');
@@ -127,6 +134,21 @@ TEST(LineReader, AFileThatShrinksEndsInsteadOfHanging) {
     reader.readLine(line);
     EXPECT_EQ(line, "aaaaaaaa");
     EXPECT_TRUE(reader.atEnd());
+#endif
+}
+
+}  // namespace
+}  // namespace krovane
+
+namespace krovane {
+namespace {
+
+// The scalar test build must really build the scalar loops.
+TEST(LineReader, TheScalarBuildLeavesOutTheSse2Loops) {
+#if defined(KROVANE_SCALAR)
+    EXPECT_EQ(KROVANE_SSE2, 0);
+#elif defined(__SSE2__)
+    EXPECT_EQ(KROVANE_SSE2, 1);
 #endif
 }
 
