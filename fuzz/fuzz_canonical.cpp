@@ -12,7 +12,7 @@
 #include "canonical/hex_walk.h"
 #include "canonical/layout_transforms.h"
 #include "collection/collection_parser.h"
-#include "driver/player_equivalence.h"
+#include "driver/same_puzzle.h"
 #include "fuzz_support.h"
 
 using namespace krovane;
@@ -80,14 +80,15 @@ bool reachesSide(const Level& level, const std::vector<CellCode>& area) {
     return false;
 }
 
-// A level's entry and the form whose key it borrows.
+// A level's entry, the form whose key it borrows and its canonical cells.
 struct Indexed {
     CanonicalForm form;
+    std::vector<CellCode> cells;
     IndexEntry entry;
 };
 
 void index(const Level& level, Indexed& indexed) {
-    indexed.form = std::move(*workspace().computeCanonicalForm(level));
+    indexed.form = std::move(*workspace().computeCanonicalForm(level, &indexed.cells));
     indexed.entry.form = borrowForm(indexed.form);
 }
 
@@ -165,8 +166,8 @@ void checkLevel(const Level& level) {
     if (compareEntries(e, o) != 0 || e.form.canonicalPlayerCell == o.form.canonicalPlayerCell) {
         return;
     }
-    PlayerReach reach(level, e, workspace());
-    KROVANE_CHECK(reach.reaches(o) == playersEquivalent(level, e, o));
+    PlayerReach reach(e.form, a.cells, workspace().walk());
+    KROVANE_CHECK(reach.reaches(o.form) == playersEquivalent(level, e, o));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@ namespace krovane {
 namespace {
 
 Tile openTile(CellCode code, bool player) {
-    const bool goal = (code & GOAL_BIT) != 0;
+    const bool goal = hasGoal(code);
     if (player) return goal ? Tile::PlayerOnGoal : Tile::Player;
-    if ((code & BOX_BIT) != 0) return goal ? Tile::BoxOnGoal : Tile::Box;
+    if (hasBox(code)) return goal ? Tile::BoxOnGoal : Tile::Box;
     return goal ? Tile::Goal : Tile::Floor;
 }
 
@@ -36,7 +36,7 @@ char tileCharacter(Tile tile) {
 
 }  // namespace
 
-CanonicalPicture pictureCanonical(const CanonicalForm& form, const std::vector<CellCode>& cells) {
+CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector<CellCode>& cells) {
     const std::int32_t W = form.canonicalWidth;
     const std::int32_t H = form.canonicalHeight;
     // The canonical grid framed by two rows above and below (an even shift
@@ -51,10 +51,11 @@ CanonicalPicture pictureCanonical(const CanonicalForm& form, const std::vector<C
     for (std::int32_t r = 0; r < H; ++r) {
         for (std::int32_t c = 0; c < W; ++c) {
             const CellCode code = cells[static_cast<std::size_t>(hex::cellIndex(c, r, W))];
-            open[framed(c, r)] = (code & TERRAIN_MASK) == 0;
+            open[framed(c, r)] = isOpen(code);
         }
     }
-    const std::size_t player = framed(form.canonicalPlayerCell % W, form.canonicalPlayerCell / W);
+    const hex::CellPosition playerAt = hex::cellPosition(form.canonicalPlayerCell, W);
+    const std::size_t player = framed(playerAt.column, playerAt.row);
 
     // The first and last framed rows hold nothing: only rows 1 to FH - 2.
     CanonicalPicture picture;
@@ -85,7 +86,7 @@ CanonicalPicture pictureCanonical(const CanonicalForm& form, const std::vector<C
     return picture;
 }
 
-std::vector<std::string> drawCanonical(const CanonicalForm& form,
+std::vector<std::string> drawCanonical(const CanonicalFields& form,
                                        const std::vector<CellCode>& cells) {
     const CanonicalPicture picture = pictureCanonical(form, cells);
     std::vector<std::string> rows;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "canonical/canonical_fields.h"
 #include "collection/level.h"
 
 namespace krovane {
@@ -32,11 +33,11 @@ struct CanonicalPicture {
 
 // `cells` are the canonical grid's form.canonicalWidth * canonicalHeight
 // cells, as computeCanonicalForm hands them out.
-CanonicalPicture pictureCanonical(const CanonicalForm& form, const std::vector<CellCode>& cells);
+CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector<CellCode>& cells);
 
 // The picture as the text rows of a level, top row first, without trailing
 // spaces.
-std::vector<std::string> drawCanonical(const CanonicalForm& form,
+std::vector<std::string> drawCanonical(const CanonicalFields& form,
                                        const std::vector<CellCode>& cells);
 
 }  // namespace krovane

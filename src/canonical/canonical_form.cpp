@@ -19,8 +19,7 @@ constexpr std::int64_t KEPT_TABLE_CELLS = std::int64_t{1} << 20;
 // inside it.
 bool hasCanonicalForm(const Level& level) {
     if (level.cells.empty() || level.width < 3 || level.playerCell < 0) return false;
-    const std::int32_t row = level.playerCell / level.width;
-    const std::int32_t column = level.playerCell % level.width;
+    const auto [column, row] = hex::cellPosition(level.playerCell, level.width);
     return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
 }
 
@@ -275,7 +274,8 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
         return computeCanonicalFormByTransforms(level, cells);
     }
     ++pathCounts_.fast;
-    const hex::DoubledPoint player = hex::toDoubled(level.playerCell % W, level.playerCell / W);
+    const hex::CellPosition playerAt = hex::cellPosition(level.playerCell, W);
+    const hex::DoubledPoint player = hex::toDoubled(playerAt.column, playerAt.row);
     const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
 
     mirrored_.x.assign(plain_.x.begin(), plain_.x.end());
@@ -322,8 +322,9 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransform
     }
     plain.width = W;
     plain.height = H;
-    plain.playerColumn = level.playerCell % W;
-    plain.playerRow = level.playerCell / W;
+    const hex::CellPosition playerAt = hex::cellPosition(level.playerCell, W);
+    plain.playerColumn = playerAt.column;
+    plain.playerRow = playerAt.row;
 
     LevelVariant& mirrored = mirroredVariant_;
     mirrored.cells.assign(plain.cells.begin(), plain.cells.end());

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "canonical/canonical_fields.h"
 #include "canonical/hex_grid.h"
 #include "canonical/hex_walk.h"
 #include "canonical/layout_transforms.h"

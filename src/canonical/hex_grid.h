@@ -4,8 +4,10 @@
 // all take their geometry from here.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace krovane::hex {
 
@@ -13,6 +15,16 @@ namespace krovane::hex {
 // from 0 at the top, and odd rows lie half a cell right of even rows.
 constexpr std::int32_t cellIndex(std::int32_t column, std::int32_t row, std::int32_t width) {
     return row * width + column;
+}
+
+// Column and row of cell index i in a grid of width W.
+struct CellPosition {
+    std::int32_t column;
+    std::int32_t row;
+};
+
+constexpr CellPosition cellPosition(std::int32_t index, std::int32_t width) {
+    return {index % width, index / width};
 }
 
 constexpr std::int32_t rowParity(std::int32_t row) {
@@ -30,6 +42,32 @@ constexpr std::array<std::int32_t, 6> neighbours(std::int32_t i, std::int32_t pa
             i + width + parity - 1,
             i - width + parity,
             i + width + parity};
+}
+
+// A grid inside a frame of one fill code: two rows on top (an even shift
+// keeps every row's parity, so every cell keeps its neighbours), one below
+// and one column on each side, so that a walk never leaves the grid.
+inline constexpr std::int32_t FRAME_ROWS = 3;
+inline constexpr std::int32_t FRAME_COLUMNS = 2;
+
+// Where cell i of a grid of width W lies in the framed grid.
+constexpr std::int32_t framedCell(std::int32_t index, std::int32_t width) {
+    const CellPosition at = cellPosition(index, width);
+    return cellIndex(at.column + 1, at.row + 2, width + FRAME_COLUMNS);
+}
+
+// The W x H `cells` framed with `fill`.
+inline std::vector<std::uint8_t> frameGrid(const std::vector<std::uint8_t>& cells,
+                                           std::int32_t width, std::int32_t height,
+                                           std::uint8_t fill) {
+    const auto framedWidth = static_cast<std::size_t>(width + FRAME_COLUMNS);
+    std::vector<std::uint8_t> framed(framedWidth * static_cast<std::size_t>(height + FRAME_ROWS),
+                                     fill);
+    for (std::int32_t r = 0; r < height; ++r) {
+        std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(r) * width, width,
+                    framed.begin() + static_cast<std::ptrdiff_t>(framedCell(r * width, width)));
+    }
+    return framed;
 }
 
 // A cell in doubled coordinates: x counts half cells (odd rows start one

@@ -17,7 +17,7 @@ namespace krovane {
 template <HexWalk::Boxes boxes>
 bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
     // Terrain 0 is open; with boxes blocking, the box bit must be clear too.
-    constexpr CellCode blocking = boxes == Boxes::Block ? 0x3F : TERRAIN_MASK;
+    constexpr CellCode blocking = boxes == Boxes::Block ? (TERRAIN_MASK | BOX_BIT) : TERRAIN_MASK;
     const std::int32_t listed = workList_[static_cast<std::size_t>(slot)];
     const std::int32_t i = listed >> 1;
     const std::int32_t p = listed & 1;
@@ -97,7 +97,7 @@ namespace {
 std::uint64_t openMask(const CellCode* cells, std::int32_t width) {
     std::uint64_t mask = 0;
     for (std::int32_t c = 0; c < width; ++c) {
-        mask |= std::uint64_t{(cells[c] & TERRAIN_MASK) == 0} << c;
+        mask |= std::uint64_t{isOpen(cells[c])} << c;
     }
     return mask;
 }
@@ -130,8 +130,7 @@ bool HexWalk::floodAreaRows(const Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     if (W < 3 || W > 64 || H < 3 || level.playerCell < 0) return false;
-    const std::int32_t playerRow = level.playerCell / W;
-    const std::int32_t playerColumn = level.playerCell % W;
+    const auto [playerColumn, playerRow] = hex::cellPosition(level.playerCell, W);
     if (playerRow < 1 || playerRow > H - 2 || playerColumn < 1 || playerColumn > W - 2) {
         return false;
     }

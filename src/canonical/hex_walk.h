@@ -16,11 +16,6 @@ namespace krovane {
 // Written into walk copies for every listed cell; never occurs in a level.
 inline constexpr CellCode MARK_VISITED = 29;
 
-// Floor and goal cells are free; boxes, every wall code and marks are not.
-inline bool isFreeCell(CellCode c) {
-    return (c & 0x3F) == 0;
-}
-
 class HexWalk {
   public:
     // A copy of the level's cells in which every cell of the player's area

@@ -7,14 +7,6 @@
 
 namespace krovane {
 
-namespace {
-
-inline bool isWall(CellCode c) {
-    return (c & TERRAIN_MASK) != 0;
-}
-
-}  // namespace
-
 // The grid's own turn, placed one column right: the rule the table has
 // always used, exact for every cell of a grid.
 RotatedCell rotatedCell(std::int32_t column, std::int32_t row) {

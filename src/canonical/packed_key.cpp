@@ -16,9 +16,9 @@ namespace {
 constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
     std::array<std::uint8_t, 256> codes{};
     for (int b = 0; b < 256; ++b) {
-        std::uint8_t code =
-            (b & TERRAIN_MASK) != 0 ? KEY_WALL : ((b & BOX_BIT) != 0 ? KEY_BOX : KEY_FLOOR);
-        if ((b & GOAL_BIT) != 0) code += 2;
+        const auto cell = static_cast<CellCode>(b);
+        std::uint8_t code = isWall(cell) ? KEY_WALL : (hasBox(cell) ? KEY_BOX : KEY_FLOOR);
+        if (hasGoal(cell)) code += 2;
         codes[static_cast<std::size_t>(b)] = code;
     }
     return codes;

@@ -1,11 +1,9 @@
 // One parsed level: its bordered hexagonal grid, the player's start cell, the
-// lines it came from, its metadata and, once computed, its canonical form.
-// The level owns its cells and its canonical form.
+// lines it came from and its metadata. The level owns its cells.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,31 +24,25 @@ inline constexpr CellCode TERRAIN_MASK = 0x1F;
 inline constexpr CellCode BOX_BIT = 0x20;
 inline constexpr CellCode GOAL_BIT = 0x40;
 
-// A key that may be absent: a null pointer means "none", which differs from a
-// present key of any length.
-using KeyBuffer = std::unique_ptr<std::uint8_t[]>;
-
-// A canonical form's fields besides its key bytes: the chosen orientation's
-// size and the player's cell in it, which of the twelve orientations it is,
-// and the key's length. Shared by the form a level owns and the form an
-// index entry holds (index/entry_store.h), which differ only in who keeps
-// the key bytes.
-struct CanonicalFields {
-    std::int32_t canonicalWidth = 0;
-    std::int32_t canonicalHeight = 0;
-    // Row * canonicalWidth + column in the chosen orientation.
-    std::int32_t canonicalPlayerCell = 0;
-    // 0-5 turns, plus 8 when mirrored.
-    std::int32_t variantCode = 0;
-    std::int32_t keyLength = 0;
-};
-
-// The canonical form of a level (computed in canonical/canonical_form.h):
-// the packed key of its chosen orientation with the fields above. Levels
-// that are the same puzzle have equal keys and sizes.
-struct CanonicalForm : CanonicalFields {
-    KeyBuffer keyBytes;
-};
+// What a cell holds, asked in one way everywhere. A cell is a wall of any
+// code or open ground; an open cell may hold a box and a goal (a wall may
+// carry the goal bit too, as CELL_OUTSIDE does).
+constexpr bool isWall(CellCode c) {
+    return (c & TERRAIN_MASK) != 0;
+}
+constexpr bool isOpen(CellCode c) {
+    return (c & TERRAIN_MASK) == 0;
+}
+constexpr bool hasBox(CellCode c) {
+    return (c & BOX_BIT) != 0;
+}
+constexpr bool hasGoal(CellCode c) {
+    return (c & GOAL_BIT) != 0;
+}
+// Where the player may step: open and without a box.
+constexpr bool isFreeCell(CellCode c) {
+    return (c & (TERRAIN_MASK | BOX_BIT)) == 0;
+}
 
 class Level {
   public:
@@ -73,9 +65,6 @@ class Level {
     std::string author;
     std::string title;
     std::vector<CellCode> cells;
-    // Empty until computed, and again once handed to an index entry; also
-    // empty for a level that has none (no player inside the border).
-    std::optional<CanonicalForm> canonicalForm;
 };
 
 // Copies the grid fields, the level number and the mouse flag; nothing else.

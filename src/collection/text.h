@@ -1,5 +1,5 @@
-// Byte-string helpers of the collection format: ASCII-only case folding and
-// the trimming rules of key lines and level rows.
+// Byte-string helpers: ASCII-only case folding and the trimming rules of key
+// lines and level rows, and printf into a growing text for the reports.
 #pragma once
 
 #include <string>
@@ -12,5 +12,8 @@ void toUpperAscii(std::string& text);
 void trimRight(std::string& text);
 // Removes leading spaces and tabs.
 void trimLeft(std::string& text);
+
+// printf appended to a text.
+[[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...);
 
 }  // namespace krovane

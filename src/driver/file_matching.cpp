@@ -1,8 +1,7 @@
 #include "driver/file_matching.h"
 
-#include "collection/collection_parser.h"
-#include "driver/player_equivalence.h"
-#include "driver/report.h"
+#include "collection/text.h"
+#include "driver/same_puzzle.h"
 #include "platform/path_syntax.h"
 
 namespace krovane {
@@ -15,20 +14,21 @@ using Number = long long;
 // the cells its player reaches, worked out for the first candidate that
 // stands elsewhere.
 struct LevelReport {
-    LevelReport(std::string& text, const Level& level, const IndexEntry& entry, std::int64_t slot,
-                CanonicalWorkspace& workspace, bool printed)
-        : text(text), entry(entry), slot(slot), reach(level, entry, workspace), printed(printed) {}
+    LevelReport(std::string& text, const PreparedLevel& prepared, HexWalk& walk)
+        : text(text),
+          entry(*prepared.entry()),
+          reach(entry.form, prepared.cells(), walk),
+          printed(prepared.printed) {}
 
     std::string& text;
     const IndexEntry& entry;
-    std::int64_t slot;
     PlayerReach reach;
     bool printed = false;
 };
 
 void writeMatchLine(LevelReport& r, const IndexEntry& other) {
     if (!r.printed) {
-        appendFormat(r.text, "%10lld (%5lld -%5lld)", static_cast<Number>(r.slot),
+        appendFormat(r.text, "%10lld (%5lld -%5lld)", static_cast<Number>(r.entry.levelNumber),
                      static_cast<Number>(r.entry.firstLine), static_cast<Number>(r.entry.lastLine));
     } else {
         appendFormat(r.text, "%25s", "");
@@ -44,8 +44,9 @@ void writeMatchLine(LevelReport& r, const IndexEntry& other) {
 }
 
 bool confirmed(LevelReport& r, const IndexEntry& other) {
-    return other.form.canonicalPlayerCell == r.entry.form.canonicalPlayerCell ||
-           r.reach.reaches(other);
+    return comparePuzzles(r.entry.form, other.form, [&r, &other] {
+               return r.reach.reaches(other.form);
+           }) == PuzzleDifference::None;
 }
 
 // Reports the confirmed matches among the reference entries equal to
@@ -64,7 +65,7 @@ void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
 }
 
 // The file's own earlier levels give one match at most: the nearest.
-void searchFileIndex(const FileIndex& index, LevelReport& r) {
+void searchFileIndex(const OwnLevelIndex& index, LevelReport& r) {
     index.visitEqual(r.entry, [&r](const IndexEntry& other) {
         if (!confirmed(r, other)) return false;
         writeMatchLine(r, other);
@@ -74,60 +75,50 @@ void searchFileIndex(const FileIndex& index, LevelReport& r) {
 
 }  // namespace
 
-void buildEntry(PreparedLevel& prepared) {
-    Level& level = *prepared.level;
-    if (level.canonicalForm) prepared.form = std::move(*level.canonicalForm);
-    level.canonicalForm.reset();
-    IndexEntry& entry = prepared.entry.emplace();
-    entry.form = borrowForm(prepared.form);
-    entry.firstLine = level.firstLine;
-    entry.lastLine = level.lastLine;
-    entry.levelNumber = level.levelNumber;
-}
-
 void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
                   const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
-    Level& level = *prepared.level;
-    if (level.tooLarge || level.playerCell < 0) {
+    const Level& level = prepared.level();
+    if (prepared.invalid()) {
         appendFormat(prepared.text, "Invalid level %lld (%s) lines %lld - %lld\n",
                      static_cast<Number>(level.levelNumber),
                      level.tooLarge ? "too large" : "no person",
                      static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
         return;
     }
-    level.canonicalForm = workspace.computeCanonicalForm(level);
-    buildEntry(prepared);
+    // Checked levels keep their canonical cells: the main thread walks them
+    // when an earlier level of the file has the player elsewhere.
+    prepared.prepare(workspace, settings.checkPhase);
     if (!settings.checkPhase) return;
     // Reference matches follow the -* option.
-    LevelReport r(prepared.text, level, *prepared.entry, level.levelNumber, workspace, false);
+    LevelReport r(prepared.text, prepared, workspace.walk());
     searchIndex(globalIndex, r, settings.showAllMatches);
     prepared.printed = r.printed;
 }
 
-FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings)
-    : path_(path), settings_(settings), fileIndex_(settings.sortedFileIndex) {
+FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings,
+                         std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk)
+    : path_(path), settings_(settings), fileIndex_(std::move(fileIndex)), walk_(walk) {
     if (!settings.checkPhase)
         name_ = report_.referenceEntries.keepName(platform::referenceName(path));
 }
 
-void FileMatcher::addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
+void FileMatcher::addLevel(const PreparedLevel& prepared) {
     std::string& text = report_.text;
     text += prepared.text;
-    if (!prepared.entry) return;
+    const IndexEntry* entry = prepared.entry();
+    if (entry == nullptr) return;
     if (!settings_.checkPhase) {
-        report_.referenceEntries.add(*prepared.entry, name_);
+        report_.referenceEntries.add(*entry, name_);
         return;
     }
-    const Level& level = *prepared.level;
-    const IndexEntry& entry = *prepared.entry;
-    LevelReport r(text, level, entry, level.levelNumber, workspace, prepared.printed);
-    searchFileIndex(fileIndex_, r);
+    LevelReport r(text, prepared, walk_);
+    searchFileIndex(*fileIndex_, r);
     if (!r.printed && settings_.showUniqueLevels) {
         appendFormat(text, "  ***%5lld (%5lld -%5lld) is unique\n",
-                     static_cast<Number>(level.levelNumber), static_cast<Number>(entry.firstLine),
-                     static_cast<Number>(entry.lastLine));
+                     static_cast<Number>(entry->levelNumber), static_cast<Number>(entry->firstLine),
+                     static_cast<Number>(entry->lastLine));
     }
-    fileIndex_.insertEntry(*prepared.entry);
+    fileIndex_->insertEntry(*entry);
     if (text.size() >= settings_.spillBytes) report_.spilled.spill(text);
 }
 
@@ -156,27 +147,6 @@ std::string FileReport::wholeText() const {
     std::string whole = head;
     spilled.replay([&whole](const char* bytes, std::size_t count) { whole.append(bytes, count); });
     return whole + text;
-}
-
-FileReport matchFile(const std::string& path, const MatchSettings& settings,
-                     const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
-    FileMatcher matcher(path, settings);
-    CollectionReader reader;
-    std::int64_t levelCount = 0;
-    if (reader.open(path)) {
-        std::vector<std::unique_ptr<Level>> batch;
-        while (reader.readLevels(batch, BATCH_LEVELS) > 0) {
-            for (std::unique_ptr<Level>& level : batch) {
-                PreparedLevel prepared;
-                prepared.level = std::move(level);
-                prepareLevel(prepared, settings, globalIndex, workspace);
-                matcher.addLevel(prepared, workspace);
-                ++levelCount;
-            }
-            batch.clear();
-        }
-    }
-    return matcher.finish(levelCount);
 }
 
 }  // namespace krovane

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "canonical/canonical_form.h"
+#include "canonical/hex_walk.h"
 #include "collection/level.h"
+#include "driver/prepared_level.h"
 #include "index/file_index.h"
 #include "index/level_index.h"
 
@@ -28,8 +30,6 @@ struct MatchSettings {
     bool checkPhase = false;
     bool showAllMatches = false;
     bool showUniqueLevels = false;
-    // The file's own index as the sorted reference structure, for comparisons.
-    bool sortedFileIndex = false;
     // Report text a file holds in memory before it goes to a temporary file.
     std::size_t spillBytes = std::size_t{16} << 20;
 };
@@ -81,40 +81,23 @@ struct FileReport {
     std::string wholeText() const;
 };
 
-// One level on its way through the matcher.
-struct PreparedLevel {
-    std::unique_ptr<Level> level;
-    // The level's canonical form, moved out of the level; it keeps the key
-    // bytes the entry points to.
-    CanonicalForm form;
-    // None for a level without a player or too large to build.
-    std::optional<IndexEntry> entry;
-    // Its report lines so far: the invalid-level line, or its matches in the
-    // reference index.
-    std::string text;
-    bool printed = false;  // whether `text` holds a match line
-    // For library audits: the smallest canonical cell the player can walk
-    // to, which names the player's region of the canonical grid.
-    std::int32_t playerRegion = -1;
-};
-
-// Moves the level's canonical form into `prepared`, which keeps its key
-// bytes, and builds the level's entry on it. A level whose player stands
-// outside the border's inner ring has no form; its entry keeps an empty
-// one, as such levels always have.
-void buildEntry(PreparedLevel& prepared);
-
-// Reads only `globalIndex`, which must not change meanwhile.
+// Everything about one level that depends on it alone, on any thread: the
+// invalid-level line, or its canonical form and entry, and in the check
+// phase its matches in `globalIndex` (which must not change meanwhile) and
+// the canonical cells the main thread may walk.
 void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
                   const LevelIndex& globalIndex, CanonicalWorkspace& workspace);
 
 // The part of matching one file that follows the file's order.
 class FileMatcher {
   public:
-    FileMatcher(const std::string& path, const MatchSettings& settings);
+    // `fileIndex` keeps the file's own levels; `walk` is the calling
+    // thread's, for the walks between players.
+    FileMatcher(const std::string& path, const MatchSettings& settings,
+                std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk);
 
     // The next level of the file, prepared.
-    void addLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace);
+    void addLevel(const PreparedLevel& prepared);
     // The file's report, headed by its path and number of levels.
     FileReport finish(std::int64_t levelCount);
 
@@ -123,18 +106,9 @@ class FileMatcher {
     MatchSettings settings_;
     // The file's path below "Collections", kept by the report's entries.
     const std::string* name_ = nullptr;
-    FileIndex fileIndex_;
+    std::unique_ptr<OwnLevelIndex> fileIndex_;
+    HexWalk& walk_;
     FileReport report_;
 };
-
-// Levels read and prepared per batch, and the most cells a batch holds
-// unless one level alone has more. Fewer handovers between the threads
-// outweigh the few megabytes the batches in flight then take.
-inline constexpr std::size_t BATCH_LEVELS = 2048;
-inline constexpr std::size_t BATCH_CELLS = std::size_t{1} << 22;
-
-// The whole file on the calling thread.
-FileReport matchFile(const std::string& path, const MatchSettings& settings,
-                     const LevelIndex& globalIndex, CanonicalWorkspace& workspace);
 
 }  // namespace krovane

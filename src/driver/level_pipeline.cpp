@@ -1,6 +1,6 @@
 #include "driver/level_pipeline.h"
 
-#include "collection/collection_parser.h"
+#include <algorithm>
 
 namespace krovane {
 
@@ -12,11 +12,49 @@ constexpr std::size_t BATCHES_AHEAD_PER_WORKER = 4;
 
 }  // namespace
 
-LevelPipeline::LevelPipeline(const std::vector<const std::string*>& files, Prepare prepare,
-                             std::size_t workers)
-    : files_(files), prepare_(std::move(prepare)), window_(workers * BATCHES_AHEAD_PER_WORKER) {
+unsigned workerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : std::min(cores, MAX_WORKERS);
+}
+
+bool LevelSource::next(Batch& batch) {
+    if (file_ >= files_.size()) return false;
+    if (!open_) {
+        open_ = true;
+        reader_.emplace();
+        more_ = reader_->open(files_[file_]);
+        levelCount_ = 0;
+    }
+    batch.levels.clear();
+    batch.file = file_;
+    batch.prepared = false;
+    std::size_t cells = 0;
+    while (more_ && batch.levels.size() < BATCH_LEVELS && cells < BATCH_CELLS) {
+        more_ = reader_->readLevels(read_, 1) > 0;
+        for (std::unique_ptr<Level>& level : read_) {
+            cells += level->cells.size();
+            batch.levels.emplace_back(std::move(level));
+        }
+        read_.clear();
+    }
+    levelCount_ += static_cast<std::int64_t>(batch.levels.size());
+    batch.lastOfFile = !more_;
+    batch.levelCount = levelCount_;
+    if (!more_) {
+        open_ = false;
+        reader_.reset();
+        ++file_;
+    }
+    return true;
+}
+
+LevelPipeline::LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers)
+    : source_(std::move(files)),
+      prepare_(std::move(prepare)),
+      window_(std::size_t{workers} * BATCHES_AHEAD_PER_WORKER) {
+    if (workers == 0) return;
     threads_.emplace_back([this] { read(); });
-    for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 
 LevelPipeline::~LevelPipeline() {
@@ -30,6 +68,14 @@ LevelPipeline::~LevelPipeline() {
 }
 
 Batch LevelPipeline::take() {
+    if (threads_.empty()) {
+        Batch batch;
+        if (source_.next(batch)) {
+            for (PreparedLevel& level : batch.levels) prepare_(level, workspace_);
+            batch.prepared = true;
+        }
+        return batch;
+    }
     std::unique_lock lock(mutex_);
     frontPrepared_.wait(lock, [&] { return !batches_.empty() && batches_.front().prepared; });
     Batch batch = std::move(batches_.front());
@@ -52,28 +98,8 @@ bool LevelPipeline::push(Batch batch) {
 }
 
 void LevelPipeline::read() {
-    std::vector<std::unique_ptr<Level>> levels;
-    for (const std::string* path : files_) {
-        CollectionReader reader;
-        std::int64_t levelCount = 0;
-        bool more = reader.open(*path);
-        do {
-            Batch batch;
-            std::size_t cells = 0;
-            while (more && batch.levels.size() < BATCH_LEVELS && cells < BATCH_CELLS) {
-                more = reader.readLevels(levels, 1) > 0;
-                for (std::unique_ptr<Level>& level : levels) {
-                    cells += level->cells.size();
-                    batch.levels.push_back(
-                        PreparedLevel{std::move(level), {}, std::nullopt, {}, false});
-                }
-                levels.clear();
-            }
-            levelCount += static_cast<std::int64_t>(batch.levels.size());
-            batch.lastOfFile = !more;
-            batch.levelCount = levelCount;
-            if (!push(std::move(batch))) return;
-        } while (more);
+    for (Batch batch; source_.next(batch); batch = Batch()) {
+        if (!push(std::move(batch))) return;
     }
 }
 

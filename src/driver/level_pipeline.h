@@ -1,7 +1,9 @@
-// Reads the levels of a walk's files in order, a batch at a time, on one
-// thread, prepares them on worker threads (each with its own canonical
-// workspace) and hands the batches back in order. Memory stays bounded
-// whatever the size of a file: only a few batches per worker are held.
+// Reads the levels of a list of files in order, a batch at a time, prepares
+// them (each worker with its own canonical workspace) and hands the batches
+// back in order. With workers, one thread reads and the workers prepare
+// while the caller takes; in serial mode the caller's own thread reads and
+// prepares each batch as it takes it. Memory stays bounded whatever the size
+// of a file: only a few batches per worker are held.
 #pragma once
 
 #include <condition_variable>
@@ -9,37 +11,76 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "canonical/canonical_form.h"
-#include "driver/file_matching.h"
+#include "collection/collection_parser.h"
+#include "driver/prepared_level.h"
 
 namespace krovane {
 
+// Levels read and prepared per batch, and the most cells a batch holds
+// unless one level alone has more. Fewer handovers between the threads
+// outweigh the few megabytes the batches in flight then take.
+inline constexpr std::size_t BATCH_LEVELS = 2048;
+inline constexpr std::size_t BATCH_CELLS = std::size_t{1} << 22;
+
+// The most threads that prepare levels; more only add contention.
+inline constexpr unsigned MAX_WORKERS = 16;
+
+// Worker threads for this machine: one per core, at most MAX_WORKERS, and
+// none on a single core, where the taking thread does everything. The only
+// place the core count is read.
+unsigned workerCount();
+
 // Consecutive levels of one file. The last batch of a file carries the
-// file's number of levels; a file without levels has one empty batch.
+// file's number of levels; a file without levels (or that cannot be read)
+// has one empty batch.
 struct Batch {
     std::vector<PreparedLevel> levels;
+    std::size_t file = 0;  // index into the source's files
     bool lastOfFile = false;
     std::int64_t levelCount = 0;
     bool prepared = false;
 };
 
+// The levels of files, in file order, a batch at a time.
+class LevelSource {
+  public:
+    explicit LevelSource(std::vector<std::string> files) : files_(std::move(files)) {}
+
+    // The next batch; false once every file has given its last batch.
+    bool next(Batch& batch);
+
+  private:
+    std::vector<std::string> files_;
+    std::size_t file_ = 0;
+    bool open_ = false;
+    bool more_ = false;
+    std::int64_t levelCount_ = 0;
+    // A fresh reader per file.
+    std::optional<CollectionReader> reader_;
+    std::vector<std::unique_ptr<Level>> read_;
+};
+
 class LevelPipeline {
   public:
-    // What a worker does to each level; it must touch nothing shared that
-    // the caller changes meanwhile.
+    // What is done to each level; on workers it must touch nothing shared
+    // that the caller changes meanwhile.
     using Prepare = std::function<void(PreparedLevel&, CanonicalWorkspace&)>;
 
-    LevelPipeline(const std::vector<const std::string*>& files, Prepare prepare,
-                  std::size_t workers);
+    // `workers` threads prepare levels; 0 prepares them on the caller's
+    // thread in take().
+    LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers);
     ~LevelPipeline();
     LevelPipeline(const LevelPipeline&) = delete;
     LevelPipeline& operator=(const LevelPipeline&) = delete;
 
-    // The next batch in walk order, once prepared.
+    // The next batch in file order, prepared. Only as many calls as there
+    // are batches: one or more per file.
     Batch take();
 
   private:
@@ -47,9 +88,11 @@ class LevelPipeline {
     void read();
     void work();
 
-    const std::vector<const std::string*>& files_;
+    LevelSource source_;
     const Prepare prepare_;
     const std::size_t window_;
+    // Serial mode's workspace.
+    CanonicalWorkspace workspace_;
     std::deque<Batch> batches_;
     // batches_[0, nextToPrepare_) are taken by workers or prepared.
     std::size_t nextToPrepare_ = 0;

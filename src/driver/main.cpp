@@ -1,5 +1,13 @@
-#include "driver/program_entry.h"
+#include <string>
+#include <vector>
+
+#include "driver/level_pipeline.h"
+#include "driver/report_sink.h"
+#include "driver/run.h"
 
 int main(int argc, char** argv) {
-    return krovane::runKrovane(argc, argv);
+    krovane::StandardStreams streams;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    krovane::runKrovane(arguments, streams, krovane::workerCount());
+    return streams.finish();
 }

@@ -11,13 +11,16 @@
 
 namespace krovane {
 
-// One step of a walk, in walk order: a progress or error message for
-// standard error, or a regular file to process.
+// One step of a walk, in walk order: a path that names nothing, a path
+// whose entries are being listed, or a regular file to process.
 struct WalkEvent {
-    enum class Kind { Message, File };
+    enum class Kind { MissingPath, Processing, File };
     Kind kind;
-    std::string text;  // the message, or the file's joined path
+    std::string path;  // the argument or pattern; the file's joined path
 };
+
+// The standard-error line of a MissingPath or Processing event.
+std::string walkMessage(const WalkEvent& event);
 
 class PathWalker {
   public:

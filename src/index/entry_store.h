@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "collection/level.h"
+#include "canonical/canonical_fields.h"
 
 namespace krovane {
 
@@ -21,7 +21,10 @@ struct EntryForm : CanonicalFields {
 };
 
 // The form's fields, its key bytes borrowed: `form` must outlive the result.
+// The bytes live on the heap, so moving the form leaves them in place; a
+// temporary form would not outlive the statement, so it cannot be lent.
 EntryForm borrowForm(const CanonicalForm& form);
+EntryForm borrowForm(const CanonicalForm&& form) = delete;
 
 struct IndexEntry {
     EntryForm form;

@@ -40,12 +40,16 @@ void FileIndex::growGroups() {
     }
 }
 
-void FileIndex::insertEntry(const IndexEntry& entry) {
-    if (sortedReference_) {
-        sorted_.insertEntry(entry);
-        return;
+void FileIndex::visitEqual(const IndexEntry& probe, const Visit& visit) const {
+    if (groups_.empty()) return;
+    for (std::size_t i = groups_[findGroup(probe, layoutHash(probe))].newest; i != NONE;
+         i = slots_[i].older) {
+        if (visit(*slots_[i].entry)) return;
     }
-    const IndexEntry* stored = store_.add(entry, entry.collectionName);
+}
+
+void FileIndex::insertEntry(const IndexEntry& entry) {
+    const IndexEntry* stored = store_.add(entry, nullptr);
     const std::size_t slot = slots_.size();
     slots_.push_back({stored, NONE});
     if (2 * (groupCount_ + 1) > groups_.size()) growGroups();

@@ -1,17 +1,10 @@
-// The earlier levels of one checked file, grouped by canonical layout: a
-// lookup yields the entries equal to a level, nearest preceding first, and
-// both lookup and insertion take constant time on average, so a file of
-// millions of levels is matched in linear time. It keeps its entries in a
-// store of its own.
-//
-// It must answer exactly as a LevelIndex filled one entry at a time does
-// (equal entries newest first); the run compares the two on generated files
-// (e2e.deferred-order-matches-insertion, through krovane-straight), and
-// `sortedReference` makes it that LevelIndex.
+// A checked file's own earlier levels: the interface the matcher asks, and
+// the run's flat hash table behind it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,33 +12,33 @@
 
 namespace krovane {
 
-class FileIndex {
+// The earlier levels of one checked file, asked as the matcher asks them:
+// the entries equal to a level, nearest preceding first. FileIndex is the
+// run's own; tests hand the run a LevelIndex filled one entry at a time to
+// compare (tests/driver/literal_filing.h).
+class OwnLevelIndex {
   public:
-    explicit FileIndex(bool sortedReference = false) : sortedReference_(sortedReference) {}
+    using Visit = std::function<bool(const IndexEntry&)>;
 
-    // Stores a copy of the entry, key bytes included; its collection name,
-    // if any, must outlive the index.
-    void insertEntry(const IndexEntry& entry);
-
+    virtual ~OwnLevelIndex() = default;
+    // Stores a copy of the entry, key bytes included. Levels of checked
+    // files have no collection name, so none is kept.
+    virtual void insertEntry(const IndexEntry& entry) = 0;
     // Calls `visit` with each entry equal to `probe`, newest first, until it
     // returns true.
-    template <typename Visit>
-    void visitEqual(const IndexEntry& probe, Visit visit) const {
-        if (sortedReference_) {
-            std::uint32_t position = 0;
-            for (const IndexEntry* other = sorted_.findEntry(probe, &position);
-                 other != nullptr && compareEntries(*other, probe) == 0;
-                 other = sorted_.entryAt(++position)) {
-                if (visit(*other)) return;
-            }
-            return;
-        }
-        if (groups_.empty()) return;
-        for (std::size_t i = groups_[findGroup(probe, layoutHash(probe))].newest; i != NONE;
-             i = slots_[i].older) {
-            if (visit(*slots_[i].entry)) return;
-        }
-    }
+    virtual void visitEqual(const IndexEntry& probe, const Visit& visit) const = 0;
+};
+
+// The file's levels grouped by canonical layout: both lookup and insertion
+// take constant time on average, so a file of millions of levels is matched
+// in linear time. It keeps its entries in a store of its own. It must answer
+// exactly as a LevelIndex filled one entry at a time
+// (tests/index/file_index_test.cpp, and e2e.deferred-order-matches-insertion
+// through krovane-straight).
+class FileIndex final : public OwnLevelIndex {
+  public:
+    void insertEntry(const IndexEntry& entry) override;
+    void visitEqual(const IndexEntry& probe, const Visit& visit) const override;
 
   private:
     static constexpr std::size_t NONE = ~std::size_t{0};
@@ -69,12 +62,10 @@ class FileIndex {
     std::size_t findGroup(const IndexEntry& probe, std::uint64_t hash) const;
     void growGroups();
 
-    bool sortedReference_;
     EntryStore store_;
     std::vector<Slot> slots_;
     std::vector<Group> groups_;
     std::size_t groupCount_ = 0;
-    LevelIndex sorted_;
 };
 
 }  // namespace krovane

@@ -80,10 +80,10 @@ struct SortItem {
 // this one serial step gets both cores. Returns where the second sorted run
 // starts (the end when there is one run).
 template <typename Before>
-std::size_t sortInRuns(std::vector<SortItem>& items, const Before& before) {
+std::size_t sortInRuns(std::vector<SortItem>& items, const Before& before, unsigned threads) {
     constexpr std::size_t SPLIT_FROM = std::size_t{1} << 16;
     const std::size_t n = items.size();
-    if (n >= SPLIT_FROM && std::thread::hardware_concurrency() > 1) {
+    if (n >= SPLIT_FROM && threads > 1) {
         const auto middle = items.begin() + static_cast<std::ptrdiff_t>(n / 2);
         try {
             std::thread first(
@@ -101,7 +101,7 @@ std::size_t sortInRuns(std::vector<SortItem>& items, const Before& before) {
 
 }  // namespace
 
-void LevelIndex::finishPending() {
+void LevelIndex::finishPending(unsigned threads) {
     const std::size_t stored = store_.size();
     if (pendingFrom_ == stored) return;
     const std::size_t pendingCount = stored - pendingFrom_;
@@ -128,7 +128,7 @@ void LevelIndex::finishPending() {
         if (byKey != 0) return byKey < 0;
         return a.stored > b.stored;
     };
-    const std::size_t secondRun = sortInRuns(order, before);
+    const std::size_t secondRun = sortInRuns(order, before, threads);
     pendingFrom_ = stored;
 
     // The held records, already in order and all older, are merged in

@@ -38,9 +38,10 @@ class LevelIndex {
     // For an index that is not searched while it is filled: entries wait
     // unsorted until finishPending (or the next insertEntry), which puts
     // them in exactly the order inserting them one by one would have given,
-    // in O(n log n).
+    // in O(n log n). With `threads` above one, a long list is sorted in two
+    // halves at once.
     void appendPending(const IndexEntry& entry);
-    void finishPending();
+    void finishPending(unsigned threads = 1);
 
     // Keeps a collection name for entries of this index to point to.
     const std::string* keepName(const std::string& name) { return store_.keepName(name); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace krovane::platform {
@@ -39,6 +40,11 @@ struct DirectoryListing {
     // (a wildcard or a trailing separator) rather than naming an entry.
     std::optional<DirectoryIdentity> listedDirectory;
 };
+
+// "." and "..", the directory itself and its parent.
+inline bool isDotName(std::string_view name) {
+    return name == "." || name == "..";
+}
 
 // The entries `path` names; `prefixLength` is its directoryPrefixLength.
 // Nothing when the enumeration fails: no such entry, no match, or a

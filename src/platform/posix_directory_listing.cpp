@@ -18,10 +18,6 @@ unsigned char foldCase(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
-bool isDotName(const std::string& name) {
-    return name == "." || name == "..";
-}
-
 // Names compared with a-z folded to A-Z, ties by bytes.
 bool listsBefore(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());

@@ -13,10 +13,6 @@ namespace krovane::platform {
 
 namespace {
 
-bool isDotName(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 std::optional<DirectoryIdentity> identityOf(const std::string& directory) {
     HANDLE handle = ::CreateFileA(directory.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -2,25 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/level_pipeline.h"
 #include "platform/path_syntax.h"
 #include "test_support.h"
 
 namespace krovane {
 namespace {
 
+// One file through the serial pipeline and the matcher, as a run does it.
+FileReport matchFile(const std::string& path, const MatchSettings& settings,
+                     const LevelIndex& globalIndex) {
+    HexWalk walk;
+    FileMatcher matcher(path, settings, std::make_unique<FileIndex>(), walk);
+    LevelPipeline pipeline(
+        {path},
+        [&](PreparedLevel& level, CanonicalWorkspace& workspace) {
+            prepareLevel(level, settings, globalIndex, workspace);
+        },
+        0);
+    for (;;) {
+        const Batch batch = pipeline.take();
+        for (const PreparedLevel& level : batch.levels) matcher.addLevel(level);
+        if (batch.lastOfFile) return matcher.finish(batch.levelCount);
+    }
+}
+
 TEST(FileMatching, AFileGoneOrUnreadableReportsNoLevels) {
     // A file removed after the walk listed it, or a path that is no regular
     // file, is reported like an empty file.
     testing::TempDir dir;
     LevelIndex globalIndex;
-    CanonicalWorkspace workspace;
     for (bool checkPhase : {false, true}) {
         MatchSettings settings{checkPhase, false, true};
         const std::string missing = (dir.path() / "gone.hsb").string();
-        FileReport report = matchFile(missing, settings, globalIndex, workspace);
+        FileReport report = matchFile(missing, settings, globalIndex);
         EXPECT_EQ(report.wholeText(), "Reading " + missing + " (0 levels)\n");
         EXPECT_EQ(report.referenceEntries.size(), 0u);
-        report = matchFile(dir.path().string(), settings, globalIndex, workspace);
+        report = matchFile(dir.path().string(), settings, globalIndex);
         EXPECT_EQ(report.wholeText(), "Reading " + dir.path().string() + " (0 levels)\n");
     }
 }
@@ -30,8 +48,7 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     const std::string path = dir.write(
         "Collections/set.hsb", " # # # #\n# @ $ . #\n # # # #\n\n# . #\n\n # #\n# @ #\n # #\n");
     LevelIndex globalIndex;
-    CanonicalWorkspace workspace;
-    FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex, workspace);
+    FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex);
     EXPECT_EQ(report.wholeText(),
               "Reading " + path + " (3 levels)\nInvalid level 2 (no person) lines 5 - 5\n");
     ASSERT_EQ(report.referenceEntries.size(), 2u);
@@ -52,12 +69,11 @@ TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {
     levels += "# . #\n";
     const std::string path = dir.write("check.hsb", levels);
     LevelIndex globalIndex;
-    CanonicalWorkspace workspace;
     MatchSettings inMemory{true, false, true};
     MatchSettings spilled = inMemory;
     spilled.spillBytes = 100;
-    const FileReport whole = matchFile(path, inMemory, globalIndex, workspace);
-    const FileReport parts = matchFile(path, spilled, globalIndex, workspace);
+    const FileReport whole = matchFile(path, inMemory, globalIndex);
+    const FileReport parts = matchFile(path, spilled, globalIndex);
     EXPECT_LT(parts.text.size(), whole.text.size());
     EXPECT_EQ(parts.wholeText(), whole.wholeText());
     EXPECT_NE(whole.wholeText().find("Invalid level 61 (no person)"), std::string::npos);

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "index/sorted_own_index.h"
+
 namespace krovane {
 namespace {
 
@@ -32,14 +34,14 @@ Made make(std::mt19937& rng, std::int64_t number) {
 TEST(FileIndex, HashedAnswersAsTheSortedIndex) {
     std::mt19937 rng(3);
     FileIndex hashed;
-    FileIndex sorted(true);
+    testing::SortedOwnIndex sorted;
     std::vector<Made> levels;
     for (int i = 0; i < 5000; ++i) levels.push_back(make(rng, i));
     for (Made& made : levels) {
         made.entry.form.keyBytes = made.key.data();
         made.entry.form.keyLength = static_cast<std::int32_t>(made.key.size());
     }
-    const auto answers = [](const FileIndex& index, const IndexEntry& probe) {
+    const auto answers = [](const OwnLevelIndex& index, const IndexEntry& probe) {
         std::vector<std::int64_t> numbers;
         index.visitEqual(probe, [&numbers](const IndexEntry& other) {
             numbers.push_back(other.levelNumber);

@@ -169,7 +169,9 @@ TEST(LevelIndex, LongPendingListsSortAsOne) {
         entries.push_back(makeEntry(key, 1 + i % 2, 2, i));
         index.appendPending(*entries.back());
     }
-    index.finishPending();
+    // Two threads, whatever the machine has, so that the halves are sorted
+    // apart and merged.
+    index.finishPending(2);
     std::vector<int> expected(count);
     for (int i = 0; i < count; ++i) expected[static_cast<std::size_t>(i)] = i;
     std::stable_sort(expected.begin(), expected.end(), [&entries](int a, int b) {

@@ -1,13 +1,16 @@
 // The library audit: every group of two or more levels, across any number of
 // files, that the tool counts as the same puzzle. Levels are grouped by
 // their canonical layout and size and by the player's region in it, which
-// is exactly the tool's rule (equal layouts, and start cells that can reach
-// each other); the grouping sorts once, so it takes n log n time.
+// is exactly the tool's rule (comparePuzzles, with the region telling
+// whether one player reaches the other); the grouping sorts once, so it
+// takes n log n time.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "canonical/canonical_drawing.h"
 
 namespace krovane {
 
@@ -16,12 +19,16 @@ struct AuditMember {
     std::int64_t levelNumber = 0;
     std::int64_t firstLine = 0;
     std::int64_t lastLine = 0;
+    // The level in its canonical orientation, when the audit was asked to
+    // draw; empty otherwise.
+    CanonicalPicture picture;
 };
 
 struct LibraryAudit {
     std::vector<std::string> files;  // in walk order
     std::int64_t levelsRead = 0;
-    // Without a player or too large: counted, never grouped.
+    // Without a player, too large, or with the player outside the border's
+    // inner ring: counted, never grouped.
     std::int64_t invalidLevels = 0;
     // Groups in the order of their first member, members in walk order.
     std::vector<std::vector<AuditMember>> groups;
@@ -29,9 +36,13 @@ struct LibraryAudit {
     std::int64_t levelsInGroups() const;
 };
 
-// Reads every level of `files` (canonical forms on `workers` threads) and
-// groups them.
-LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers);
+// Reads every level of `files` (canonical forms on `workers` threads, 0 for
+// the calling thread alone) and groups them; with `draw`, every member keeps
+// its picture, for the page.
+LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw = false);
+
+// "3 files, 12 levels read (1 invalid), 2 groups, 5 levels in groups"
+std::string auditSummary(const LibraryAudit& audit);
 
 // One block per group, then the summary line.
 std::string formatAudit(const LibraryAudit& audit);

@@ -1,14 +1,10 @@
-#include "driver/audit_page.h"
+#include "audit/audit_page.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include "canonical/canonical_drawing.h"
-#include "canonical/canonical_form.h"
-#include "collection/collection_parser.h"
-#include "driver/file_matching.h"
-#include "driver/report.h"
+#include "collection/text.h"
 
 namespace krovane {
 
@@ -113,45 +109,12 @@ constexpr const char* STYLE =
 }  // namespace
 
 std::string auditPage(const LibraryAudit& audit) {
-    // The member levels of each file, drawn once each.
-    std::map<std::pair<std::size_t, std::int64_t>, CanonicalPicture> pictures;
-    std::map<std::size_t, std::vector<std::int64_t>> wanted;
-    for (const auto& group : audit.groups) {
-        for (const AuditMember& m : group) wanted[m.file].push_back(m.levelNumber);
-    }
-    CanonicalWorkspace workspace;
-    for (auto& [file, numbers] : wanted) {
-        std::sort(numbers.begin(), numbers.end());
-        CollectionReader reader;
-        if (!reader.open(audit.files[file])) continue;
-        std::vector<std::unique_ptr<Level>> batch;
-        std::size_t next = 0;
-        while (next < numbers.size() && reader.readLevels(batch, BATCH_LEVELS) > 0) {
-            for (auto& level : batch) {
-                if (next >= numbers.size() || level->levelNumber != numbers[next]) continue;
-                ++next;
-                std::vector<CellCode> cells;
-                const std::optional<CanonicalForm> form =
-                    workspace.computeCanonicalForm(*level, &cells);
-                if (form) pictures[{file, level->levelNumber}] = pictureCanonical(*form, cells);
-            }
-            batch.clear();
-        }
-    }
-
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
         "<title>Krovane library audit</title>\n<style>";
     page += STYLE;
     page += "</style>\n</head>\n<body>\n<h1>Krovane library audit</h1>\n";
-    appendFormat(page,
-                 "<p class=\"summary\">%llu files, %lld levels read (%lld invalid), %llu groups, "
-                 "%lld levels in groups</p>\n",
-                 static_cast<unsigned long long>(audit.files.size()),
-                 static_cast<long long>(audit.levelsRead),
-                 static_cast<long long>(audit.invalidLevels),
-                 static_cast<unsigned long long>(audit.groups.size()),
-                 static_cast<long long>(audit.levelsInGroups()));
+    page += "<p class=\"summary\">" + auditSummary(audit) + "</p>\n";
     std::size_t number = 0;
     for (const auto& group : audit.groups) {
         appendFormat(page, "<section>\n<h2>Group %llu: %llu levels, the same puzzle</h2>\n",
@@ -162,8 +125,7 @@ std::string auditPage(const LibraryAudit& audit) {
             const std::string name =
                 audit.files[m.file] + " level " + std::to_string(m.levelNumber);
             page += "<figure>";
-            const auto picture = pictures.find({m.file, m.levelNumber});
-            if (picture != pictures.end()) page += drawingSvg(picture->second, name);
+            if (!m.picture.tiles.empty()) page += drawingSvg(m.picture, name);
             appendFormat(page, "<figcaption>%s<br/>lines %lld - %lld</figcaption></figure>\n",
                          escapeHtml(name).c_str(), static_cast<long long>(m.firstLine),
                          static_cast<long long>(m.lastLine));

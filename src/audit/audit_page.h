@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "driver/library_audit.h"
+#include "audit/library_audit.h"
 
 namespace krovane {
 
-// Reads the member levels again from their files to draw them.
+// Draws the pictures the audit kept (auditLibrary with `draw`).
 std::string auditPage(const LibraryAudit& audit);
 
 }  // namespace krovane

@@ -1,16 +1,16 @@
-#include "driver/library_audit.h"
+#include "audit/library_audit.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <random>
 
+#include "audit/audit_page.h"
 #include "canonical/canonical_drawing.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
-#include "driver/audit_page.h"
-#include "driver/player_equivalence.h"
+#include "driver/same_puzzle.h"
 #include "hex_text.h"
 #include "test_support.h"
 
@@ -103,7 +103,7 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
             levels.push_back(std::move(level));
         }
     }
-    for (unsigned workers : {1u, 3u}) {
+    for (unsigned workers : {0u, 1u, 3u}) {
         const LibraryAudit audit = auditLibrary(files, workers);
         ASSERT_EQ(audit.levelsRead, static_cast<std::int64_t>(levels.size()));
         // The group of every level, or none.
@@ -215,7 +215,7 @@ TEST(LibraryAudit, PageDrawsEveryMemberCellByCell) {
     testing::TempDir dir;
     const std::string file =
         dir.write("lib & more.hsb", collectionText(library, 0, library.size()));
-    const LibraryAudit audit = auditLibrary({file}, 2);
+    const LibraryAudit audit = auditLibrary({file}, 2, true);
     ASSERT_FALSE(audit.groups.empty());
     const std::string page = auditPage(audit);
     EXPECT_TRUE(wellFormed(page));

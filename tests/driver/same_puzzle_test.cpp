@@ -1,4 +1,4 @@
-#include "driver/player_equivalence.h"
+#include "driver/same_puzzle.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,15 @@ namespace {
 struct Indexed {
     std::unique_ptr<Level> level;
     CanonicalForm form;
+    std::vector<CellCode> cells;
     IndexEntry entry;  // borrows the form's key
 };
 
-// A level with its canonical form and an entry for it, as the tool builds them.
+// A level with its canonical form, cells and an entry for it, as the tool
+// builds them.
 Indexed indexed(std::unique_ptr<Level> level) {
-    Indexed result{std::move(level), {}, {}};
-    result.form = computeCanonicalForm(*result.level).value();
+    Indexed result{std::move(level), {}, {}, {}};
+    result.form = computeCanonicalForm(*result.level, &result.cells).value();
     result.entry.form = borrowForm(result.form);
     return result;
 }
@@ -82,17 +84,17 @@ TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
             moved->playerCell = static_cast<std::int32_t>(cell);
             levels.push_back(indexed(std::move(moved)));
         }
-        // One workspace for every level, as a worker thread uses it.
-        CanonicalWorkspace workspace;
+        // One walk for every level, as a worker thread uses it.
+        HexWalk walk;
         for (Indexed& a : levels) {
-            PlayerReach reach(*a.level, a.entry, workspace);
+            PlayerReach reach(a.entry.form, a.cells, walk);
             for (const Indexed& b : levels) {
                 if (compareEntries(a.entry, b.entry) != 0 ||
                     a.entry.form.canonicalPlayerCell == b.entry.form.canonicalPlayerCell) {
                     continue;
                 }
                 bool expected = playersEquivalent(*a.level, a.entry, b.entry);
-                ASSERT_EQ(reach.reaches(b.entry), expected) << "round " << round;
+                ASSERT_EQ(reach.reaches(b.entry.form), expected) << "round " << round;
                 ++(expected ? reachable : cutOff);
             }
         }

@@ -1,25 +1,26 @@
-#include "driver/library_audit.h"
+#include "audit/library_audit.h"
 
 #include <algorithm>
 #include <memory>
 #include <tuple>
 
-#include "collection/collection_parser.h"
+#include "collection/text.h"
 #include "driver/level_pipeline.h"
-#include "driver/player_equivalence.h"
-#include "driver/report.h"
+#include "driver/same_puzzle.h"
+#include "index/level_index.h"
 
 namespace krovane {
 
 namespace {
 
-// One valid level: its entry (canonical form and lines), its region and
-// where it stands in the walk.
+// One valid level: its entry (canonical form and lines), its region, its
+// picture when drawn, and where it stands in the walk.
 struct AuditedLevel {
     const IndexEntry* entry = nullptr;  // kept by the audit's store
     std::int32_t region = -1;
     std::size_t file = 0;
     std::uint64_t order = 0;
+    CanonicalPicture picture;
 };
 
 // Same layout and size, then the region, then walk order.
@@ -31,18 +32,14 @@ bool auditsBefore(const AuditedLevel& a, const AuditedLevel& b) {
 }
 
 bool samePuzzle(const AuditedLevel& a, const AuditedLevel& b) {
-    return compareEntries(*a.entry, *b.entry) == 0 && a.region == b.region;
+    return comparePuzzles(a.entry->form, b.entry->form,
+                          [&a, &b] { return a.region == b.region; }) == PuzzleDifference::None;
 }
 
-void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
-    Level& level = *prepared.level;
-    if (level.tooLarge || level.playerCell < 0) return;
-    std::vector<CellCode> cells;
-    std::optional<CanonicalForm> form = workspace.computeCanonicalForm(level, &cells);
-    if (!form) return;
-    prepared.playerRegion = playerRegion(*form, cells, workspace.walk());
-    level.canonicalForm = std::move(form);
-    buildEntry(prepared);
+void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace, bool draw) {
+    if (prepared.invalid() || !prepared.prepare(workspace, true)) return;
+    prepared.playerRegion = playerRegion(prepared.form(), prepared.cells(), workspace.walk());
+    if (draw) prepared.picture = pictureCanonical(prepared.form(), prepared.cells());
 }
 
 }  // namespace
@@ -54,45 +51,30 @@ std::int64_t LibraryAudit::levelsInGroups() const {
     return count;
 }
 
-LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers) {
+LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw) {
     LibraryAudit audit;
     audit.files = std::move(files);
     std::vector<AuditedLevel> levels;
     EntryStore entries;
-    auto collect = [&](PreparedLevel& prepared, std::size_t file) {
-        ++audit.levelsRead;
-        if (!prepared.entry) {
-            ++audit.invalidLevels;
-            return;
-        }
-        levels.push_back({entries.add(*prepared.entry, nullptr), prepared.playerRegion, file,
-                          static_cast<std::uint64_t>(levels.size())});
-    };
-
-    std::vector<const std::string*> paths;
-    for (const std::string& file : audit.files) paths.push_back(&file);
-    if (workers <= 1) {
-        CanonicalWorkspace workspace;
-        for (std::size_t f = 0; f < paths.size(); ++f) {
-            CollectionReader reader;
-            std::vector<std::unique_ptr<Level>> batch;
-            if (!reader.open(*paths[f])) continue;
-            while (reader.readLevels(batch, BATCH_LEVELS) > 0) {
-                for (auto& level : batch) {
-                    PreparedLevel prepared{std::move(level), {}, std::nullopt, {}, false};
-                    prepareAuditLevel(prepared, workspace);
-                    collect(prepared, f);
-                }
-                batch.clear();
+    LevelPipeline pipeline(
+        audit.files,
+        [draw](PreparedLevel& prepared, CanonicalWorkspace& workspace) {
+            prepareAuditLevel(prepared, workspace, draw);
+        },
+        audit.files.empty() ? 0 : workers);
+    for (std::size_t f = 0; f < audit.files.size();) {
+        Batch batch = pipeline.take();
+        for (PreparedLevel& prepared : batch.levels) {
+            ++audit.levelsRead;
+            if (!prepared.hasForm()) {
+                ++audit.invalidLevels;
+                continue;
             }
+            levels.push_back({entries.add(*prepared.entry(), nullptr), prepared.playerRegion,
+                              batch.file, static_cast<std::uint64_t>(levels.size()),
+                              std::move(prepared.picture)});
         }
-    } else if (!paths.empty()) {
-        LevelPipeline pipeline(paths, prepareAuditLevel, workers);
-        for (std::size_t f = 0; f < paths.size();) {
-            Batch batch = pipeline.take();
-            for (PreparedLevel& prepared : batch.levels) collect(prepared, f);
-            if (batch.lastOfFile) ++f;
-        }
+        if (batch.lastOfFile) ++f;
     }
 
     std::sort(levels.begin(), levels.end(), auditsBefore);
@@ -103,8 +85,8 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers) {
             std::vector<AuditMember>& group = audit.groups.emplace_back();
             for (std::size_t i = begin; i < end; ++i) {
                 const IndexEntry& entry = *levels[i].entry;
-                group.push_back(
-                    {levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine});
+                group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
+                                 std::move(levels[i].picture)});
             }
         }
         begin = end;
@@ -118,6 +100,17 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers) {
                   return std::tie(x.file, x.levelNumber) < std::tie(y.file, y.levelNumber);
               });
     return audit;
+}
+
+std::string auditSummary(const LibraryAudit& audit) {
+    std::string text;
+    appendFormat(
+        text, "%llu files, %lld levels read (%lld invalid), %llu groups, %lld levels in groups",
+        static_cast<unsigned long long>(audit.files.size()),
+        static_cast<long long>(audit.levelsRead), static_cast<long long>(audit.invalidLevels),
+        static_cast<unsigned long long>(audit.groups.size()),
+        static_cast<long long>(audit.levelsInGroups()));
+    return text;
 }
 
 std::string formatAudit(const LibraryAudit& audit) {
@@ -134,12 +127,8 @@ std::string formatAudit(const LibraryAudit& audit) {
         }
         text += "\n";
     }
-    appendFormat(
-        text, "%llu files, %lld levels read (%lld invalid), %llu groups, %lld levels in groups\n",
-        static_cast<unsigned long long>(audit.files.size()),
-        static_cast<long long>(audit.levelsRead), static_cast<long long>(audit.invalidLevels),
-        static_cast<unsigned long long>(audit.groups.size()),
-        static_cast<long long>(audit.levelsInGroups()));
+    text += auditSummary(audit);
+    text += "\n";
     return text;
 }
 

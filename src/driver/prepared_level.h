@@ -1,0 +1,65 @@
+// One level on its way through the level pipeline: the level as read, and
+// what a worker made of it. It owns its canonical form, the canonical cells
+// when the main thread will need them (to walk between players), and its
+// index entry, which borrows the form's key bytes. The form is set only by
+// prepare, which sets the entry with it, so the two cannot part; the key
+// bytes live on the heap, so moving a prepared level keeps the entry valid.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "canonical/canonical_drawing.h"
+#include "canonical/canonical_form.h"
+#include "collection/level.h"
+#include "index/entry_store.h"
+
+namespace krovane {
+
+class PreparedLevel {
+  public:
+    explicit PreparedLevel(std::unique_ptr<Level> level) : level_(std::move(level)) {}
+    PreparedLevel(PreparedLevel&&) = default;
+    PreparedLevel& operator=(PreparedLevel&&) = default;
+
+    const Level& level() const { return *level_; }
+
+    // Without a player or too large to build: such a level is reported, never
+    // indexed.
+    bool invalid() const { return level_->tooLarge || level_->playerCell < 0; }
+
+    // Computes the canonical form of a valid level and builds its entry;
+    // `keepCells` keeps the canonical cells too. A level whose player stands
+    // outside the border's inner ring has no form; its entry holds an empty
+    // one, as such levels always have. False for that case.
+    bool prepare(CanonicalWorkspace& workspace, bool keepCells);
+
+    // After prepare: the entry (none for an invalid level), the form when
+    // there is one, and the cells when kept.
+    const IndexEntry* entry() const { return entry_ ? &*entry_ : nullptr; }
+    bool hasForm() const { return hasForm_; }
+    const CanonicalForm& form() const { return form_; }
+    const std::vector<CellCode>& cells() const { return cells_; }
+
+    // The level's report lines so far (the invalid-level line, or its
+    // matches in the reference index), and whether they hold a match line.
+    std::string text;
+    bool printed = false;
+    // For library audits: the smallest canonical cell the player can walk
+    // to, which names the player's region of the canonical grid, and the
+    // level's picture when the audit draws.
+    std::int32_t playerRegion = -1;
+    CanonicalPicture picture;
+
+  private:
+    std::unique_ptr<Level> level_;
+    CanonicalForm form_;
+    bool hasForm_ = false;
+    std::vector<CellCode> cells_;
+    std::optional<IndexEntry> entry_;
+};
+
+}  // namespace krovane

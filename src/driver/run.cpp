@@ -1,0 +1,124 @@
+#include "driver/run.h"
+
+#include <algorithm>
+
+#include "collection/text.h"
+#include "driver/level_pipeline.h"
+
+namespace krovane {
+
+Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing)
+    : sink_(sink), workers_(workers), filing_(filing) {}
+
+bool Run::execute(const std::vector<std::string>& arguments) {
+    sink_.write("Krovane duplicate level search.\n");
+    sink_.write("Version 1.02 - hexagonal duplicate finder by the Krovane team.\n");
+    if (arguments.empty()) {
+        sink_.write("\noptions: '-*' = show all matches.\n");
+        sink_.write("         '-1' = stop tests after first match.\n");
+        sink_.write("         '-0' = do not show unique levels.\n\n");
+    }
+
+    if (!walk("Collections")) return false;
+    filing_.finishReferences(globalIndex_, std::max(workers_, 1u));
+    const unsigned total = globalIndex_.count();
+    std::string text;
+    appendFormat(text, "\nTotal number of levels: %u\n", total);
+    if (total == 0) {
+        text += "\n\nNo levels found!\nPlease put some levels in Collections directory!\n";
+    }
+    sink_.write(text);
+
+    showUniqueLevels_ = true;
+    checkPhase_ = true;
+    for (const std::string& argument : arguments) {
+        if (argument == "-*") {
+            showAllMatches_ = true;
+        } else if (argument == "-1") {
+            showAllMatches_ = false;
+        } else if (argument == "-0") {
+            showUniqueLevels_ = false;
+        } else if (!walk(argument)) {
+            return false;
+        }
+    }
+    return sink_.good();
+}
+
+bool Run::walk(const std::string& path) {
+    std::vector<WalkEvent> events;
+    walker_.walkPath(path, events);
+    return processWalk(events);
+}
+
+// Messages and file reports come out in walk order, while the levels are
+// read, and their canonical forms and reference matches worked out, on other
+// threads. Everything that depends on a file's earlier levels happens here,
+// in level order, so the report never depends on the number of threads.
+bool Run::processWalk(const std::vector<WalkEvent>& events) {
+    const MatchSettings settings{checkPhase_, showAllMatches_, showUniqueLevels_};
+    std::vector<std::string> files;
+    for (const WalkEvent& event : events) {
+        if (event.kind == WalkEvent::Kind::File) files.push_back(event.path);
+    }
+    // The reference index is only read while workers run: in the check phase
+    // it is complete, and in the reference phase entries enter it here, on
+    // this thread, while the workers never look at it.
+    const LevelIndex& globalIndex = globalIndex_;
+    LevelPipeline pipeline(
+        std::move(files),
+        [&settings, &globalIndex](PreparedLevel& level, CanonicalWorkspace& workspace) {
+            prepareLevel(level, settings, globalIndex, workspace);
+        },
+        events.empty() ? 0 : workers_);
+    for (const WalkEvent& event : events) {
+        if (event.kind != WalkEvent::Kind::File) {
+            sink_.message(walkMessage(event));
+            if (!sink_.good()) return false;
+            continue;
+        }
+        FileMatcher matcher(event.path, settings, filing_.makeFileIndex(), walk_);
+        std::int64_t levelCount = 0;
+        for (bool last = false; !last;) {
+            const Batch batch = pipeline.take();
+            for (const PreparedLevel& level : batch.levels) matcher.addLevel(level);
+            last = batch.lastOfFile;
+            levelCount = batch.levelCount;
+        }
+        FileReport report = matcher.finish(levelCount);
+        deliver(report);
+        if (!sink_.good()) return false;
+    }
+    return true;
+}
+
+// Hands the report of one file to the run: its text to the sink, its
+// reference entries to the reference index, with their collection name
+// kept by the index.
+void Run::deliver(FileReport& report) {
+    sink_.write(report.head);
+    report.spilled.replay([this](const char* bytes, std::size_t count) {
+        sink_.write({bytes, count});
+    });
+    sink_.write(report.text);
+    const EntryStore& entries = report.referenceEntries;
+    const std::string* sourceName = nullptr;
+    const std::string* keptName = nullptr;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        IndexEntry entry = entries[i];
+        if (entry.collectionName != sourceName) {
+            sourceName = entry.collectionName;
+            keptName = sourceName ? globalIndex_.keepName(*sourceName) : nullptr;
+        }
+        entry.collectionName = keptName;
+        filing_.addReference(globalIndex_, entry);
+    }
+}
+
+bool runKrovane(const std::vector<std::string>& arguments, ReportSink& sink, unsigned workers) {
+    const FastFiling filing;
+    Run run(sink, workers, filing);
+    return run.execute(arguments);
+}
+
+}  // namespace krovane

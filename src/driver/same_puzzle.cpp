@@ -1,0 +1,117 @@
+#include "driver/same_puzzle.h"
+
+#include <algorithm>
+
+#include "canonical/hex_grid.h"
+
+namespace krovane {
+
+namespace {
+
+// The level's canonical grid inside a frame of CELL_BLOCKED (hex::frameGrid),
+// so that a walk never leaves it. Empty when the cells do not fit the form.
+struct FramedGrid {
+    Level level;
+    std::int32_t canonicalWidth = 0;
+    std::int32_t canonicalHeight = 0;
+};
+
+bool frameCanonicalGrid(const CanonicalFields& form, const std::vector<CellCode>& canonical,
+                        FramedGrid& framed) {
+    const std::int32_t W = form.canonicalWidth;
+    const std::int32_t H = form.canonicalHeight;
+    if (W <= 0 || canonical.size() != static_cast<std::size_t>(W) * static_cast<std::size_t>(H)) {
+        return false;
+    }
+    framed.canonicalWidth = W;
+    framed.canonicalHeight = H;
+    framed.level.width = W + hex::FRAME_COLUMNS;
+    framed.level.height = H + hex::FRAME_ROWS;
+    framed.level.cells = hex::frameGrid(canonical, W, H, CELL_BLOCKED);
+    return true;
+}
+
+// Where a canonical cell lies in the framed grid.
+std::int32_t framedIndex(std::int32_t canonicalCell, std::int32_t canonicalWidth) {
+    return hex::framedCell(canonicalCell, canonicalWidth);
+}
+
+bool fitsCanonicalGrid(const CanonicalFields& form, const FramedGrid& framed) {
+    return form.canonicalWidth == framed.canonicalWidth && form.canonicalPlayerCell >= 0 &&
+           form.canonicalPlayerCell < framed.canonicalWidth * framed.canonicalHeight;
+}
+
+}  // namespace
+
+std::string describeDifference(PuzzleDifference difference, const EntryForm& a,
+                               const EntryForm& b) {
+    switch (difference) {
+        case PuzzleDifference::Size:
+            return "different canonical size (" + std::to_string(a.canonicalWidth) + " x " +
+                   std::to_string(a.canonicalHeight) + " and " + std::to_string(b.canonicalWidth) +
+                   " x " + std::to_string(b.canonicalHeight) + ")";
+        case PuzzleDifference::Layout:
+            return "different layout (the keys differ)";
+        case PuzzleDifference::PlayerRegion:
+            return "players in different regions";
+        case PuzzleDifference::None:
+            break;
+    }
+    return {};
+}
+
+bool PlayerReach::reaches(const EntryForm& other) {
+    if (!built_) {
+        built_ = true;
+        FramedGrid framed;
+        if (!frameCanonicalGrid(form_, cells_, framed) || !fitsCanonicalGrid(form_, framed)) {
+            return false;
+        }
+        framedWidth_ = framed.level.width;
+        const std::int32_t start = framedIndex(form_.canonicalPlayerCell, form_.canonicalWidth);
+        if (isFreeCell(framed.level.cells[static_cast<std::size_t>(start)])) {
+            const std::vector<CellCode>& reached = walk_.floodReach(framed.level, start);
+            reachable_.assign(reached.begin(), reached.end());
+        }
+    }
+    if (reachable_.empty() || other.canonicalWidth != form_.canonicalWidth ||
+        other.canonicalPlayerCell < 0) {
+        return false;
+    }
+    const auto target =
+        static_cast<std::size_t>(framedIndex(other.canonicalPlayerCell, other.canonicalWidth));
+    return target < reachable_.size() && reachable_[target] == MARK_VISITED;
+}
+
+std::int32_t playerRegion(const CanonicalFields& form, const std::vector<CellCode>& cells,
+                          HexWalk& walk) {
+    FramedGrid framed;
+    if (!frameCanonicalGrid(form, cells, framed) || !fitsCanonicalGrid(form, framed)) return -1;
+    const std::int32_t W = framed.canonicalWidth;
+    const std::int32_t start = framedIndex(form.canonicalPlayerCell, W);
+    if (!isFreeCell(framed.level.cells[static_cast<std::size_t>(start)])) {
+        return form.canonicalPlayerCell;
+    }
+    const std::vector<CellCode>& reached = walk.floodReach(framed.level, start);
+    for (std::int32_t cell = 0; cell < W * framed.canonicalHeight; ++cell) {
+        if (reached[static_cast<std::size_t>(framedIndex(cell, W))] == MARK_VISITED) return cell;
+    }
+    return form.canonicalPlayerCell;
+}
+
+bool playersEquivalent(const Level& level, const IndexEntry& entry, const IndexEntry& other) {
+    CanonicalWorkspace workspace;
+    std::vector<CellCode> canonical;
+    const std::optional<CanonicalForm> form = workspace.computeCanonicalForm(level, &canonical);
+    FramedGrid framed;
+    if (!form || !frameCanonicalGrid(*form, canonical, framed) ||
+        !fitsCanonicalGrid(entry.form, framed) || !fitsCanonicalGrid(other.form, framed)) {
+        return false;
+    }
+    const std::int32_t target = framedIndex(other.form.canonicalPlayerCell, framed.canonicalWidth);
+    const std::int32_t start = framedIndex(entry.form.canonicalPlayerCell, framed.canonicalWidth);
+    framed.level.playerCell = target;
+    return workspace.walk().walkDistance(framed.level, start, target) >= 0;
+}
+
+}  // namespace krovane

@@ -1,0 +1,84 @@
+#include "driver/level_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+// What a pipeline handed back: per batch, its file, whether it ended the
+// file and the count so far, and per level its number and what the worker
+// wrote.
+struct Taken {
+    std::vector<std::string> batches;
+    std::vector<std::string> levels;
+    bool operator==(const Taken&) const = default;
+};
+
+Taken takeAll(const std::vector<std::string>& files, unsigned workers) {
+    LevelPipeline pipeline(
+        files,
+        [](PreparedLevel& level, CanonicalWorkspace& workspace) {
+            if (level.invalid()) return;
+            level.prepare(workspace, false);
+            level.text = std::to_string(level.form().keyLength);
+        },
+        workers);
+    Taken taken;
+    for (std::size_t f = 0; f < files.size();) {
+        const Batch batch = pipeline.take();
+        EXPECT_TRUE(batch.prepared);
+        taken.batches.push_back(std::to_string(batch.file) + (batch.lastOfFile ? " last " : " ") +
+                                std::to_string(batch.levelCount));
+        for (const PreparedLevel& level : batch.levels) {
+            taken.levels.push_back(std::to_string(level.level().levelNumber) + ":" + level.text);
+        }
+        if (batch.lastOfFile) ++f;
+    }
+    return taken;
+}
+
+// Files of every shape: more levels than one batch holds, none, one that
+// cannot be read, and levels without a player. The serial mode and one,
+// two and three workers hand back the same batches and levels, prepared.
+TEST(LevelPipeline, EveryWorkerCountGivesTheSameBatchesInOrder) {
+    testing::TempDir dir;
+    std::string many;
+    for (std::size_t i = 0; i < BATCH_LEVELS + 5; ++i) {
+        many += i % 2 == 0 ? " # # #\n# @ $ #\n # # #\n\n" : "# . #\n\n";
+    }
+    const std::vector<std::string> files = {
+        dir.write("many.hsb", many),
+        dir.write("empty.hsb", ""),
+        (dir.path() / "missing.hsb").string(),
+        dir.write("one.hsb", " # # # #\n# @ $ . #\n # # # #\n"),
+    };
+    const Taken serial = takeAll(files, 0);
+    ASSERT_EQ(serial.batches, (std::vector<std::string>{"0 2048", "0 last 2053", "1 last 0",
+                                                        "2 last 0", "3 last 1"}));
+    ASSERT_EQ(serial.levels.size(), BATCH_LEVELS + 6);
+    EXPECT_EQ(serial.levels[0], "1:1");
+    EXPECT_EQ(serial.levels[1], "2:");  // no player: not prepared
+    for (unsigned workers : {1u, 2u, 3u}) {
+        EXPECT_EQ(takeAll(files, workers), serial) << workers << " workers";
+    }
+}
+
+TEST(LevelPipeline, AnUnfinishedPipelineStopsCleanly) {
+    // The caller may stop taking at any time, as a run does when its report
+    // cannot be written; the threads must end without waiting for it.
+    testing::TempDir dir;
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += " # # #\n# @ $ #\n # # #\n\n";
+    const std::vector<std::string> files(3, dir.write("many.hsb", many));
+    LevelPipeline pipeline(
+        files, [](PreparedLevel& level, CanonicalWorkspace& ws) { level.prepare(ws, false); }, 2);
+    EXPECT_EQ(pipeline.take().levels.size(), BATCH_LEVELS);
+}
+
+}  // namespace
+}  // namespace krovane

@@ -1,0 +1,31 @@
+// A checked file's own levels kept the literal way, in a LevelIndex filled
+// one entry at a time: the reference the flat FileIndex must answer like.
+#pragma once
+
+#include "index/file_index.h"
+#include "index/level_index.h"
+
+namespace krovane::testing {
+
+class SortedOwnIndex final : public OwnLevelIndex {
+  public:
+    void insertEntry(const IndexEntry& entry) override {
+        IndexEntry unnamed = entry;
+        unnamed.collectionName = nullptr;
+        sorted_.insertEntry(unnamed);
+    }
+
+    void visitEqual(const IndexEntry& probe, const Visit& visit) const override {
+        std::uint32_t position = 0;
+        for (const IndexEntry* other = sorted_.findEntry(probe, &position);
+             other != nullptr && compareEntries(*other, probe) == 0;
+             other = sorted_.entryAt(++position)) {
+            if (visit(*other)) return;
+        }
+    }
+
+  private:
+    LevelIndex sorted_;
+};
+
+}  // namespace krovane::testing
