@@ -90,74 +90,31 @@ std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>*
 }
 
 CanonicalWorkspace::Extents CanonicalWorkspace::extentsOf(const AreaPoints& area) {
-    const Range empty{INT32_MAX, INT32_MIN};
-    Extents e{empty, empty, empty, empty, empty, empty};
-    for (std::size_t i = 0; i < area.x.size(); ++i) {
-        const std::int32_t x = area.x[i];
-        const std::int32_t y = area.y[i];
-        e.x.include(x);
-        e.y.include(y);
-        e.xMinus3y.include(x - 3 * y);
-        e.xPlus3y.include(x + 3 * y);
-        e.xPlusY.include(x + y);
-        e.xMinusY.include(x - y);
-    }
+    Extents e;
+    for (std::size_t i = 0; i < area.x.size(); ++i) e.include({area.x[i], area.y[i]});
     return e;
 }
 
-// The mirror image negates y.
-CanonicalWorkspace::Extents CanonicalWorkspace::Extents::mirrored() const {
-    return {x, y.negated(), xPlus3y, xMinus3y, xMinusY, xPlusY};
-}
-
-// Turning (x, y) once gives ((x - 3y) / 2, (x + y) / 2); turned again and
-// again it runs through these sums and their negations.
-CanonicalWorkspace::Bounds CanonicalWorkspace::Extents::turned(int turns) const {
-    Range bx = x, by = y;
-    switch (turns) {
-        case 1:
-            bx = xMinus3y.halved(), by = xPlusY.halved();
-            break;
-        case 2:
-            bx = xPlus3y.halved().negated(), by = xMinusY.halved();
-            break;
-        case 3:
-            bx = x.negated(), by = y.negated();
-            break;
-        case 4:
-            bx = xMinus3y.halved().negated(), by = xPlusY.halved().negated();
-            break;
-        case 5:
-            bx = xPlus3y.halved(), by = xMinusY.halved().negated();
-            break;
-        default:
-            break;
-    }
-    return {bx.min, bx.max, by.min, by.max};
-}
-
-// Places an orientation in its tight grid (top row even, leftmost open cell
-// in column 0, walls elsewhere), packs it and keeps it if it beats the best.
-void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bounds& b,
-                                             hex::DoubledPoint player, std::int32_t variantCode,
-                                             bool keepCells) {
-    // Moving x along with y keeps the lattice whatever the parity of minY,
-    // and puts the top row at 0. Columns grow with x, so the extreme
-    // columns are those of the extreme x.
-    const std::int32_t minY = b.minY;
-    auto column = [minY](std::int32_t x, std::int32_t y) {
-        return hex::columnOf(hex::translate({x, y}, -minY, -minY));
-    };
-    const std::int32_t minColumn = column(b.minX, minY);
-    const std::int32_t width = column(b.maxX, minY) - minColumn + 1;
-    const std::int32_t height = b.maxY - minY + 1;
+// An orientation's tight grid: its top row at 0 and even, its leftmost
+// open cell in column 0. Moving x along with y keeps the lattice whatever the
+// parity of minY; columns grow with x, so the extreme columns are those of
+// the extreme x.
+CanonicalWorkspace::Placement::Placement(const Bounds& b) : minY(b.minY) {
+    minColumn = column(b.minX, minY);
+    width = column(b.maxX, minY) + 1;
+    height = b.maxY - minY + 1;
     // (y - minY) * width + column(x, y) - minColumn, the constant parts
     // folded; a grid within the limits keeps every index well inside 32 bits.
-    const std::int32_t origin = -minY * width - minColumn;
-    auto place = [minY, width, origin](std::int32_t x, std::int32_t y) {
-        return static_cast<std::size_t>(y * width + ((x - minY) >> 1) + origin);
-    };
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    origin = -minY * width - minColumn;
+}
+
+// Places an orientation in its tight grid (walls where no open cell lands),
+// packs it and keeps it if it beats the best.
+void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bounds& b,
+                                             hex::DoubledPoint player, std::int32_t variantCode) {
+    const Placement at(b);
+    const std::size_t count =
+        static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height);
     // The key codes are written directly: a wall code everywhere, then the
     // code of every open cell. Local pointers, as a byte store could alias
     // the vectors' own fields and force them to be reloaded per cell.
@@ -167,27 +124,35 @@ void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bound
     const std::int32_t* xs = area.x.data();
     const std::int32_t* ys = area.y.data();
     const std::uint8_t* keyCodes = areaKeyCodes_.data();
-    for (std::size_t i = 0; i < cellCount; ++i) codes[place(xs[i], ys[i])] = keyCodes[i];
-    const std::int32_t playerRow = player.y - minY;
-    const std::int32_t playerColumn = column(player.x, player.y) - minColumn;
+    for (std::size_t i = 0; i < cellCount; ++i) codes[at.index(xs[i], ys[i])] = keyCodes[i];
+    const std::int32_t playerRow = player.y - at.minY;
+    const std::int32_t playerColumn = at.column(player.x, player.y);
     // An orientation whose key grows longer than the best one's is dropped
     // as soon as that is sure.
     const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
     if (!listKeyCodes(codes, count, candidate_, maxKeyLength)) return;
-    if (!offerCandidate(width, height, playerColumn, playerRow, variantCode)) return;
-    if (keepCells) {
-        best_.cells.assign(count, CELL_BLOCKED);
-        for (std::size_t i = 0; i < cellCount; ++i) {
-            best_.cells[place(area.x[i], area.y[i])] = areaCodes_[i];
-        }
+    if (offerCandidate(at.width, at.height, playerColumn, playerRow, variantCode)) bestBounds_ = b;
+}
+
+// The winner's cells, placed once at the end rather than every time the
+// best changes. Each chain's points were turned five times; one more turn
+// brings them back to turn 0, and the winner's turns more to its orientation.
+void CanonicalWorkspace::placeBestCells() {
+    const AreaPoints& area = (best_.variantCode & 8) != 0 ? mirrored_ : plain_;
+    const int turns = ((best_.variantCode & 7) + 1) % 6;
+    const Placement at(bestBounds_);
+    best_.cells.assign(static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height),
+                       CELL_BLOCKED);
+    for (std::size_t i = 0; i < area.x.size(); ++i) {
+        const hex::DoubledPoint p = hex::turnSixtyTimes({area.x[i], area.y[i]}, turns);
+        best_.cells[at.index(p.x, p.y)] = areaCodes_[i];
     }
 }
 
 // Works through the five turned orientations of one chain (plain or
 // mirrored), each turned from the previous one.
 void CanonicalWorkspace::evaluateChain(AreaPoints& area, const Extents& extents,
-                                       hex::DoubledPoint player, std::int32_t firstCode,
-                                       bool keepCells) {
+                                       hex::DoubledPoint player, std::int32_t firstCode) {
     std::int32_t* xs = area.x.data();
     std::int32_t* ys = area.y.data();
     const std::size_t cellCount = area.x.size();
@@ -198,7 +163,7 @@ void CanonicalWorkspace::evaluateChain(AreaPoints& area, const Extents& extents,
             ys[i] = turned.y;
         }
         player = hex::turnSixty(player);
-        evaluateOrientation(area, extents.turned(t), player, firstCode + t, keepCells);
+        evaluateOrientation(area, extents.turned(t), player, firstCode + t);
     }
 }
 
@@ -264,7 +229,6 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     const Level& level, std::vector<CellCode>* cells) {
     if (!hasCanonicalForm(level)) return std::nullopt;
     const std::int32_t W = level.width;
-    const bool keepCells = cells != nullptr;
 
     // Trimming keeps exactly the open cells, which are the player's area:
     // everything else in an orientation's tight grid is wall.
@@ -287,10 +251,11 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     bestPresent_ = false;
     const Extents extents = extentsOf(plain_);
     const Extents mirroredExtents = extents.mirrored();
-    evaluateOrientation(plain_, extents.turned(0), player, 0, keepCells);
-    evaluateOrientation(mirrored_, mirroredExtents.turned(0), mirroredPlayer, 8, keepCells);
-    evaluateChain(plain_, extents, player, 0, keepCells);
-    evaluateChain(mirrored_, mirroredExtents, mirroredPlayer, 8, keepCells);
+    evaluateOrientation(plain_, extents.turned(0), player, 0);
+    evaluateOrientation(mirrored_, mirroredExtents.turned(0), mirroredPlayer, 8);
+    evaluateChain(plain_, extents, player, 0);
+    evaluateChain(mirrored_, mirroredExtents, mirroredPlayer, 8);
+    if (cells != nullptr && bestPresent_) placeBestCells();
     return takeBest(cells);
 }
 

@@ -59,6 +59,10 @@ class CanonicalWorkspace {
     };
     const PathCounts& pathCounts() const { return pathCounts_; }
 
+    // A buffer for callers to receive cells in and copy them out of: handed
+    // to computeCanonicalForm again and again, it never allocates once grown.
+    std::vector<CellCode>& cellBuffer() { return cellBuffer_; }
+
   private:
     // The cells of the player's area in one orientation, in doubled
     // coordinates; a structure of arrays, so that turning is a plain loop
@@ -69,42 +73,37 @@ class CanonicalWorkspace {
         std::vector<std::int32_t> y;
     };
 
-    // The extent of an orientation's cells in doubled coordinates.
-    struct Bounds {
-        std::int32_t minX, maxX, minY, maxY;
-    };
-
-    struct Range {
-        std::int32_t min, max;
-
-        void include(std::int32_t v) {
-            min = v < min ? v : min;
-            max = v > max ? v : max;
-        }
-        Range negated() const { return {-max, -min}; }
-        Range halved() const { return {min / 2, max / 2}; }  // exact: the ends are even
-    };
-
-    // The area's extent along the six directions that the twelve
-    // orientations' rows and columns follow: turned coordinates are these
-    // sums, halved and negated, so one pass over the cells bounds every
-    // orientation.
-    struct Extents {
-        Range x, y, xMinus3y, xPlus3y, xPlusY, xMinusY;
-
-        Extents mirrored() const;
-        Bounds turned(int turns) const;
-    };
+    using Bounds = hex::Bounds;
+    using Extents = hex::Extents;
 
     static Extents extentsOf(const AreaPoints& area);
     bool listAreaByRows(const Level& level);
     bool listAreaByWalk(const Level& level);
     void resizeArea(std::size_t count);
     void keepAreaCell(std::size_t slot, hex::DoubledPoint at, CellCode code);
+    // Where an orientation's cells land in its tight grid.
+    struct Placement {
+        explicit Placement(const Bounds& bounds);
+
+        std::int32_t column(std::int32_t x, std::int32_t y) const {
+            return hex::columnOf(hex::translate({x, y}, -minY, -minY)) - minColumn;
+        }
+        std::size_t index(std::int32_t x, std::int32_t y) const {
+            return static_cast<std::size_t>(y * width + ((x - minY) >> 1) + origin);
+        }
+
+        std::int32_t minY;
+        std::int32_t minColumn = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::int32_t origin = 0;
+    };
+
     void evaluateOrientation(const AreaPoints& area, const Bounds& bounds, hex::DoubledPoint player,
-                             std::int32_t variantCode, bool keepCells);
+                             std::int32_t variantCode);
     void evaluateChain(AreaPoints& area, const Extents& extents, hex::DoubledPoint player,
-                       std::int32_t firstCode, bool keepCells);
+                       std::int32_t firstCode);
+    void placeBestCells();
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
     bool offerCandidate(std::int32_t width, std::int32_t height, std::int32_t playerColumn,
                         std::int32_t playerRow, std::int32_t variantCode);
@@ -121,12 +120,14 @@ class CanonicalWorkspace {
     // code, and its cells only when the caller wants them.
     KeyCodes bestCodes_;
     LevelVariant best_;
+    Bounds bestBounds_{};
     bool bestPresent_ = false;
     KeyPacker packer_;
     TransformScratch transforms_;
     LevelVariant plainVariant_;
     LevelVariant mirroredVariant_;
     PathCounts pathCounts_;
+    std::vector<CellCode> cellBuffer_;
 };
 
 // One-off computations with a workspace of their own, for tests and tools.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -96,9 +97,96 @@ constexpr DoubledPoint turnSixty(DoubledPoint p) {
     return {(p.x - 3 * p.y) >> 1, (p.x + p.y) >> 1};
 }
 
+// `turns` clockwise turns at once (0 to 5): the sums x, y, x +- 3y, x +- y,
+// halved and negated, that repeated turns run through.
+constexpr DoubledPoint turnSixtyTimes(DoubledPoint p, int turns) {
+    switch (turns) {
+        case 1:
+            return turnSixty(p);
+        case 2:
+            return {-((p.x + 3 * p.y) >> 1), (p.x - p.y) >> 1};
+        case 3:
+            return {-p.x, -p.y};
+        case 4:
+            return {-((p.x - 3 * p.y) >> 1), -((p.x + p.y) >> 1)};
+        case 5:
+            return {(p.x + 3 * p.y) >> 1, -((p.x - p.y) >> 1)};
+        default:
+            return p;
+    }
+}
+
 // The top-to-bottom mirror image about row 0.
 constexpr DoubledPoint mirror(DoubledPoint p) {
     return {p.x, -p.y};
+}
+
+// The extent of a set of points in doubled coordinates.
+struct Bounds {
+    std::int32_t minX, maxX, minY, maxY;
+};
+
+// A set's extent along the six directions that the twelve orientations' rows
+// and columns follow: turned coordinates are the sums x, y, x +- 3y, x +- y,
+// halved and negated (see turnSixtyTimes), so one pass over the points
+// bounds every orientation.
+struct Extents {
+    struct Range {
+        std::int32_t min = INT32_MAX, max = INT32_MIN;
+
+        void include(std::int32_t v) {
+            min = v < min ? v : min;
+            max = v > max ? v : max;
+        }
+        Range negated() const { return {-max, -min}; }
+        Range halved() const { return {min / 2, max / 2}; }  // exact: the ends are even
+    };
+
+    Range x, y, xMinus3y, xPlus3y, xPlusY, xMinusY;
+
+    void include(DoubledPoint p) {
+        x.include(p.x);
+        y.include(p.y);
+        xMinus3y.include(p.x - 3 * p.y);
+        xPlus3y.include(p.x + 3 * p.y);
+        xPlusY.include(p.x + p.y);
+        xMinusY.include(p.x - p.y);
+    }
+
+    // The extents of the mirror image, which negates y.
+    Extents mirrored() const { return {x, y.negated(), xPlus3y, xMinus3y, xMinusY, xPlusY}; }
+
+    // The bounds of the points turned `turns` times.
+    Bounds turned(int turns) const {
+        Range bx = x, by = y;
+        switch (turns) {
+            case 1:
+                bx = xMinus3y.halved(), by = xPlusY.halved();
+                break;
+            case 2:
+                bx = xPlus3y.halved().negated(), by = xMinusY.halved();
+                break;
+            case 3:
+                bx = x.negated(), by = y.negated();
+                break;
+            case 4:
+                bx = xMinus3y.halved().negated(), by = xPlusY.halved().negated();
+                break;
+            case 5:
+                bx = xPlus3y.halved(), by = xMinusY.halved().negated();
+                break;
+            default:
+                break;
+        }
+        return {bx.min, bx.max, by.min, by.max};
+    }
+};
+
+// The cells of the next or previous row next to the cells of `row`, as bit
+// masks (bit c for column c) of a row of the given parity: columns c - 1 and
+// c from an even row, c and c + 1 from an odd one.
+constexpr std::uint64_t besideRows(std::uint64_t row, std::int32_t parity) {
+    return parity == 0 ? (row | row >> 1) : (row | row << 1);
 }
 
 // Moves a point by (dx, dy); dx and dy must share their parity, or the

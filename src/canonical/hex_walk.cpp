@@ -102,13 +102,6 @@ std::uint64_t openMask(const CellCode* cells, std::int32_t width) {
     return mask;
 }
 
-// The cells of the next or previous row next to the cells of `row`, a row
-// of the given parity: columns c - 1 and c from an even row, c and c + 1
-// from an odd one.
-std::uint64_t besideRows(std::uint64_t row, std::int32_t parity) {
-    return parity == 0 ? (row | row >> 1) : (row | row << 1);
-}
-
 // Every cell of `open` joined within the row to a cell of `seeds` (a part
 // of `open`). Upwards an addition carries through each run of open cells
 // from its lowest seed (the xor with the seeds puts back seeds the carry
@@ -150,8 +143,8 @@ bool HexWalk::floodAreaRows(const Level& level) {
 
     // Sweeps down and up until a sweep adds nothing.
     const auto grow = [area, open](std::int32_t r) {
-        const std::uint64_t beside =
-            besideRows(area[r - 1], (r - 1) & 1) | besideRows(area[r + 1], (r + 1) & 1);
+        const std::uint64_t beside = hex::besideRows(area[r - 1], hex::rowParity(r - 1)) |
+                                     hex::besideRows(area[r + 1], hex::rowParity(r + 1));
         const std::uint64_t seeds = area[r] | (beside & open[r]);
         if (seeds == area[r]) return false;
         area[r] = fillRow(seeds, open[r]);

@@ -75,7 +75,6 @@ void turnSixty(LevelVariant& v, TransformScratch& scratch) {
         }
     }
     v.cells.swap(turned);
-    v.keyBytes.clear();
 
     const RotatedCell& player = table.at(v.playerColumn, v.playerRow);
     v.playerColumn = player.newColumn - minColumn;
@@ -97,16 +96,18 @@ void flipVertical(std::vector<CellCode>& cells, std::int32_t width, std::int32_t
     }
 }
 
-void trimAndRealign(LevelVariant& v, TransformScratch& scratch) {
-    CellCode* cells = v.cells.data();
+namespace {
 
-    // Bottom rows: whole rows of walls at the end of the buffer.
+// Drops the all-wall rows at the bottom and at the top. An odd number of
+// top rows flips every row's parity; putting a wall in front of every other
+// row, one cell wider, restores the half-cell shifts.
+void trimRows(LevelVariant& v, TransformScratch& scratch) {
+    CellCode* cells = v.cells.data();
     std::size_t total = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
     std::size_t trailing = 0;
     while (trailing < total && isWall(cells[total - 1 - trailing])) ++trailing;
     v.height -= static_cast<std::int32_t>(trailing / static_cast<std::size_t>(v.width));
 
-    // Top rows.
     total = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
     std::size_t leading = 0;
     while (leading < total && isWall(cells[leading])) ++leading;
@@ -118,8 +119,6 @@ void trimAndRealign(LevelVariant& v, TransformScratch& scratch) {
         v.height -= k;
         v.playerRow -= k;
     } else if (k % 2 == 1) {
-        // Dropping an odd number of rows flips every row's parity; putting a
-        // wall in front of every other row restores the half-cell shifts.
         const std::int32_t keptRows = v.height - k;
         const std::int32_t newWidth = v.width + 1;
         std::vector<CellCode>& realigned = scratch.spareCells;
@@ -136,14 +135,16 @@ void trimAndRealign(LevelVariant& v, TransformScratch& scratch) {
             }
         }
         v.cells.swap(realigned);
-        cells = v.cells.data();
         v.width = newWidth;
         v.height = keptRows;
         v.playerRow -= k;
         if (v.playerRow % 2 == 0) ++v.playerColumn;
     }
+}
 
-    // Columns: the span of open cells over all rows.
+// Drops the columns outside the span of open cells over all rows.
+void trimColumns(LevelVariant& v) {
+    CellCode* cells = v.cells.data();
     std::int32_t left = v.width;
     std::int32_t right = 0;
     for (std::int32_t r = 0; r < v.height; ++r) {
@@ -166,23 +167,14 @@ void trimAndRealign(LevelVariant& v, TransformScratch& scratch) {
         v.width = newWidth;
         v.playerColumn -= left;
     }
+}
+
+}  // namespace
+
+void trimAndRealign(LevelVariant& v, TransformScratch& scratch) {
+    trimRows(v, scratch);
+    trimColumns(v);
     v.cells.resize(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height));
-}
-
-void assignVariant(LevelVariant& target, const LevelVariant& source) {
-    target.cells.assign(source.cells.begin(), source.cells.end());
-    target.keyBytes.assign(source.keyBytes.begin(), source.keyBytes.end());
-    target.keyLength = source.keyBytes.empty() ? 0 : source.keyLength;
-    target.width = source.width;
-    target.height = source.height;
-    target.playerColumn = source.playerColumn;
-    target.playerRow = source.playerRow;
-    target.variantCode = source.variantCode;
-}
-
-void releaseVariant(LevelVariant& variant) {
-    variant.cells.clear();
-    variant.keyBytes.clear();
 }
 
 }  // namespace krovane

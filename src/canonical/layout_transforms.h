@@ -14,16 +14,13 @@
 
 namespace krovane {
 
-// One orientation of a grid with its player position and key. Empty
-// `cells` or `keyBytes` mean absent.
+// One orientation of a grid with its player position.
 struct LevelVariant {
     std::vector<CellCode> cells;
-    std::vector<std::uint8_t> keyBytes;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t playerColumn = 0;
     std::int32_t playerRow = 0;
-    std::int32_t keyLength = 0;
     // 0-5 turns, plus 8 when mirrored.
     std::int32_t variantCode = 0;
 };
@@ -78,8 +75,5 @@ void flipVertical(std::vector<CellCode>& cells, std::int32_t width, std::int32_t
 // Drops all-wall rows and columns around the grid; an odd number of top rows
 // is removed by rebuilding the rows one cell wider.
 void trimAndRealign(LevelVariant& variant, TransformScratch& scratch);
-
-void assignVariant(LevelVariant& target, const LevelVariant& source);
-void releaseVariant(LevelVariant& variant);
 
 }  // namespace krovane

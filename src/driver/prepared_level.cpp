@@ -3,8 +3,17 @@
 namespace krovane {
 
 bool PreparedLevel::prepare(CanonicalWorkspace& workspace, bool keepCells) {
+    std::vector<CellCode>& buffer = workspace.cellBuffer();
     std::optional<CanonicalForm> form =
-        workspace.computeCanonicalForm(*level_, keepCells ? &cells_ : nullptr);
+        workspace.computeCanonicalForm(*level_, keepCells ? &buffer : nullptr);
+    if (keepCells && form) {
+        // Nothing reads the level's grid once its form is known: its buffer
+        // goes to the workspace for the next level's cells, and the cells
+        // computed come here. Buffers change hands instead of being
+        // allocated and copied per level.
+        cells_ = std::move(level_->cells);
+        cells_.swap(buffer);
+    }
     hasForm_ = form.has_value();
     form_ = hasForm_ ? std::move(*form) : CanonicalForm{};
     IndexEntry& entry = entry_.emplace();

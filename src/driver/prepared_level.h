@@ -32,7 +32,8 @@ class PreparedLevel {
     bool invalid() const { return level_->tooLarge || level_->playerCell < 0; }
 
     // Computes the canonical form of a valid level and builds its entry;
-    // `keepCells` keeps the canonical cells too. A level whose player stands
+    // `keepCells` keeps the canonical cells too, and hands the level's grid,
+    // no longer needed, to the workspace to reuse. A level whose player stands
     // outside the border's inner ring has no form; its entry holds an empty
     // one, as such levels always have. False for that case.
     bool prepare(CanonicalWorkspace& workspace, bool keepCells);

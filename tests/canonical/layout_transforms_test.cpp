@@ -68,14 +68,12 @@ TEST(LayoutTransforms, TurnSixtyExamples) {
     };
     TransformScratch scratch;
     for (Case& c : cases) {
-        c.in.keyBytes = {1, 2, 3};
         turnSixty(c.in, scratch);
         EXPECT_EQ(c.in.width, c.width);
         EXPECT_EQ(c.in.height, c.height);
         EXPECT_EQ(c.in.cells, c.cells);
         EXPECT_EQ(c.in.playerColumn, c.playerColumn);
         EXPECT_EQ(c.in.playerRow, c.playerRow);
-        EXPECT_TRUE(c.in.keyBytes.empty());
     }
 }
 
@@ -109,28 +107,6 @@ TEST(LayoutTransforms, TrimAndRealignExamples) {
     EXPECT_EQ(single.cells, std::vector<CellCode>{F});
     EXPECT_EQ(single.playerColumn, 0);
     EXPECT_EQ(single.playerRow, 0);
-}
-
-TEST(LayoutTransforms, AssignVariantCopiesDeeplyAndReleaseEmpties) {
-    LevelVariant source = variant(2, 1, {F, Bk}, 0, 0);
-    source.keyBytes = {0xAB, 0xCD};
-    source.keyLength = 2;
-    source.variantCode = 9;
-    LevelVariant target = variant(1, 1, {Wl}, 0, 0);
-    assignVariant(target, source);
-    source.cells[0] = Wl;
-    source.keyBytes[0] = 0;
-    EXPECT_EQ(target.cells, (std::vector<CellCode>{F, Bk}));
-    EXPECT_EQ(target.keyBytes, (std::vector<std::uint8_t>{0xAB, 0xCD}));
-    EXPECT_EQ(target.keyLength, 2);
-    EXPECT_EQ(target.width, 2);
-    EXPECT_EQ(target.variantCode, 9);
-    LevelVariant keyless = variant(1, 1, {F}, 0, 0);
-    assignVariant(target, keyless);
-    EXPECT_TRUE(target.keyBytes.empty());
-    EXPECT_EQ(target.keyLength, 0);
-    releaseVariant(target);
-    EXPECT_TRUE(target.cells.empty());
 }
 
 TEST(LayoutTransforms, RotationTableKeepsEveryEntryRightAsItGrows) {
