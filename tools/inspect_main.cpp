@@ -8,9 +8,11 @@
 #include <string>
 
 #include "inspect_modes.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
     using namespace krovane::inspect;
+    const krovane::platform::ConsoleOutput console;
     const std::string mode = argc > 1 ? argv[1] : "";
     int status;
     if (mode == "--pair") {

@@ -1,0 +1,22 @@
+// What the programs ask of a terminal: on Windows, a console shows the bytes
+// it is sent in its output code page, so while a program runs with a console
+// on standard output or standard error, the console takes UTF-8, the
+// programs' own encoding, and gets its previous code page back at the end.
+// Redirected streams are left alone. POSIX terminals need nothing.
+#pragma once
+
+namespace krovane::platform {
+
+class ConsoleOutput {
+  public:
+    ConsoleOutput();
+    ~ConsoleOutput();
+    ConsoleOutput(const ConsoleOutput&) = delete;
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  private:
+    // The console's code page before, or 0 when nothing was changed.
+    unsigned previousCodePage_ = 0;
+};
+
+}  // namespace krovane::platform
