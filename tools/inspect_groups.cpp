@@ -1,66 +1,52 @@
 // Every group of duplicates in a library: the paths walked as krovane walks
-// its arguments, the levels grouped by the library audit, and optionally the
-// audit's page.
+// its arguments, the levels grouped by the library audit, printed as text or
+// as JSON, and optionally the audit's page.
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "audit/audit_json.h"
 #include "audit/audit_page.h"
 #include "audit/library_audit.h"
 #include "driver/level_pipeline.h"
-#include "driver/path_walker.h"
 #include "inspect_modes.h"
 
 namespace krovane::inspect {
 
-int auditGroups(int count, char** args) {
+int auditGroups(const std::vector<std::string>& args) {
     std::string page;
+    bool json = false;
     std::vector<std::string> paths;
-    for (int i = 0; i < count; ++i) {
-        if (std::string(args[i]) == "--html") {
-            if (i + 1 >= count) {
-                std::fprintf(stderr, "krovane-inspect: --html needs a file name\n");
-                return 2;
-            }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--html") {
+            if (i + 1 >= args.size()) return usageError("--html needs a file name");
             page = args[++i];
+        } else if (args[i] == "--json") {
+            json = true;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usageError("unknown option '" + args[i] + "'");
         } else {
-            paths.emplace_back(args[i]);
+            paths.push_back(args[i]);
         }
     }
-    if (paths.empty()) {
-        std::fprintf(stderr, "usage: krovane-inspect --groups [--html PAGE] PATH...\n");
-        return 2;
-    }
-    PathWalker walker;
-    std::vector<std::string> files;
-    for (const std::string& path : paths) {
-        std::vector<WalkEvent> events;
-        walker.walkPath(path, events);
-        if (!events.empty() && events.front().kind == WalkEvent::Kind::MissingPath) {
-            std::fprintf(stderr, "krovane-inspect: no file or directory matches %s\n",
-                         path.c_str());
-            return 2;
-        }
-        for (WalkEvent& event : events) {
-            if (event.kind == WalkEvent::Kind::File) {
-                files.push_back(std::move(event.path));
-            } else if (event.kind == WalkEvent::Kind::MissingPath) {
-                std::fprintf(stderr, "%s\n", walkMessage(event).c_str());
-            }
-        }
-    }
-    const LibraryAudit audit = auditLibrary(std::move(files), workerCount(), !page.empty());
-    std::fputs(formatAudit(audit).c_str(), stdout);
+    if (paths.empty()) return usageError("--groups needs a PATH");
+    int status = SUCCESS;
+    std::vector<std::string> files = walkPaths(paths, status);
+    const LibraryAudit audit =
+        auditLibrary(std::move(files), workerCount(), !page.empty(),
+                     [&status](const std::string& file) { reportUnreadable(file, status); });
+    const std::string text = json ? auditJson(audit) : formatAudit(audit);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     if (!page.empty()) {
         std::ofstream out(page, std::ios::binary);
         out << auditPage(audit);
         if (!out.flush()) {
             std::fprintf(stderr, "krovane-inspect: cannot write %s\n", page.c_str());
-            return 2;
+            return BAD_ARGUMENTS;
         }
     }
-    return 0;
+    return status;
 }
 
 }  // namespace krovane::inspect

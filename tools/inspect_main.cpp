@@ -1,32 +1,127 @@
-// krovane-inspect: shows authors what the tool compares.
-//   krovane-inspect FILE...                    one line per level:
-//     PATH SLOT FIRSTLINE LASTLINE PLAYERCELL WIDTH HEIGHT CW CH CPC VARIANT KEYHEX
-//   krovane-inspect --draw FILE...             each level drawn in its canonical orientation
-//   krovane-inspect --pair FILE LEVEL FILE LEVEL   two levels side by side, and the verdict
-//   krovane-inspect --groups [--html PAGE] PATH...  every group of duplicates in a library
+// krovane-inspect: shows authors and keepers what krovane compares, and finds
+// the duplicates within a whole library. `--help` lists the modes.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "driver/path_walker.h"
+#include "driver/version.h"
 #include "inspect_modes.h"
 #include "platform/console.h"
 
-int main(int argc, char** argv) {
-    using namespace krovane::inspect;
-    const krovane::platform::ConsoleOutput console;
-    const std::string mode = argc > 1 ? argv[1] : "";
-    int status;
-    if (mode == "--pair") {
-        if (argc != 6) {
-            std::fprintf(stderr, "usage: krovane-inspect --pair FILE LEVEL FILE LEVEL\n");
-            return 2;
+namespace krovane::inspect {
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: krovane-inspect [--draw] PATH...\n"
+    "       krovane-inspect --pair FILE LEVEL FILE LEVEL\n"
+    "       krovane-inspect --groups [--html PAGE] [--json] PATH...\n"
+    "       krovane-inspect --help | --version\n";
+
+constexpr const char* HELP =
+    "\n"
+    "Shows what krovane compares, the canonical form of each level, and finds\n"
+    "the levels that krovane counts as the same puzzle across a whole library.\n"
+    "\n"
+    "  PATH...           one line per level: path, level, first and last line, player\n"
+    "                    cell, grid size, canonical size and player cell, orientation\n"
+    "                    code, key\n"
+    "                      krovane-inspect new-levels.hsb\n"
+    "  --draw PATH...    each level drawn in its canonical orientation, as a collection\n"
+    "                      krovane-inspect --draw new-levels.hsb > canonical.hsb\n"
+    "  --pair FILE LEVEL FILE LEVEL\n"
+    "                    two levels side by side, and whether they are the same puzzle\n"
+    "                      krovane-inspect --pair new-levels.hsb 6 new-levels.hsb 5\n"
+    "  --groups PATH...  every group of two or more levels that are the same puzzle\n"
+    "                      krovane-inspect --groups Collections new-levels.hsb\n"
+    "  --html PAGE       with --groups: also a web page that draws every group\n"
+    "                      krovane-inspect --groups --html audit.html Collections\n"
+    "  --json            with --groups: one JSON document instead of the text\n"
+    "                      krovane-inspect --groups --json Collections > groups.json\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
+    "\n"
+    "A PATH is a file, a folder (every file below it) or a pattern with * and ? in\n"
+    "its last part, walked as krovane walks its arguments.\n"
+    "\n"
+    "Exit status: 0; 1 when --pair finds different puzzles; 2 for bad arguments,\n"
+    "or when a path names nothing or a file cannot be read (the other paths are\n"
+    "still done).\n";
+
+bool isOption(const std::string& argument) {
+    return argument.rfind("--", 0) == 0;
+}
+
+}  // namespace
+
+int usageError(const std::string& problem) {
+    if (!problem.empty()) std::fprintf(stderr, "krovane-inspect: %s\n", problem.c_str());
+    std::fputs(USAGE, stderr);
+    std::fputs("Try 'krovane-inspect --help' for more.\n", stderr);
+    return BAD_ARGUMENTS;
+}
+
+std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& status) {
+    PathWalker walker;
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        std::vector<WalkEvent> events;
+        walker.walkPath(path, events);
+        for (WalkEvent& event : events) {
+            if (event.kind == WalkEvent::Kind::File) {
+                files.push_back(std::move(event.path));
+            } else if (event.kind == WalkEvent::Kind::MissingPath) {
+                // The argument itself, or a folder below it that cannot be listed.
+                if (event.path == path) {
+                    std::fprintf(stderr, "krovane-inspect: no file or directory matches %s\n",
+                                 path.c_str());
+                } else {
+                    std::fprintf(stderr, "%s\n", walkMessage(event).c_str());
+                }
+                status = BAD_ARGUMENTS;
+            }
         }
-        status = drawPair(argv + 2);
-    } else if (mode == "--groups") {
-        status = auditGroups(argc - 2, argv + 2);
-    } else if (mode == "--draw") {
-        status = drawLevels(argc - 2, argv + 2);
-    } else {
-        status = listLevels(argc - 1, argv + 1);
     }
-    return std::fflush(stdout) == 0 ? status : 2;
+    return files;
+}
+
+void reportUnreadable(const std::string& path, int& status) {
+    std::fprintf(stderr, "krovane-inspect: cannot read %s\n", path.c_str());
+    status = BAD_ARGUMENTS;
+}
+
+int run(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return usageError("");
+    const std::string& mode = arguments.front();
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (mode == "--help") {
+        std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
+        return SUCCESS;
+    }
+    if (mode == "--version") {
+        std::printf("%s\n", VERSION_LINE);
+        return SUCCESS;
+    }
+    if (mode == "--pair") {
+        if (rest.size() != 4) return usageError("--pair takes FILE LEVEL FILE LEVEL");
+        return drawPair(rest);
+    }
+    if (mode == "--groups") return auditGroups(rest);
+    const bool draw = mode == "--draw";
+    const std::vector<std::string>& paths = draw ? rest : arguments;
+    for (const std::string& path : paths) {
+        if (isOption(path)) return usageError("unknown option '" + path + "'");
+    }
+    if (paths.empty()) return usageError("no PATH given");
+    return draw ? drawLevels(paths) : listLevels(paths);
+}
+
+}  // namespace krovane::inspect
+
+int main(int argc, char** argv) {
+    const krovane::platform::ConsoleOutput console;
+    const int status = krovane::inspect::run(std::vector<std::string>(argv + 1, argv + argc));
+    return std::fflush(stdout) == 0 ? status : krovane::inspect::BAD_ARGUMENTS;
 }

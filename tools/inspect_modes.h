@@ -1,22 +1,40 @@
-// The modes of krovane-inspect, one file each: the listing, the drawings,
-// a pair side by side, and the library's groups. Each takes the arguments
-// after its option and returns the exit status.
+// The modes of krovane-inspect, one file each: the listing and the
+// drawings, a pair side by side, and the library's groups. Each takes the
+// arguments after its option and returns the exit status.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace krovane::inspect {
 
-int listLevels(int count, char** paths);
-int drawLevels(int count, char** paths);
+// Exit statuses.
+inline constexpr int SUCCESS = 0;
+inline constexpr int DIFFERENT = 1;  // --pair: different puzzles
+inline constexpr int BAD_ARGUMENTS = 2;
+
+int listLevels(const std::vector<std::string>& paths);
+int drawLevels(const std::vector<std::string>& paths);
 // Exactly four arguments: FILE LEVEL FILE LEVEL.
-int drawPair(char** args);
-int auditGroups(int count, char** args);
+int drawPair(const std::vector<std::string>& args);
+int auditGroups(const std::vector<std::string>& args);
 
 // "PATH level N"
 inline std::string levelName(const std::string& path, std::int64_t number) {
     return path + " level " + std::to_string(number);
 }
+
+// The files that `paths` name, walked as krovane walks its arguments: a
+// folder gives every file below it, a pattern every match, in walk order.
+// A path that names nothing is named on standard error and makes `status`
+// BAD_ARGUMENTS; the other paths are still walked.
+std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& status);
+
+// Names a file that could not be read on standard error.
+void reportUnreadable(const std::string& path, int& status);
+
+// A short usage on standard error, for bad arguments.
+int usageError(const std::string& problem);
 
 }  // namespace krovane::inspect

@@ -27,8 +27,10 @@ std::int64_t parseLevelNumber(const char* text) {
 
 // Level `text` of `path`, prepared with its cells; prints the reason and
 // gives nothing when it cannot be drawn.
-std::optional<PreparedLevel> loadLevel(const char* path, const char* text,
+std::optional<PreparedLevel> loadLevel(const std::string& pathText, const std::string& numberText,
                                        CanonicalWorkspace& workspace) {
+    const char* path = pathText.c_str();
+    const char* text = numberText.c_str();
     const std::int64_t number = parseLevelNumber(text);
     if (number == 0) {
         std::fprintf(stderr, "krovane-inspect: '%s' is not a level number\n", text);
@@ -62,12 +64,12 @@ std::optional<PreparedLevel> loadLevel(const char* path, const char* text,
 
 }  // namespace
 
-int drawPair(char** args) {
+int drawPair(const std::vector<std::string>& args) {
     CanonicalWorkspace workspace;
     std::optional<PreparedLevel> a = loadLevel(args[0], args[1], workspace);
-    if (!a) return 2;
+    if (!a) return BAD_ARGUMENTS;
     std::optional<PreparedLevel> b = loadLevel(args[2], args[3], workspace);
-    if (!b) return 2;
+    if (!b) return BAD_ARGUMENTS;
     const std::string nameA = levelName(args[0], a->level().levelNumber);
     const std::string nameB = levelName(args[2], b->level().levelNumber);
     const std::vector<std::string> rowsA = drawCanonical(a->form(), a->cells());
@@ -94,10 +96,10 @@ int drawPair(char** args) {
         comparePuzzles(formA, formB, [&reach, &formB] { return reach.reaches(formB); });
     if (difference == PuzzleDifference::None) {
         std::printf("The same puzzle.\n");
-        return 0;
+        return SUCCESS;
     }
     std::printf("Different puzzles: %s.\n", describeDifference(difference, formA, formB).c_str());
-    return 1;
+    return DIFFERENT;
 }
 
 }  // namespace krovane::inspect

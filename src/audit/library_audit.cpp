@@ -51,7 +51,8 @@ std::int64_t LibraryAudit::levelsInGroups() const {
     return count;
 }
 
-LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw) {
+LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw,
+                          const std::function<void(const std::string&)>& unreadable) {
     LibraryAudit audit;
     audit.files = std::move(files);
     std::vector<AuditedLevel> levels;
@@ -64,6 +65,7 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
         audit.files.empty() ? 0 : workers);
     for (std::size_t f = 0; f < audit.files.size();) {
         Batch batch = pipeline.take();
+        if (batch.unreadable && unreadable) unreadable(audit.files[batch.file]);
         for (PreparedLevel& prepared : batch.levels) {
             ++audit.levelsRead;
             if (!prepared.hasForm()) {
@@ -86,6 +88,7 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             for (std::size_t i = begin; i < end; ++i) {
                 const IndexEntry& entry = *levels[i].entry;
                 group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
+                                 entry.form.canonicalWidth, entry.form.canonicalHeight,
                                  std::move(levels[i].picture)});
             }
         }

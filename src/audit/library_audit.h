@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct AuditMember {
     std::int64_t levelNumber = 0;
     std::int64_t firstLine = 0;
     std::int64_t lastLine = 0;
+    std::int32_t canonicalWidth = 0;
+    std::int32_t canonicalHeight = 0;
     // The level in its canonical orientation, when the audit was asked to
     // draw; empty otherwise.
     CanonicalPicture picture;
@@ -38,8 +41,10 @@ struct LibraryAudit {
 
 // Reads every level of `files` (canonical forms on `workers` threads, 0 for
 // the calling thread alone) and groups them; with `draw`, every member keeps
-// its picture, for the page.
-LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw = false);
+// its picture, for the page. A file that cannot be read counts with no
+// levels, and is handed to `unreadable` when one is given.
+LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw = false,
+                          const std::function<void(const std::string&)>& unreadable = {});
 
 // "3 files, 12 levels read (1 invalid), 2 groups, 5 levels in groups"
 std::string auditSummary(const LibraryAudit& audit);

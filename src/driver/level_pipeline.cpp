@@ -22,11 +22,13 @@ bool LevelSource::next(Batch& batch) {
     if (!open_) {
         open_ = true;
         reader_.emplace();
-        more_ = reader_->open(files_[file_]);
+        opened_ = reader_->open(files_[file_]);
+        more_ = opened_;
         levelCount_ = 0;
     }
     batch.levels.clear();
     batch.file = file_;
+    batch.unreadable = !opened_;
     batch.prepared = false;
     std::size_t cells = 0;
     while (more_ && batch.levels.size() < BATCH_LEVELS && cells < BATCH_CELLS) {

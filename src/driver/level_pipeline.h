@@ -42,6 +42,9 @@ unsigned workerCount();
 struct Batch {
     std::vector<PreparedLevel> levels;
     std::size_t file = 0;  // index into the source's files
+    // The file could not be opened: it gives one empty batch, like an empty
+    // file, and this says why.
+    bool unreadable = false;
     bool lastOfFile = false;
     std::int64_t levelCount = 0;
     bool prepared = false;
@@ -59,6 +62,7 @@ class LevelSource {
     std::vector<std::string> files_;
     std::size_t file_ = 0;
     bool open_ = false;
+    bool opened_ = false;
     bool more_ = false;
     std::int64_t levelCount_ = 0;
     // A fresh reader per file.

@@ -4,6 +4,7 @@
 
 #include "collection/text.h"
 #include "driver/level_pipeline.h"
+#include "driver/version.h"
 
 namespace krovane {
 
@@ -12,7 +13,8 @@ Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing)
 
 bool Run::execute(const std::vector<std::string>& arguments) {
     sink_.write("Krovane duplicate level search.\n");
-    sink_.write("Version 1.02 - hexagonal duplicate finder by the Krovane team.\n");
+    sink_.write(VERSION_LINE);
+    sink_.write("\n");
     if (arguments.empty()) {
         sink_.write("\noptions: '-*' = show all matches.\n");
         sink_.write("         '-1' = stop tests after first match.\n");

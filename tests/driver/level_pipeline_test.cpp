@@ -33,7 +33,8 @@ Taken takeAll(const std::vector<std::string>& files, unsigned workers) {
         const Batch batch = pipeline.take();
         EXPECT_TRUE(batch.prepared);
         taken.batches.push_back(std::to_string(batch.file) + (batch.lastOfFile ? " last " : " ") +
-                                std::to_string(batch.levelCount));
+                                std::to_string(batch.levelCount) +
+                                (batch.unreadable ? " unreadable" : ""));
         for (const PreparedLevel& level : batch.levels) {
             taken.levels.push_back(std::to_string(level.level().levelNumber) + ":" + level.text);
         }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# krovane-inspect --pair, --draw and --groups on the example levels (in a
-# scratch copy): the verdict line and exit status of each case, the messages
-# for bad arguments, the drawing of a whole file, and the groups of a library.
+# krovane-inspect on the example levels (in a scratch copy): --help,
+# --version and bad arguments; the verdict line and exit status of each
+# --pair case; the drawing of a whole file and of a folder; paths that name
+# nothing in every mode; the groups of a library, as text and as JSON.
+#   canonical_tool_modes.sh KROVANE-INSPECT KROVANE
 set -u
 inspect=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+krovane=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +40,60 @@ check "missing.hsb 1 new-levels.hsb 1" 2 "krovane-inspect: cannot read missing.h
 check "new-levels.hsb 99 new-levels.hsb 1" 2 "krovane-inspect: new-levels.hsb has no level 99 (it has 7)"
 check "new-levels.hsb 7 new-levels.hsb 1" 2 "krovane-inspect: new-levels.hsb level 7 has no player"
 check "new-levels.hsb x new-levels.hsb 1" 2 "krovane-inspect: 'x' is not a level number"
-check "new-levels.hsb 1" 2 "usage: krovane-inspect --pair FILE LEVEL FILE LEVEL"
+check "new-levels.hsb 1" 2 "Try 'krovane-inspect --help' for more."
+
+# Status, expected status, what failed.
+expect_status() {
+  if [ "$1" != "$2" ]; then
+    echo "FAIL: $3: status $1, expected $2"
+    failed=1
+  fi
+}
+
+# --help on standard output names every mode with an example; --version is
+# the banner's version line; no arguments or an unknown option is a short
+# usage on standard error and status 2.
+status=0
+help=$("$inspect" --help 2> err.txt | tr -d '\r') || status=$?
+expect_status "$status" 0 "--help"
+for mode in --draw --pair --groups --html --json --version; do
+  grep -q -- "^  $mode" <<< "$help" || { echo "FAIL: --help does not name $mode"; failed=1; }
+done
+for mode in "" --draw --pair --groups "--groups --html" "--groups --json"; do
+  grep -q -- "^ *krovane-inspect $mode" <<< "$help" ||
+    { echo "FAIL: --help has no example of '$mode'"; failed=1; }
+done
+[ -s err.txt ] && { echo "FAIL: --help wrote to standard error"; failed=1; }
+version=$("$inspect" --version | tr -d '\r')
+banner=$(mkdir -p empty && cd empty && "$krovane" 2> /dev/null | tr -d '\r' | sed -n 2p)
+[ "$version" = "$banner" ] || { echo "FAIL: --version gave '$version', not '$banner'"; failed=1; }
+for args in "" "--frobnicate new-levels.hsb" "--draw --frobnicate" "--groups --frobnicate ."; do
+  status=0
+  # shellcheck disable=SC2086
+  "$inspect" $args > out.txt 2> err.txt || status=$?
+  expect_status "$status" 2 "arguments '$args'"
+  grep -q '^usage: krovane-inspect' err.txt || { echo "FAIL: '$args' gave no usage"; failed=1; }
+  [ -s out.txt ] && { echo "FAIL: '$args' wrote to standard output"; failed=1; }
+done
+
+# A path that names nothing gets a message in every mode; the other paths
+# are still done, and the status is 2.
+for mode in "" --draw "--groups"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$inspect" $mode nosuch.hsb new-levels.hsb > out.txt 2> err.txt || status=$?
+  expect_status "$status" 2 "'$mode' with a missing path"
+  grep -qxF 'krovane-inspect: no file or directory matches nosuch.hsb' <(tr -d '\r' < err.txt) ||
+    { echo "FAIL: '$mode' with a missing path: $(cat err.txt)"; failed=1; }
+  grep -q 'new-levels.hsb' out.txt || { echo "FAIL: '$mode' stopped at the missing path"; failed=1; }
+done
+
+# A folder gives every level below it, in walk order, in every mode.
+listed=$("$inspect" Collections | tr -d '\r' | cut -d' ' -f1 | uniq | tr '\\' '/')
+[ "$listed" = "$(printf 'Collections/classic/starter.hsb\nCollections/extra/tricky.hsb')" ] ||
+  { echo "FAIL: the listing of a folder gave: $listed"; failed=1; }
+[ "$("$inspect" --draw Collections | grep -c '^Title: ')" = 5 ] ||
+  { echo "FAIL: --draw of a folder did not draw its 5 levels"; failed=1; }
 
 # --draw: one drawing per level with a player, each with its title.
 drawn=$("$inspect" --draw new-levels.hsb | tr -d '\r')
@@ -59,9 +115,14 @@ summary="3 files, 13 levels read (2 invalid), 4 groups, 8 levels in groups"
 }
 [ "$(grep -c '<svg ' page.html)" = 8 ] || { echo "FAIL: --html: not 8 drawings"; failed=1; }
 status=0
-"$inspect" --groups Collections missing/*.hsb > /dev/null 2> err.txt || status=$?
+"$inspect" --groups Collections missing/*.hsb > out.txt 2> err.txt || status=$?
 if [ "$status" != 2 ] || ! grep -q 'no file or directory matches missing/\*.hsb' err.txt; then
   echo "FAIL: --groups with a path that names nothing: status $status, $(cat err.txt)"
   failed=1
 fi
+grep -q '^2 files, ' out.txt || { echo "FAIL: --groups stopped at the missing path"; failed=1; }
+# --json: the summary and the groups, as the text gives them.
+json=$("$inspect" --groups --json Collections new-levels.hsb | tr -d '\r')
+grep -q '"levelsInGroups": 8' <<< "$json" || { echo "FAIL: --json summary: $json"; failed=1; }
+[ "$(grep -c '"path": ' <<< "$json")" = 8 ] || { echo "FAIL: --json members"; failed=1; }
 exit $failed
