@@ -60,7 +60,7 @@ TEST(LevelPipeline, EveryWorkerCountGivesTheSameBatchesInOrder) {
     };
     const Taken serial = takeAll(files, 0);
     ASSERT_EQ(serial.batches, (std::vector<std::string>{"0 2048", "0 last 2053", "1 last 0",
-                                                        "2 last 0", "3 last 1"}));
+                                                        "2 last 0 unreadable", "3 last 1"}));
     ASSERT_EQ(serial.levels.size(), BATCH_LEVELS + 6);
     EXPECT_EQ(serial.levels[0], "1:1");
     EXPECT_EQ(serial.levels[1], "2:");  // no player: not prepared
