@@ -13,14 +13,14 @@ namespace krovane {
 
 namespace {
 
-// One valid level: its entry (canonical form and lines), its region, its
-// picture when drawn, and where it stands in the walk.
+// One valid level: its entry (canonical form and lines), its region and
+// where it stands in the walk, which also finds its picture when drawn.
+// Small, as a million of them are sorted.
 struct AuditedLevel {
     const IndexEntry* entry = nullptr;  // kept by the audit's store
     std::int32_t region = -1;
     std::size_t file = 0;
     std::uint64_t order = 0;
-    CanonicalPicture picture;
 };
 
 // Same layout and size, then the region, then walk order.
@@ -36,10 +36,9 @@ bool samePuzzle(const AuditedLevel& a, const AuditedLevel& b) {
                           [&a, &b] { return a.region == b.region; }) == PuzzleDifference::None;
 }
 
-void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace, bool draw) {
+void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
     if (prepared.invalid() || !prepared.prepare(workspace, true)) return;
     prepared.playerRegion = playerRegion(prepared.form(), prepared.cells(), workspace.walk());
-    if (draw) prepared.picture = pictureCanonical(prepared.form(), prepared.cells());
 }
 
 }  // namespace
@@ -56,13 +55,10 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     LibraryAudit audit;
     audit.files = std::move(files);
     std::vector<AuditedLevel> levels;
+    // In walk order, when drawing.
+    std::vector<CanonicalPicture> pictures;
     EntryStore entries;
-    LevelPipeline pipeline(
-        audit.files,
-        [draw](PreparedLevel& prepared, CanonicalWorkspace& workspace) {
-            prepareAuditLevel(prepared, workspace, draw);
-        },
-        audit.files.empty() ? 0 : workers);
+    LevelPipeline pipeline(audit.files, prepareAuditLevel, audit.files.empty() ? 0 : workers);
     for (std::size_t f = 0; f < audit.files.size();) {
         Batch batch = pipeline.take();
         if (batch.unreadable && unreadable) unreadable(audit.files[batch.file]);
@@ -73,8 +69,8 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
                 continue;
             }
             levels.push_back({entries.add(*prepared.entry(), nullptr), prepared.playerRegion,
-                              batch.file, static_cast<std::uint64_t>(levels.size()),
-                              std::move(prepared.picture)});
+                              batch.file, static_cast<std::uint64_t>(levels.size())});
+            if (draw) pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
         }
         if (batch.lastOfFile) ++f;
     }
@@ -89,7 +85,7 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
                 const IndexEntry& entry = *levels[i].entry;
                 group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
                                  entry.form.canonicalWidth, entry.form.canonicalHeight,
-                                 std::move(levels[i].picture)});
+                                 draw ? std::move(pictures[levels[i].order]) : CanonicalPicture{}});
             }
         }
         begin = end;

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "canonical/canonical_drawing.h"
 #include "canonical/canonical_form.h"
 #include "collection/level.h"
 #include "index/entry_store.h"
@@ -50,10 +49,8 @@ class PreparedLevel {
     std::string text;
     bool printed = false;
     // For library audits: the smallest canonical cell the player can walk
-    // to, which names the player's region of the canonical grid, and the
-    // level's picture when the audit draws.
+    // to, which names the player's region of the canonical grid.
     std::int32_t playerRegion = -1;
-    CanonicalPicture picture;
 
   private:
     std::unique_ptr<Level> level_;

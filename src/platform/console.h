@@ -15,8 +15,9 @@ class ConsoleOutput {
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
   private:
-    // The console's code page before, or 0 when nothing was changed.
-    unsigned previousCodePage_ = 0;
+    // The console's code page before, or 0 when nothing was changed (never
+    // used on POSIX).
+    [[maybe_unused]] unsigned previousCodePage_ = 0;
 };
 
 }  // namespace krovane::platform
