@@ -73,7 +73,7 @@ TEST(AuditJson, ParsesAndCarriesWhatTheTextCarries) {
 // Names with every byte JSON must escape, and bytes that are not UTF-8.
 TEST(AuditJson, AnyFileNameGivesValidJson) {
     LibraryAudit audit;
-    audit.files = {"quote\" and backslash\\", std::string("control\x01\x1f\t\n", 13),
+    audit.files = {"quote\" and backslash\\", std::string("control\x01\x1f\t\n", 11),
                    "l\xc3\xa4tt \xe6\xbc\xa2\xe5\xad\x97", "bad \xff\xfe byte \xc3"};
     audit.levelsRead = 8;
     for (std::size_t f = 0; f < audit.files.size(); ++f) {
