@@ -143,9 +143,30 @@ void CanonicalWorkspace::placeBestCells() {
     const Placement at(bestBounds_);
     best_.cells.assign(static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height),
                        CELL_BLOCKED);
-    for (std::size_t i = 0; i < area.x.size(); ++i) {
-        const hex::DoubledPoint p = hex::turnSixtyTimes({area.x[i], area.y[i]}, turns);
-        best_.cells[at.index(p.x, p.y)] = areaCodes_[i];
+    // One loop per number of turns, so that the turn is not chosen per cell.
+    const auto place = [&]<int TURNS>() {
+        CellCode* cells = best_.cells.data();
+        const std::int32_t* xs = area.x.data();
+        const std::int32_t* ys = area.y.data();
+        const CellCode* codes = areaCodes_.data();
+        for (std::size_t i = 0; i < area.x.size(); ++i) {
+            const hex::DoubledPoint p = hex::turnSixtyTimes({xs[i], ys[i]}, TURNS);
+            cells[at.index(p.x, p.y)] = codes[i];
+        }
+    };
+    switch (turns) {
+        case 0:
+            return place.template operator()<0>();
+        case 1:
+            return place.template operator()<1>();
+        case 2:
+            return place.template operator()<2>();
+        case 3:
+            return place.template operator()<3>();
+        case 4:
+            return place.template operator()<4>();
+        default:
+            return place.template operator()<5>();
     }
 }
 
