@@ -8,9 +8,9 @@
 #include "canonical/canonical_drawing.h"
 #include "collection/text.h"
 #include "driver/level_pipeline.h"
-#include "inspect_modes.h"
+#include "tool_modes.h"
 
-namespace krovane::inspect {
+namespace krovane::tool {
 
 namespace {
 
@@ -91,4 +91,4 @@ int drawLevels(const std::vector<std::string>& paths) {
         });
 }
 
-}  // namespace krovane::inspect
+}  // namespace krovane::tool

@@ -10,9 +10,9 @@
 #include "audit/audit_page.h"
 #include "audit/library_audit.h"
 #include "driver/level_pipeline.h"
-#include "inspect_modes.h"
+#include "tool_modes.h"
 
-namespace krovane::inspect {
+namespace krovane::tool {
 
 int auditGroups(const std::vector<std::string>& args) {
     std::string page;
@@ -49,4 +49,4 @@ int auditGroups(const std::vector<std::string>& args) {
     return status;
 }
 
-}  // namespace krovane::inspect
+}  // namespace krovane::tool

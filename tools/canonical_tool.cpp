@@ -6,10 +6,10 @@
 
 #include "driver/path_walker.h"
 #include "driver/version.h"
-#include "inspect_modes.h"
 #include "platform/console.h"
+#include "tool_modes.h"
 
-namespace krovane::inspect {
+namespace krovane::tool {
 
 namespace {
 
@@ -118,10 +118,10 @@ int run(const std::vector<std::string>& arguments) {
     return draw ? drawLevels(paths) : listLevels(paths);
 }
 
-}  // namespace krovane::inspect
+}  // namespace krovane::tool
 
 int main(int argc, char** argv) {
     const krovane::platform::ConsoleOutput console;
-    const int status = krovane::inspect::run(std::vector<std::string>(argv + 1, argv + argc));
-    return std::fflush(stdout) == 0 ? status : krovane::inspect::BAD_ARGUMENTS;
+    const int status = krovane::tool::run(std::vector<std::string>(argv + 1, argv + argc));
+    return std::fflush(stdout) == 0 ? status : krovane::tool::BAD_ARGUMENTS;
 }

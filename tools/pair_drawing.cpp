@@ -10,10 +10,10 @@
 #include "collection/collection_parser.h"
 #include "driver/prepared_level.h"
 #include "driver/same_puzzle.h"
-#include "inspect_modes.h"
 #include "platform/regular_file.h"
+#include "tool_modes.h"
 
-namespace krovane::inspect {
+namespace krovane::tool {
 
 namespace {
 
@@ -102,4 +102,4 @@ int drawPair(const std::vector<std::string>& args) {
     return DIFFERENT;
 }
 
-}  // namespace krovane::inspect
+}  // namespace krovane::tool

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace krovane::inspect {
+namespace krovane::tool {
 
 // Exit statuses.
 inline constexpr int SUCCESS = 0;
@@ -37,4 +37,4 @@ void reportUnreadable(const std::string& path, int& status);
 // A short usage on standard error, for bad arguments.
 int usageError(const std::string& problem);
 
-}  // namespace krovane::inspect
+}  // namespace krovane::tool
