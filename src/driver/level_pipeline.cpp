@@ -19,8 +19,7 @@ unsigned workerCount() {
 
 bool LevelSource::next(Batch& batch) {
     if (file_ >= files_.size()) return false;
-    if (!open_) {
-        open_ = true;
+    if (!reader_) {
         reader_.emplace();
         opened_ = reader_->open(files_[file_]);
         more_ = opened_;
@@ -43,7 +42,6 @@ bool LevelSource::next(Batch& batch) {
     batch.lastOfFile = !more_;
     batch.levelCount = levelCount_;
     if (!more_) {
-        open_ = false;
         reader_.reset();
         ++file_;
     }

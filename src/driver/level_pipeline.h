@@ -61,11 +61,10 @@ class LevelSource {
   private:
     std::vector<std::string> files_;
     std::size_t file_ = 0;
-    bool open_ = false;
     bool opened_ = false;
     bool more_ = false;
     std::int64_t levelCount_ = 0;
-    // A fresh reader per file.
+    // A fresh reader per file; none between files.
     std::optional<CollectionReader> reader_;
     std::vector<std::unique_ptr<Level>> read_;
 };

@@ -46,18 +46,4 @@ class StandardStreams final : public ReportSink {
     bool failed_ = false;
 };
 
-// The report and the messages kept in memory, for tests.
-class MemorySink final : public ReportSink {
-  public:
-    void write(std::string_view text) override { report.append(text); }
-    void message(std::string_view line) override {
-        messages.append(line);
-        messages += '\n';
-    }
-    bool good() override { return true; }
-
-    std::string report;
-    std::string messages;
-};
-
 }  // namespace krovane

@@ -63,6 +63,8 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
     for (const WalkEvent& event : events) {
         if (event.kind == WalkEvent::Kind::File) files.push_back(event.path);
     }
+    // A walk that found no file needs no threads.
+    const unsigned workers = files.empty() ? 0 : workers_;
     // The reference index is only read while workers run: in the check phase
     // it is complete, and in the reference phase entries enter it here, on
     // this thread, while the workers never look at it.
@@ -72,7 +74,7 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
         [&settings, &globalIndex](PreparedLevel& level, CanonicalWorkspace& workspace) {
             prepareLevel(level, settings, globalIndex, workspace);
         },
-        events.empty() ? 0 : workers_);
+        workers);
     for (const WalkEvent& event : events) {
         if (event.kind != WalkEvent::Kind::File) {
             sink_.message(walkMessage(event));

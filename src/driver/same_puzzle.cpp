@@ -31,11 +31,6 @@ bool frameCanonicalGrid(const CanonicalFields& form, const std::vector<CellCode>
     return true;
 }
 
-// Where a canonical cell lies in the framed grid.
-std::int32_t framedIndex(std::int32_t canonicalCell, std::int32_t canonicalWidth) {
-    return hex::framedCell(canonicalCell, canonicalWidth);
-}
-
 bool fitsCanonicalGrid(const CanonicalFields& form, const FramedGrid& framed) {
     return form.canonicalWidth == framed.canonicalWidth && form.canonicalPlayerCell >= 0 &&
            form.canonicalPlayerCell < framed.canonicalWidth * framed.canonicalHeight;
@@ -68,7 +63,7 @@ bool PlayerReach::reaches(const EntryForm& other) {
             return false;
         }
         framedWidth_ = framed.level.width;
-        const std::int32_t start = framedIndex(form_.canonicalPlayerCell, form_.canonicalWidth);
+        const std::int32_t start = hex::framedCell(form_.canonicalPlayerCell, form_.canonicalWidth);
         if (isFreeCell(framed.level.cells[static_cast<std::size_t>(start)])) {
             const std::vector<CellCode>& reached = walk_.floodReach(framed.level, start);
             reachable_.assign(reached.begin(), reached.end());
@@ -79,7 +74,7 @@ bool PlayerReach::reaches(const EntryForm& other) {
         return false;
     }
     const auto target =
-        static_cast<std::size_t>(framedIndex(other.canonicalPlayerCell, other.canonicalWidth));
+        static_cast<std::size_t>(hex::framedCell(other.canonicalPlayerCell, other.canonicalWidth));
     return target < reachable_.size() && reachable_[target] == MARK_VISITED;
 }
 
@@ -88,13 +83,14 @@ std::int32_t playerRegion(const CanonicalFields& form, const std::vector<CellCod
     FramedGrid framed;
     if (!frameCanonicalGrid(form, cells, framed) || !fitsCanonicalGrid(form, framed)) return -1;
     const std::int32_t W = framed.canonicalWidth;
-    const std::int32_t start = framedIndex(form.canonicalPlayerCell, W);
+    const std::int32_t start = hex::framedCell(form.canonicalPlayerCell, W);
     if (!isFreeCell(framed.level.cells[static_cast<std::size_t>(start)])) {
         return form.canonicalPlayerCell;
     }
     const std::vector<CellCode>& reached = walk.floodReach(framed.level, start);
     for (std::int32_t cell = 0; cell < W * framed.canonicalHeight; ++cell) {
-        if (reached[static_cast<std::size_t>(framedIndex(cell, W))] == MARK_VISITED) return cell;
+        if (reached[static_cast<std::size_t>(hex::framedCell(cell, W))] == MARK_VISITED)
+            return cell;
     }
     return form.canonicalPlayerCell;
 }
@@ -108,8 +104,10 @@ bool playersEquivalent(const Level& level, const IndexEntry& entry, const IndexE
         !fitsCanonicalGrid(entry.form, framed) || !fitsCanonicalGrid(other.form, framed)) {
         return false;
     }
-    const std::int32_t target = framedIndex(other.form.canonicalPlayerCell, framed.canonicalWidth);
-    const std::int32_t start = framedIndex(entry.form.canonicalPlayerCell, framed.canonicalWidth);
+    const std::int32_t target =
+        hex::framedCell(other.form.canonicalPlayerCell, framed.canonicalWidth);
+    const std::int32_t start =
+        hex::framedCell(entry.form.canonicalPlayerCell, framed.canonicalWidth);
     framed.level.playerCell = target;
     return workspace.walk().walkDistance(framed.level, start, target) >= 0;
 }

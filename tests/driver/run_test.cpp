@@ -6,6 +6,7 @@
 #include <random>
 
 #include "driver/literal_filing.h"
+#include "driver/memory_sink.h"
 #include "hex_text.h"
 #include "test_support.h"
 
@@ -61,7 +62,7 @@ std::pair<std::string, std::string> runIn(const testing::TempDir& dir,
                                           const std::vector<std::string>& arguments,
                                           unsigned workers, const LevelFiling& filing) {
     InDirectory here(dir.path());
-    MemorySink sink;
+    testing::MemorySink sink;
     Run run(sink, workers, filing);
     EXPECT_TRUE(run.execute(arguments));
     return {sink.report, sink.messages};
