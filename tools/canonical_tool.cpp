@@ -17,6 +17,9 @@ constexpr const char* USAGE =
     "usage: krovane-inspect [--draw] PATH...\n"
     "       krovane-inspect --pair FILE LEVEL FILE LEVEL\n"
     "       krovane-inspect --groups [--html PAGE] [--json] PATH...\n"
+    "       krovane-inspect --similar N [--against PATH]... [--html PAGE] [--json] PATH...\n"
+    "       krovane-inspect --same-board [--against PATH]... [--html PAGE] [--json] PATH...\n"
+    "       krovane-inspect --reversed [--against PATH]... [--html PAGE] [--json] PATH...\n"
     "       krovane-inspect --help | --version\n";
 
 constexpr const char* HELP =
@@ -35,9 +38,26 @@ constexpr const char* HELP =
     "                      krovane-inspect --pair new-levels.hsb 6 new-levels.hsb 5\n"
     "  --groups PATH...  every group of two or more levels that are the same puzzle\n"
     "                      krovane-inspect --groups Collections new-levels.hsb\n"
-    "  --html PAGE       with --groups: also a web page that draws every group\n"
+    "  --similar N PATH...\n"
+    "                    every pair of levels that differ in at most N cells (0 to 16:\n"
+    "                    walls, boxes, goals) when one is turned and placed over the\n"
+    "                    other, or only in the player's region; not the same puzzle\n"
+    "                      krovane-inspect --similar 2 Collections new-levels.hsb\n"
+    "  --same-board PATH...\n"
+    "                    every group of levels on one board whatever their boxes,\n"
+    "                    goals and player, unless all are one puzzle\n"
+    "  --reversed PATH...\n"
+    "                    every group of levels and their reverses: boxes turned into\n"
+    "                    goals and goals into boxes\n"
+    "  --against PATH    with --similar, --same-board, --reversed: only pairs of a\n"
+    "                    level of the PATHs with a level of this library or an\n"
+    "                    earlier level of its own file; may be given again\n"
+    "                      krovane-inspect --similar 2 --against Collections new.hsb\n"
+    "  --html PAGE       with --groups and the three above: also a web page that\n"
+    "                    draws every group or pair\n"
     "                      krovane-inspect --groups --html audit.html Collections\n"
-    "  --json            with --groups: one JSON document instead of the text\n"
+    "  --json            with --groups and the three above: one JSON document instead\n"
+    "                    of the text\n"
     "                      krovane-inspect --groups --json Collections > groups.json\n"
     "  --help            this text\n"
     "  --version         the version\n"
@@ -109,6 +129,9 @@ int run(const std::vector<std::string>& arguments) {
         return drawPair(rest);
     }
     if (mode == "--groups") return auditGroups(rest);
+    if (mode == "--similar" || mode == "--same-board" || mode == "--reversed") {
+        return findNearDuplicates(mode, rest);
+    }
     const bool draw = mode == "--draw";
     const std::vector<std::string>& paths = draw ? rest : arguments;
     for (const std::string& path : paths) {

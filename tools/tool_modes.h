@@ -19,6 +19,11 @@ int drawLevels(const std::vector<std::string>& paths);
 // Exactly four arguments: FILE LEVEL FILE LEVEL.
 int drawPair(const std::vector<std::string>& args);
 int auditGroups(const std::vector<std::string>& args);
+// `mode` is --similar, --same-board or --reversed; `args` follow it.
+int findNearDuplicates(const std::string& mode, const std::vector<std::string>& args);
+
+// The largest N of --similar.
+inline constexpr std::int32_t MAX_DISTANCE = 16;
 
 // "PATH level N"
 inline std::string levelName(const std::string& path, std::int64_t number) {

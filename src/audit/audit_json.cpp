@@ -28,12 +28,21 @@ std::string hexBytes(const std::string& text) {
     return hex;
 }
 
+// Each file's path is checked once, not once per member.
+std::vector<bool> utf8Paths(const std::vector<std::string>& files) {
+    std::vector<bool> utf8(files.size());
+    for (std::size_t f = 0; f < files.size(); ++f) utf8[f] = isUtf8(files[f]);
+    return utf8;
+}
+
+std::string dump(const Json& document) {
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 std::string auditJson(const LibraryAudit& audit) {
-    // Each file's path is checked once, not once per member.
-    std::vector<bool> utf8(audit.files.size());
-    for (std::size_t f = 0; f < audit.files.size(); ++f) utf8[f] = isUtf8(audit.files[f]);
+    const std::vector<bool> utf8 = utf8Paths(audit.files);
 
     Json groups = Json::array();
     for (std::size_t g = 0; g < audit.groups.size(); ++g) {
@@ -55,7 +64,41 @@ std::string auditJson(const LibraryAudit& audit) {
                              {"groups", audit.groups.size()},
                              {"levelsInGroups", audit.levelsInGroups()}}},
                            {"groups", std::move(groups)}};
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return dump(document);
+}
+
+std::string nearPairsJson(const NearSearch& search) {
+    const std::vector<bool> utf8 = utf8Paths(search.files);
+    Json pairs = Json::array();
+    for (std::size_t p = 0; p < search.pairs.size(); ++p) {
+        const NearPair& pair = search.pairs[p];
+        Json levels = Json::array();
+        for (const std::size_t m : {pair.first, pair.second}) {
+            const NearLevel& level = search.levels[m];
+            Json member = {{"path", search.files[level.file]},
+                           {"level", level.levelNumber},
+                           {"firstLine", level.firstLine},
+                           {"lastLine", level.lastLine}};
+            if (!utf8[level.file]) member["pathBytes"] = hexBytes(search.files[level.file]);
+            levels.push_back(std::move(member));
+        }
+        pairs.push_back({{"pair", p + 1},
+                         {"distance", pair.differences.total()},
+                         {"walls", pair.differences.walls},
+                         {"boxes", pair.differences.boxes},
+                         {"goals", pair.differences.goals},
+                         {"playerElsewhere", pair.playerElsewhere},
+                         {"turns", pair.symmetry.turns},
+                         {"mirrored", pair.symmetry.mirrored},
+                         {"levels", std::move(levels)}});
+    }
+    const Json document = {{"summary",
+                            {{"files", search.files.size()},
+                             {"levelsRead", search.levelsRead},
+                             {"invalidLevels", search.invalidLevels},
+                             {"pairs", search.pairs.size()}}},
+                           {"pairs", std::move(pairs)}};
+    return dump(document);
 }
 
 }  // namespace krovane

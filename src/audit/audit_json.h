@@ -8,9 +8,14 @@
 #include <string>
 
 #include "audit/library_audit.h"
+#include "audit/near_duplicates.h"
 
 namespace krovane {
 
 std::string auditJson(const LibraryAudit& audit);
+
+// --similar's pairs: each pair's distance, the counts of its differences,
+// the symmetry and its two levels, then the summary.
+std::string nearPairsJson(const NearSearch& search);
 
 }  // namespace krovane

@@ -36,12 +36,12 @@ bool samePuzzle(const AuditedLevel& a, const AuditedLevel& b) {
                           [&a, &b] { return a.region == b.region; }) == PuzzleDifference::None;
 }
 
+}  // namespace
+
 void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
     if (prepared.invalid() || !prepared.prepare(workspace, true)) return;
     prepared.playerRegion = playerRegion(prepared.form(), prepared.cells(), workspace.walk());
 }
-
-}  // namespace
 
 std::int64_t LibraryAudit::levelsInGroups() const {
     std::int64_t count = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canonical/canonical_drawing.h"
+#include "driver/prepared_level.h"
 
 namespace krovane {
 
@@ -38,6 +39,10 @@ struct LibraryAudit {
 
     std::int64_t levelsInGroups() const;
 };
+
+// A worker's step for audits: the canonical form with its cells, and the
+// player's region in them.
+void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace);
 
 // Reads every level of `files` (canonical forms on `workers` threads, 0 for
 // the calling thread alone) and groups them; with `draw`, every member keeps

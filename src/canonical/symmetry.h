@@ -1,0 +1,84 @@
+// The twelve symmetries of the hexagonal grid as values: a mirror image
+// (top to bottom) followed by clockwise turns of 60 degrees, the order in
+// which a canonical form's variant code names its orientation. Near-duplicate
+// search composes them to say how one level's drawing lies against another's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "canonical/hex_grid.h"
+
+namespace krovane {
+
+// A cell in axial coordinates: q runs along a row, r down the rows, and a
+// move by any (dq, dr) is a translation of the grid (doubled x is 2q + r).
+struct AxialPoint {
+    std::int32_t q = 0;
+    std::int32_t r = 0;
+
+    bool operator==(const AxialPoint&) const = default;
+};
+
+constexpr AxialPoint toAxial(hex::DoubledPoint p) {
+    return {(p.x - p.y) >> 1, p.y};  // exact: x and y share their parity
+}
+constexpr hex::DoubledPoint fromAxial(AxialPoint p) {
+    return {2 * p.q + p.r, p.r};
+}
+// Cell (column, row) of a grid whose odd rows lie half a cell right.
+constexpr AxialPoint axialCell(std::int32_t column, std::int32_t row) {
+    return {column - (row >> 1), row};
+}
+constexpr std::int32_t columnOfAxial(AxialPoint p) {
+    return p.q + (p.r >> 1);
+}
+
+struct Symmetry {
+    std::int32_t turns = 0;  // 0-5 clockwise turns of 60 degrees
+    bool mirrored = false;   // mirrored top to bottom before turning
+
+    bool operator==(const Symmetry&) const = default;
+
+    // A canonical form's variant code: turns, plus 8 when mirrored.
+    static constexpr Symmetry fromVariantCode(std::int32_t code) {
+        return {code & 7, (code & 8) != 0};
+    }
+
+    constexpr hex::DoubledPoint apply(hex::DoubledPoint p) const {
+        return hex::turnSixtyTimes(mirrored ? hex::mirror(p) : p, turns);
+    }
+    constexpr AxialPoint apply(AxialPoint p) const { return toAxial(apply(fromAxial(p))); }
+
+    // `this` after `first`. A mirror image reverses the sense of the turns
+    // that precede it.
+    constexpr Symmetry after(Symmetry first) const {
+        const std::int32_t firstTurns = mirrored ? 6 - first.turns : first.turns;
+        return {(turns + firstTurns) % 6, mirrored != first.mirrored};
+    }
+
+    // Every mirror image is its own inverse.
+    constexpr Symmetry inverse() const {
+        return mirrored ? *this : Symmetry{(6 - turns) % 6, false};
+    }
+
+    // "as drawn", "turned 120 degrees clockwise", "mirrored top to bottom",
+    // "mirrored top to bottom and turned 60 degrees clockwise"
+    std::string describe() const {
+        std::string text = mirrored ? "mirrored top to bottom" : "";
+        if (turns != 0) {
+            text += mirrored ? " and turned " : "turned ";
+            text += std::to_string(60 * turns) + " degrees clockwise";
+        }
+        return text.empty() ? "as drawn" : text;
+    }
+};
+
+// The twelve, the identity first, then its turns, then the mirror images.
+inline constexpr std::array<Symmetry, 12> ALL_SYMMETRIES = {
+    Symmetry{0, false}, Symmetry{1, false}, Symmetry{2, false}, Symmetry{3, false},
+    Symmetry{4, false}, Symmetry{5, false}, Symmetry{0, true},  Symmetry{1, true},
+    Symmetry{2, true},  Symmetry{3, true},  Symmetry{4, true},  Symmetry{5, true}};
+
+}  // namespace krovane
