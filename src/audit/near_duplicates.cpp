@@ -129,7 +129,8 @@ bool withinCounts(const NearArea& a, const NearArea& b, std::int32_t limit) {
 // order of their open cells, so each meets only those with at most `limit`
 // more; the other counts and widths prune before any placement is tried.
 std::vector<LayoutPair> closeLayouts(const NearSearch& search, const Layouts& layouts,
-                                     const PairRule& rule, std::int32_t limit, unsigned workers) {
+                                     const PairRule& rule, std::int32_t limit, unsigned workers,
+                                     std::uint64_t& searched) {
     const std::vector<NearArea>& areas = search.layouts;
     std::vector<std::size_t> order(areas.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -148,6 +149,7 @@ std::vector<LayoutPair> closeLayouts(const NearSearch& search, const Layouts& la
     const unsigned threads = std::max(1u, workers);
     std::vector<std::vector<LayoutPair>> found(threads);
     std::vector<PlacementSearch> searches(threads);
+    std::vector<std::uint64_t> counts(threads, 0);
     inParallel(order.size(), workers, [&](unsigned worker, std::size_t p) {
         const std::size_t x = order[p];
         for (std::size_t n = p + 1;
@@ -156,6 +158,7 @@ std::vector<LayoutPair> closeLayouts(const NearSearch& search, const Layouts& la
             if (!hasChecked[x] && !hasChecked[y]) continue;
             if (!withinCounts(areas[x], areas[y], limit)) continue;
             LayoutPair pair{std::min(x, y), std::max(x, y), {}};
+            ++counts[worker];
             if (searches[worker].closest(areas[pair.a], areas[pair.b], limit, CellView::Contents,
                                          pair.closest)) {
                 found[worker].push_back(pair);
@@ -164,13 +167,15 @@ std::vector<LayoutPair> closeLayouts(const NearSearch& search, const Layouts& la
     });
     std::vector<LayoutPair> all;
     for (auto& part : found) all.insert(all.end(), part.begin(), part.end());
+    for (const std::uint64_t count : counts) searched += count;
     return all;
 }
 
 void findSimilarPairs(NearSearch& search, const Layouts& layouts, const PairRule& rule,
                       std::int32_t limit, unsigned workers) {
     addPlayerElsewherePairs(search, layouts, rule);
-    for (const LayoutPair& close : closeLayouts(search, layouts, rule, limit, workers)) {
+    for (const LayoutPair& close :
+         closeLayouts(search, layouts, rule, limit, workers, search.layoutPairsSearched)) {
         for (const std::size_t x : layouts.members[close.a]) {
             for (const std::size_t y : layouts.members[close.b]) {
                 if (!rule.allowed(std::min(x, y), std::max(x, y))) continue;

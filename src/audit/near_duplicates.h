@@ -68,6 +68,9 @@ struct NearSearch {
     std::vector<NearPair> pairs;
     // --same-board, --reversed: members in walk order, groups by their first.
     std::vector<std::vector<std::size_t>> groups;
+    // --similar: pairs of different layouts whose placements were searched,
+    // those left after the cheap bounds, so that tests can show both ran.
+    std::uint64_t layoutPairsSearched = 0;
 };
 
 // Reads every level of `files` and searches them. A file that cannot be

@@ -1,0 +1,446 @@
+#include "audit/near_duplicates.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "audit/audit_json.h"
+#include "audit/near_page.h"
+#include "canonical/canonical_form.h"
+#include "canonical/hex_walk.h"
+#include "collection/collection_parser.h"
+#include "driver/same_puzzle.h"
+#include "hex_text.h"
+#include "near_reference.h"
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+using testing::Axial;
+using testing::TextRows;
+
+// A random level as axial cells (floor as ' '), and its open cells with the
+// player's first, so that variants can change cells before it is drawn.
+struct Blob {
+    std::map<Axial, char> cells;
+    std::vector<Axial> open;
+};
+
+constexpr Axial STEPS[6] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
+
+Blob randomBlob(std::mt19937& rng, int openCells) {
+    Blob blob;
+    std::set<Axial> inside = {{0, 0}};
+    blob.open = {{0, 0}};
+    while (static_cast<int>(inside.size()) < openCells) {
+        const Axial from = blob.open[rng() % blob.open.size()];
+        const Axial& s = STEPS[rng() % 6];
+        const Axial to{from.first + s.first, from.second + s.second};
+        if (inside.insert(to).second) blob.open.push_back(to);
+    }
+    for (const Axial& a : inside) {
+        for (const Axial& s : STEPS) {
+            const Axial n{a.first + s.first, a.second + s.second};
+            if (!inside.count(n)) blob.cells[n] = '#';
+        }
+    }
+    const char contents[] = {' ', ' ', ' ', ' ', '$', '.', '*', ' '};
+    for (const Axial& a : blob.open) blob.cells[a] = contents[rng() % 8];
+    blob.cells[blob.open[0]] = '@';
+    return blob;
+}
+
+// Drawn turned and mirrored at random; spaces are floor, and text drops them.
+TextRows drawn(std::mt19937& rng, const Blob& blob) {
+    return testing::orientText(testing::axialToText(blob.cells), static_cast<int>(rng() % 6),
+                               rng() % 2 == 0, static_cast<int>(rng() % 3));
+}
+
+// The kinds of variant a keeper meets, each of a known base.
+Blob variantOf(std::mt19937& rng, const Blob& base, int kind) {
+    Blob v = base;
+    const auto someOpen = [&]() -> char& {
+        return v.cells[v.open[1 + rng() % (v.open.size() - 1)]];
+    };
+    switch (kind) {
+        case 0:  // k cells' contents changed
+            for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) {
+                char& c = someOpen();
+                c = c == ' ' ? "$.*"[rng() % 3] : ' ';
+            }
+            break;
+        case 1:  // a wall added (it may cut the area)
+            someOpen() = '#';
+            break;
+        case 2:  // the board reused with new contents
+            for (std::size_t i = 1; i < v.open.size(); ++i) v.cells[v.open[i]] = " $.* "[rng() % 5];
+            break;
+        case 3:  // the reverse
+            for (auto& [at, c] : v.cells) c = c == '$' ? '.' : c == '.' ? '$' : c;
+            break;
+        default: {  // the player onto another floor cell, maybe another region
+            char& c = someOpen();
+            if (c == ' ') {
+                v.cells[v.open[0]] = ' ';
+                c = '@';
+            }
+            break;
+        }
+    }
+    return v;
+}
+
+std::string collectionText(const std::vector<TextRows>& levels) {
+    std::string text;
+    for (const TextRows& rows : levels) {
+        for (const std::string& row : rows) text += row + "\n";
+        text += "\n";
+    }
+    return text;
+}
+
+// One valid level as the reference sees it.
+struct KnownLevel {
+    std::size_t file = 0;
+    std::int64_t number = 0;
+    CanonicalForm form;
+    testing::ReferenceArea area;
+    std::int32_t region = 0;
+};
+
+struct Library {
+    testing::TempDir dir;
+    std::vector<std::string> files;
+    std::vector<KnownLevel> levels;
+};
+
+// Bases with planted variants, in `fileCount` files.
+void writeLibrary(Library& library, std::uint32_t seed, int bases, int fileCount) {
+    std::mt19937 rng(seed);
+    std::vector<std::vector<TextRows>> files(static_cast<std::size_t>(fileCount));
+    for (int b = 0; b < bases; ++b) {
+        const Blob base = randomBlob(rng, 5 + b % 9);
+        files[rng() % files.size()].push_back(drawn(rng, base));
+        for (int kind = 0; kind < 5; ++kind) {
+            if (rng() % 3 == 0) continue;
+            files[rng() % files.size()].push_back(drawn(rng, variantOf(rng, base, kind)));
+        }
+        // A cell shut in by boxes, and the level again with the player in it.
+        Blob shut = base;
+        const Axial cell = shut.open[shut.open.size() - 1];
+        bool nextToPlayer = false;
+        for (const Axial& step : STEPS) {
+            const Axial n{cell.first + step.first, cell.second + step.second};
+            nextToPlayer = nextToPlayer || n == shut.open[0];
+            if (shut.cells.count(n) != 0 && shut.cells[n] != '#') shut.cells[n] = '$';
+        }
+        if (nextToPlayer || b % 2 != 0) continue;
+        shut.cells[cell] = ' ';
+        files[rng() % files.size()].push_back(drawn(rng, shut));
+        shut.cells[shut.open[0]] = ' ';
+        shut.cells[cell] = '@';
+        files[rng() % files.size()].push_back(drawn(rng, shut));
+    }
+    HexWalk walk;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        library.files.push_back(
+            library.dir.write("f" + std::to_string(f) + ".hsb", collectionText(files[f])));
+        Collection collection;
+        collection.readCollection(library.files.back());
+        for (const auto& level : collection.levels) {
+            if (!level || level->playerCell < 0) continue;
+            std::vector<CellCode> cells;
+            std::optional<CanonicalForm> form = computeCanonicalForm(*level, &cells);
+            if (!form) continue;
+            KnownLevel& known = library.levels.emplace_back();
+            known.file = f;
+            known.number = level->levelNumber;
+            known.area = testing::referenceArea(*form, cells);
+            known.region = playerRegion(*form, cells, walk);
+            known.form = std::move(*form);
+        }
+    }
+}
+
+bool samePuzzle(const KnownLevel& a, const KnownLevel& b) {
+    return comparePuzzles(borrowForm(a.form), borrowForm(b.form),
+                          [&] { return a.region == b.region; }) == PuzzleDifference::None;
+}
+
+using PairKey = std::tuple<std::size_t, std::int64_t, std::size_t, std::int64_t>;
+
+// The pairs the search reported, by file and level number, with distances.
+std::map<PairKey, int> reported(const NearSearch& search) {
+    std::map<PairKey, int> pairs;
+    for (const NearPair& pair : search.pairs) {
+        const NearLevel& a = search.levels[pair.first];
+        const NearLevel& b = search.levels[pair.second];
+        EXPECT_TRUE(pairs
+                        .emplace(PairKey{a.file, a.levelNumber, b.file, b.levelNumber},
+                                 pair.differences.total())
+                        .second);
+        EXPECT_EQ(pair.playerElsewhere, pair.differences.total() == 0);
+    }
+    return pairs;
+}
+
+TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
+    Library library;
+    writeLibrary(library, 19, 24, 3);
+    const std::size_t n = library.levels.size();
+    // The reference distance of every pair, once.
+    std::map<std::pair<std::size_t, std::size_t>, int> distance;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            distance[{i, j}] =
+                testing::referenceDistance(library.levels[i].area, library.levels[j].area);
+        }
+    }
+    const auto key = [&](std::size_t i, std::size_t j) {
+        return PairKey{library.levels[i].file, library.levels[i].number, library.levels[j].file,
+                       library.levels[j].number};
+    };
+    for (const std::int32_t limit : {0, 2, 4}) {
+        // Without --against every pair counts; against the first file, a
+        // pair needs a level of the later files, and a library level or an
+        // earlier one of its own file.
+        for (const bool against : {false, true}) {
+            std::map<PairKey, int> expected;
+            std::set<int> distances;
+            for (const auto& [ij, d] : distance) {
+                const KnownLevel& a = library.levels[ij.first];
+                const KnownLevel& b = library.levels[ij.second];
+                if (d > limit || (d == 0 && samePuzzle(a, b))) continue;
+                if (against && (a.file == 0) == (b.file == 0) && a.file != b.file) continue;
+                if (against && a.file == 0 && b.file == 0) continue;
+                expected[key(ij.first, ij.second)] = d;
+                distances.insert(d);
+            }
+            for (const unsigned workers : {0u, 2u}) {
+                NearSettings settings;
+                settings.limit = limit;
+                settings.workers = workers;
+                settings.against = against;
+                settings.firstCheckedFile = against ? 1 : 0;
+                const NearSearch search = searchNearDuplicates(library.files, settings);
+                EXPECT_EQ(reported(search), expected)
+                    << "limit " << limit << ", against " << against << ", workers " << workers;
+                // The bounds left some layout pairs to the placement search,
+                // and kept it from all of them.
+                EXPECT_GT(search.layoutPairsSearched, 0u);
+                EXPECT_LT(search.layoutPairsSearched,
+                          search.layouts.size() * (search.layouts.size() - 1) / 2);
+            }
+            // The library holds pairs at every distance up to the limit.
+            if (!against) {
+                EXPECT_EQ(static_cast<int>(distances.size()), limit + 1);
+            }
+        }
+    }
+}
+
+TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPlacement) {
+    Library library;
+    writeLibrary(library, 5, 16, 1);
+    // The search's own layouts: one per canonical layout.
+    NearSettings settings;
+    settings.limit = 0;
+    const NearSearch search = searchNearDuplicates(library.files, settings);
+    PlacementSearch placements;
+    int nearOnes = 0;
+    for (std::size_t i = 0; i < search.layouts.size(); ++i) {
+        for (std::size_t j = i + 1; j < search.layouts.size(); ++j) {
+            const NearArea& a = search.layouts[i];
+            const NearArea& b = search.layouts[j];
+            const CellDifferences identity = compareAt(a, b, {}, CellView::Contents);
+            testing::ReferenceArea referenceA, referenceB;
+            for (const AreaCell& cell : a.cells) referenceA[{cell.at.q, cell.at.r}] = cell.contents;
+            for (const AreaCell& cell : b.cells) referenceB[{cell.at.q, cell.at.r}] = cell.contents;
+            const int reference = testing::referenceDistance(referenceA, referenceB);
+            ClosestPlacement ab, ba;
+            const bool foundAB = placements.closest(a, b, 16, CellView::Contents, ab);
+            const bool foundBA = placements.closest(b, a, 16, CellView::Contents, ba);
+            ASSERT_EQ(foundAB, foundBA);
+            ASSERT_EQ(foundAB, reference <= 16);
+            if (!foundAB) {
+                EXPECT_GT(identity.total(), 16);
+                continue;
+            }
+            EXPECT_EQ(ab.differences.total(), reference);
+            EXPECT_EQ(ab.differences.total(), ba.differences.total());
+            EXPECT_LE(ab.differences.total(), identity.total());
+            EXPECT_EQ(ab.differences.total() == 0,
+                      areaKey(a, CellView::Contents) == areaKey(b, CellView::Contents));
+            // Recounted at the placement found, the count is the same.
+            EXPECT_EQ(compareAt(a, b, ab.placement, CellView::Contents), ab.differences);
+            nearOnes += ab.differences.total() > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nearOnes, 20);
+}
+
+}  // namespace
+}  // namespace krovane
+
+namespace krovane {
+namespace {
+
+TEST(Symmetry, ComposesAndInvertsAsItsPointMaps) {
+    const hex::DoubledPoint points[] = {{2, 0}, {1, 1}, {-3, 5}, {4, -2}};
+    for (const Symmetry first : ALL_SYMMETRIES) {
+        for (const Symmetry then : ALL_SYMMETRIES) {
+            for (const hex::DoubledPoint p : points) {
+                EXPECT_EQ(then.after(first).apply(p), then.apply(first.apply(p)));
+            }
+        }
+        for (const hex::DoubledPoint p : points)
+            EXPECT_EQ(first.inverse().apply(first.apply(p)), p);
+    }
+    // Clockwise with rows downward: a step right turns into a step down-right.
+    EXPECT_EQ((Symmetry{1, false}.apply(AxialPoint{1, 0})), (AxialPoint{0, 1}));
+    EXPECT_EQ((Symmetry{1, true}.describe()),
+              "mirrored top to bottom and turned 60 degrees clockwise");
+}
+
+// The groups of --same-board and --reversed hold exactly the levels that
+// the reference relates: members of one group are related to one another
+// through the group, and every related pair that is not one puzzle lies in
+// one group.
+TEST(NearDuplicates, GroupsHoldExactlyTheReferencesRelatedLevels) {
+    Library library;
+    writeLibrary(library, 23, 30, 2);
+    const std::size_t n = library.levels.size();
+    std::map<std::pair<std::size_t, std::int64_t>, std::size_t> index;
+    for (std::size_t i = 0; i < n; ++i)
+        index[{library.levels[i].file, library.levels[i].number}] = i;
+    for (const NearRelation relation : {NearRelation::SameBoard, NearRelation::Reversed}) {
+        NearSettings settings;
+        settings.relation = relation;
+        settings.workers = 2;
+        const NearSearch search = searchNearDuplicates(library.files, settings);
+        std::vector<int> groupOf(n, -1);
+        for (std::size_t g = 0; g < search.groups.size(); ++g) {
+            for (const std::size_t m : search.groups[g]) {
+                const NearLevel& level = search.levels[m];
+                groupOf[index.at({level.file, level.levelNumber})] = static_cast<int>(g);
+            }
+        }
+        int related = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const KnownLevel& a = library.levels[i];
+                const KnownLevel& b = library.levels[j];
+                // Equal boards have equal sizes; equal contents and reverses
+                // share a board.
+                const bool board =
+                    a.area.size() == b.area.size() &&
+                    testing::referenceDistance(a.area, b.area, testing::ReferenceView::Board) == 0;
+                const bool same = board && testing::referenceDistance(a.area, b.area) == 0;
+                const bool reversed =
+                    board && testing::referenceDistance(a.area, b.area,
+                                                        testing::ReferenceView::Reversed) == 0;
+                if (relation == NearRelation::SameBoard) {
+                    // One board, and not one puzzle.
+                    if (groupOf[i] >= 0 && groupOf[i] == groupOf[j]) {
+                        EXPECT_TRUE(board);
+                    }
+                    if (board && !samePuzzle(a, b)) {
+                        ++related;
+                        EXPECT_TRUE(groupOf[i] >= 0 && groupOf[i] == groupOf[j]) << i << " " << j;
+                    }
+                } else {
+                    // Each other's reverse, or equal contents on one side.
+                    if (groupOf[i] >= 0 && groupOf[i] == groupOf[j]) {
+                        EXPECT_TRUE(reversed || same);
+                    }
+                    if (reversed && !same) {
+                        ++related;
+                        EXPECT_TRUE(groupOf[i] >= 0 && groupOf[i] == groupOf[j]) << i << " " << j;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(related, 5);
+        for (const auto& group : search.groups) EXPECT_GE(group.size(), 2u);
+    }
+}
+
+// The examples: a library and variants of its levels, reported pair by pair.
+TEST(NearDuplicates, ReportsPairsWithTheirDifferencesAndSymmetry) {
+    const std::string examples = KROVANE_EXAMPLES_DIR;
+    NearSettings settings;
+    settings.limit = 2;
+    const NearSearch search = searchNearDuplicates(
+        {examples + "/Collections/classic/starter.hsb", examples + "/Collections/extra/tricky.hsb",
+         examples + "/variants.hsb", examples + "/new-levels.hsb"},
+        settings);
+    std::string text = formatNearPairs(search);
+    for (std::size_t at; (at = text.find(examples + "/")) != std::string::npos;) {
+        text.erase(at, examples.size() + 1);
+    }
+    EXPECT_EQ(text,
+              "Pair 1: distance 0 (player elsewhere), the second as drawn\n"
+              "  Collections/extra/tricky.hsb level 1 (lines 4 - 8)\n"
+              "  new-levels.hsb level 4 (lines 30 - 34)\n"
+              "\n"
+              "Pair 2: distance 1 (1 wall), the second turned 120 degrees clockwise\n"
+              "  Collections/classic/starter.hsb level 3 (lines 17 - 22)\n"
+              "  variants.hsb level 4 (lines 23 - 31)\n"
+              "\n"
+              "Pair 3: distance 1 (1 wall), the second turned 300 degrees clockwise\n"
+              "  variants.hsb level 4 (lines 23 - 31)\n"
+              "  new-levels.hsb level 3 (lines 19 - 27)\n"
+              "\n"
+              "Pair 4: distance 2 (2 boxes), the second as drawn\n"
+              "  Collections/classic/starter.hsb level 1 (lines 4 - 8)\n"
+              "  variants.hsb level 1 (lines 4 - 8)\n"
+              "\n"
+              "Pair 5: distance 2 (2 goals), the second mirrored top to bottom\n"
+              "  Collections/classic/starter.hsb level 2 (lines 11 - 14)\n"
+              "  variants.hsb level 2 (lines 11 - 14)\n"
+              "\n"
+              "Pair 6: distance 2 (2 walls), the second turned 180 degrees clockwise\n"
+              "  Collections/classic/starter.hsb level 2 (lines 11 - 14)\n"
+              "  variants.hsb level 3 (lines 17 - 20)\n"
+              "\n"
+              "Pair 7: distance 2 (2 boxes), the second turned 120 degrees clockwise\n"
+              "  variants.hsb level 1 (lines 4 - 8)\n"
+              "  new-levels.hsb level 1 (lines 4 - 10)\n"
+              "\n"
+              "Pair 8: distance 2 (2 goals), the second as drawn\n"
+              "  variants.hsb level 2 (lines 11 - 14)\n"
+              "  new-levels.hsb level 2 (lines 13 - 16)\n"
+              "\n"
+              "Pair 9: distance 2 (2 walls), the second mirrored top to bottom and turned 180 "
+              "degrees clockwise\n"
+              "  variants.hsb level 3 (lines 17 - 20)\n"
+              "  new-levels.hsb level 2 (lines 13 - 16)\n"
+              "\n"
+              "4 files, 18 levels read (2 invalid), 9 pairs\n");
+
+    // The page outlines each differing cell on both drawings of its pair.
+    const std::string page = nearPage(search);
+    std::size_t from = 0;
+    for (const NearPair& pair : search.pairs) {
+        from = page.find("<section>", from);
+        ASSERT_NE(from, std::string::npos);
+        const std::size_t to = page.find("</section>", from);
+        std::size_t marks = 0;
+        for (std::size_t at = from; (at = page.find("hex mark", at)) < to; ++at) ++marks;
+        EXPECT_EQ(marks, 2u * static_cast<std::size_t>(pair.differences.total()));
+        from = to;
+    }
+    EXPECT_NE(page.find("outlined: the cell differs between the two levels"), std::string::npos);
+
+    const std::string json = nearPairsJson(search);
+    EXPECT_NE(json.find("\"distance\": 2,\n      \"walls\": 0,\n      \"boxes\": 2"),
+              std::string::npos)
+        << json;
+}
+
+}  // namespace
+}  // namespace krovane
