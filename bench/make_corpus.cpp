@@ -7,12 +7,18 @@
 //   make-corpus DIR LEVELS FILES CHECK [SEED]
 //   make-corpus --big-check DIR LEVELS CHECK [SEED]
 //   make-corpus --same-key DIR
+//   make-corpus --near DIR LEVELS FILES [SEED]
 //
 // The --big-check form writes the same levels the way round that a keeper
 // merging an archive meets: the LEVELS levels as one check file, the CHECK
 // levels as the only reference file, Collections/ref.hsb.
 //
-// The second form writes 1,000 reference levels of one large room that differ
+// The --near form writes a Collections tree for near-duplicate searches:
+// about one level in five is a planted variant of an earlier one, turned and
+// mirrored at random: one to four cells changed, the board with new boxes
+// and goals, the boxes and goals swapped, or the player moved.
+//
+// The --same-key form writes 1,000 reference levels of one large room that differ
 // only in the player's cell, and 1,000 check levels whose players are cut off
 // from all of them by a row of boxes: every lookup meets 1,000 equal keys.
 #include <algorithm>
@@ -20,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,7 +77,8 @@ class Generator {
         static const char contents[] = "          $$..*#";
         for (std::size_t i = 0; i < blob.size(); ++i) {
             char c = i == 0 ? '@' : contents[rng_() % 16];
-            if (c != ' ') level.push_back({blob[i].first, blob[i].second, c});
+            // Floor too, so that variants can put boxes and goals on it.
+            level.push_back({blob[i].first, blob[i].second, c});
         }
         return level;
     }
@@ -96,25 +104,60 @@ class Generator {
         return level;
     }
 
+    // A near duplicate of one of five kinds, turned and mirrored as a
+    // duplicate is.
+    Level variant(const Level& source) {
+        Level level = source;
+        std::vector<Cell*> inside;  // cells other than walls and the player
+        for (Cell& cell : level) {
+            if (cell.c != '#' && cell.c != '@') inside.push_back(&cell);
+        }
+        static const char contents[] = "   $.*";
+        switch (rng_() % 5) {
+            case 0:
+            case 1:  // one to four cells' boxes and goals changed
+                for (int k = 1 + static_cast<int>(rng_() % 4); k > 0 && !inside.empty(); --k) {
+                    Cell* cell = inside[rng_() % inside.size()];
+                    const char was = cell->c;
+                    while (cell->c == was) cell->c = contents[2 + rng_() % 4];
+                }
+                break;
+            case 2:  // the board with new boxes and goals
+                for (Cell* cell : inside) cell->c = contents[rng_() % 6];
+                break;
+            case 3:  // the reverse
+                for (Cell* cell : inside)
+                    cell->c = cell->c == '$' ? '.' : cell->c == '.' ? '$' : cell->c;
+                break;
+            default:
+                movePlayer(level);
+                break;
+        }
+        return duplicate(level);
+    }
+
     std::uint32_t next() { return rng_(); }
 
   private:
     static int index(int q, int r) { return (r + ORIGIN) * SIDE + q + ORIGIN; }
 
+    // Onto a free neighbouring cell: the floor there takes the player, and
+    // the player's cell becomes floor. Looked up by position, as turned
+    // levels reach beyond the generator's square.
     void movePlayer(Level& level) {
-        std::vector<char> grid(SIDE * SIDE, ' ');
+        std::map<std::pair<int, int>, Cell*> at;
         Cell* player = nullptr;
         for (Cell& cell : level) {
-            grid[index(cell.q, cell.r)] = cell.c;
+            at[{cell.q, cell.r}] = &cell;
             if (cell.c == '@') player = &cell;
         }
         if (player == nullptr) return;
         for (int tries = 0; tries < 6; ++tries) {
             const int* s = STEPS[rng_() % 6];
-            int nq = player->q + s[0], nr = player->r + s[1];
-            if (grid[index(nq, nr)] == ' ') {
-                player->q = nq;
-                player->r = nr;
+            const auto target = at.find({player->q + s[0], player->r + s[1]});
+            if (target != at.end() && target->second->c == ' ') {
+                target->second->c = '@';
+                player->c = ' ';
                 return;
             }
         }
@@ -160,13 +203,15 @@ void appendLevel(std::string& out, const Level& level, Generator& gen, long numb
 }
 
 int writeCorpus(const std::filesystem::path& dir, long levels, long files, long check,
-                std::uint32_t seed, bool bigCheck) {
+                std::uint32_t seed, bool bigCheck, bool near = false) {
     Generator gen(seed);
     std::vector<Level> recent;  // duplicates come from the last few thousand levels
     auto nextLevel = [&]() {
-        Level level = (!recent.empty() && gen.next() % 20 == 0)
-                          ? gen.duplicate(recent[gen.next() % recent.size()])
-                          : gen.fresh();
+        // One in twenty a duplicate; with `near`, three more a variant.
+        const std::uint32_t pick = recent.empty() ? 20 : gen.next() % 20;
+        Level level = pick == 0          ? gen.duplicate(recent[gen.next() % recent.size()])
+                      : near && pick < 4 ? gen.variant(recent[gen.next() % recent.size()])
+                                         : gen.fresh();
         if (recent.size() < 4096) {
             recent.push_back(level);
         } else {
@@ -238,6 +283,16 @@ int writeSameKey(const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--same-key") return writeSameKey(argv[2]);
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--near") {
+        const long levels = std::atol(argv[3]), files = std::atol(argv[4]);
+        if (levels < 0 || files <= 0) {
+            std::fprintf(stderr, "make-corpus: LEVELS must be >= 0 and FILES > 0\n");
+            return 1;
+        }
+        const auto seed =
+            static_cast<std::uint32_t>(argc == 6 ? std::strtoul(argv[5], nullptr, 10) : 1);
+        return writeCorpus(argv[2], levels, files, 0, seed, false, true);
+    }
     if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--big-check") {
         const long levels = std::atol(argv[3]), check = std::atol(argv[4]);
         if (levels < 0 || check < 0) {
@@ -252,7 +307,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: make-corpus DIR LEVELS FILES CHECK [SEED]\n"
                      "       make-corpus --big-check DIR LEVELS CHECK [SEED]\n"
-                     "       make-corpus --same-key DIR\n");
+                     "       make-corpus --same-key DIR\n"
+                     "       make-corpus --near DIR LEVELS FILES [SEED]\n");
         return 2;
     }
     const long levels = std::atol(argv[2]), files = std::atol(argv[3]), check = std::atol(argv[4]);

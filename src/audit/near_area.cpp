@@ -32,11 +32,27 @@ AxialBounds boundsOf(const Cells& cells) {
     return bounds;
 }
 
-// Cells beyond one end of an axis are open on one side only, and every
-// line across a connected area between its ends holds one of its cells:
-// ends that differ by k lines cost at least k differing cells.
-std::int32_t endsApart(std::int32_t minA, std::int32_t maxA, std::int32_t minB, std::int32_t maxB) {
-    return std::abs(minA - minB) + std::abs(maxA - maxB);
+// A lower bound on the cells that differ: on every line across one axis,
+// the difference of the two areas' open counts. B's lines are seen through
+// `negate` and moved by `shift`; stops counting once past `limit`.
+std::int32_t linesApart(const AxisLines& a, const AxisLines& b, bool negate, std::int32_t shift,
+                        std::int32_t limit) {
+    const std::int32_t firstB = (negate ? -b.last() : b.first) + shift;
+    const std::int32_t lastB = (negate ? -b.first : b.last()) + shift;
+    const auto countB = [&](std::int32_t line) {
+        if (line < firstB || line > lastB) return 0;
+        const std::int32_t source = negate ? -(line - shift) : line - shift;
+        return b.counts[static_cast<std::size_t>(source - b.first)];
+    };
+    std::int32_t apart = 0;
+    for (std::int32_t line = std::min(a.first, firstB); line <= std::max(a.last(), lastB); ++line) {
+        const std::int32_t countA = line < a.first || line > a.last()
+                                        ? 0
+                                        : a.counts[static_cast<std::size_t>(line - a.first)];
+        apart += std::abs(countA - countB(line));
+        if (apart > limit) break;
+    }
+    return apart;
 }
 
 CellCode contentsOfA(CellCode contents, CellView view) {
@@ -49,8 +65,16 @@ bool rowMajor(const AreaCell& a, const AreaCell& b) {
 
 }  // namespace
 
-NearArea nearArea(const CanonicalFields& form, const std::vector<CellCode>& cells) {
+NearArea nearArea(const CanonicalFields& form, std::span<const CellCode> cells) {
     NearArea area;
+    fillNearArea(form, cells, area);
+    return area;
+}
+
+void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area) {
+    area.cells.clear();
+    area.boxes = area.goals = 0;
+    area.widths = {};
     AxialBounds bounds;
     for (std::int32_t row = 0; row < form.canonicalHeight; ++row) {
         for (std::int32_t column = 0; column < form.canonicalWidth; ++column) {
@@ -66,11 +90,44 @@ NearArea nearArea(const CanonicalFields& form, const std::vector<CellCode>& cell
         }
     }
     if (!area.cells.empty()) {
-        area.widths = {bounds.maxR - bounds.minR, bounds.maxQ - bounds.minQ,
-                       bounds.maxS - bounds.minS};
+        const std::int32_t firsts[3] = {bounds.minQ, bounds.minR, bounds.minS};
+        const std::int32_t lasts[3] = {bounds.maxQ, bounds.maxR, bounds.maxS};
+        for (std::int32_t axis = 0; axis < 3; ++axis) {
+            AxisLines& lines = area.lines[static_cast<std::size_t>(axis)];
+            lines.first = firsts[axis];
+            lines.counts.assign(static_cast<std::size_t>(lasts[axis] - firsts[axis] + 1), 0);
+            for (const AreaCell& cell : area.cells) {
+                ++lines.counts[static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first)];
+            }
+            area.widths[static_cast<std::size_t>(axis)] = lasts[axis] - firsts[axis];
+            std::array<std::uint8_t, 8>& largest =
+                area.largestLines[static_cast<std::size_t>(axis)];
+            largest.fill(0);
+            for (const std::int32_t count : lines.counts) {
+                // Insert into the descending list, dropping the smallest.
+                std::uint8_t value = static_cast<std::uint8_t>(std::min(count, 255));
+                for (std::uint8_t& slot : largest) {
+                    if (value > slot) std::swap(value, slot);
+                }
+            }
+        }
         std::sort(area.widths.begin(), area.widths.end());
     }
-    return area;
+}
+
+bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
+    for (const auto& lines : a.largestLines) {
+        bool some = false;
+        for (const auto& other : b.largestLines) {
+            std::int32_t apart = 0;
+            for (std::size_t k = 0; k < lines.size() && apart <= limit; ++k) {
+                apart += std::abs(static_cast<std::int32_t>(lines[k]) - other[k]);
+            }
+            some = some || apart <= limit;
+        }
+        if (!some) return false;
+    }
+    return true;
 }
 
 AxialPoint canonicalPlayer(const CanonicalFields& form) {
@@ -79,32 +136,39 @@ AxialPoint canonicalPlayer(const CanonicalFields& form) {
 }
 
 std::string areaKey(const NearArea& area, CellView view) {
-    std::string best;
-    std::vector<AreaCell> turned(area.cells.size());
-    std::string key;
+    // Each orientation drawn in its bounding box (rows along r, columns
+    // along q), one byte per cell: 0 where not open, else 1 + its contents;
+    // the box's height and width lead, big-endian, so that the smallest key
+    // has the smallest box and larger boxes need not be drawn.
+    std::string best, key;
     for (const Symmetry symmetry : ALL_SYMMETRIES) {
-        for (std::size_t i = 0; i < area.cells.size(); ++i) {
-            turned[i] = {symmetry.apply(area.cells[i].at),
-                         viewedContents(area.cells[i].contents, view)};
+        const std::array<AxisImage, 3> image = axisImages(symmetry);
+        const AxisLines& q = area.lines[static_cast<std::size_t>(image[0].from)];
+        const AxisLines& r = area.lines[static_cast<std::size_t>(image[1].from)];
+        const auto width = static_cast<std::int32_t>(q.counts.size());
+        const auto height = static_cast<std::int32_t>(r.counts.size());
+        key.assign({static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                    static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)});
+        if (!best.empty() && key.compare(0, 4, best, 0, 4) > 0) continue;
+        const std::int32_t firstQ = image[0].negate ? -q.last() : q.first;
+        const std::int32_t firstR = image[1].negate ? -r.last() : r.first;
+        key.resize(4 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        for (const AreaCell& cell : area.cells) {
+            const AxialPoint at = symmetry.apply(cell.at);
+            key[4 + static_cast<std::size_t>((at.r - firstR) * width + (at.q - firstQ))] =
+                static_cast<char>(1 + (viewedContents(cell.contents, view) >> 5));
         }
-        const AxialBounds bounds = boundsOf(turned);
-        std::sort(turned.begin(), turned.end(), rowMajor);
-        key.clear();
-        for (const AreaCell& cell : turned) {
-            // Offsets from the corner fit 16 bits: an area is at most a few
-            // thousand cells across.
-            for (const std::int32_t v : {cell.at.r - bounds.minR, cell.at.q - bounds.minQ}) {
-                key.push_back(static_cast<char>(v & 0xFF));
-                key.push_back(static_cast<char>((v >> 8) & 0xFF));
-            }
-            key.push_back(static_cast<char>(cell.contents));
-        }
-        if (best.empty() || key < best) best = key;
+        if (best.empty() || key < best) best.swap(key);
     }
     return best;
 }
 
-void PlacementSearch::drawA(const NearArea& a, std::int32_t pad) {
+void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view) {
+    a_ = &a;
+    limit_ = limit;
+    view_ = view;
+    // Padded by the limit: every placement within it lies inside.
+    const std::int32_t pad = std::max(limit, 0);
     const AxialBounds bounds = boundsOf(a.cells);
     gridOrigin_ = {bounds.minQ - pad, bounds.minR - pad};
     gridWidth_ = bounds.maxQ - bounds.minQ + 1 + 2 * pad;
@@ -112,7 +176,8 @@ void PlacementSearch::drawA(const NearArea& a, std::int32_t pad) {
     gridA_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(height), WALL);
     for (const AreaCell& cell : a.cells) {
         gridA_[static_cast<std::size_t>((cell.at.r - gridOrigin_.r) * gridWidth_ +
-                                        (cell.at.q - gridOrigin_.q))] = cell.contents;
+                                        (cell.at.q - gridOrigin_.q))] =
+            contentsOfA(cell.contents, view);
     }
 }
 
@@ -140,36 +205,68 @@ std::int32_t PlacementSearch::countAt(const std::vector<AreaCell>& placed, Axial
     return std::min(differing, limit + 1);
 }
 
-bool PlacementSearch::closest(const NearArea& a, const NearArea& b, std::int32_t limit,
-                              CellView view, ClosestPlacement& found) {
-    if (a.cells.empty() || b.cells.empty() || limit < 0) return false;
-    drawA(a, limit);
-    if (view == CellView::Board) {
-        for (std::uint8_t& cell : gridA_) cell = cell == WALL ? WALL : 0;
+void PlacementSearch::placeB(const NearArea& b, Symmetry symmetry) {
+    placed_.resize(b.cells.size());
+    for (std::size_t i = 0; i < b.cells.size(); ++i) {
+        placed_[i] = {symmetry.apply(b.cells[i].at), viewedContents(b.cells[i].contents, view_)};
     }
-    const AxialBounds boundsA = boundsOf(a.cells);
+}
+
+bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
+    const NearArea& a = *a_;
+    if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
     // Placements at most this far apart are still of interest: at first the
     // limit, then one less than the best found.
-    std::int32_t within = limit;
-    bool any = false;
-    placed_.resize(b.cells.size());
-    for (const Symmetry symmetry : ALL_SYMMETRIES) {
-        for (std::size_t i = 0; i < b.cells.size(); ++i) {
-            placed_[i] = {symmetry.apply(b.cells[i].at), viewedContents(b.cells[i].contents, view)};
+    std::int32_t within = limit_;
+    // How close each of B's axes, either way round, comes to each of A's at
+    // its best shift, worked out when first asked: a symmetry is ruled out
+    // when one of the axes it pairs is further apart than the limit, and
+    // A's first axis alone meets all six images in the twelve symmetries.
+    std::int32_t axesApart[3][3][2];
+    for (auto& plane : axesApart) {
+        for (auto& row : plane) row[0] = row[1] = -1;
+    }
+    const auto apartAt = [&](std::int32_t i, AxisImage to) {
+        std::int32_t& known = axesApart[i][to.from][to.negate ? 1 : 0];
+        if (known >= 0) return known;
+        const AxisLines& lines = a.lines[static_cast<std::size_t>(i)];
+        const AxisLines& other = b.lines[static_cast<std::size_t>(to.from)];
+        known = within + 1;
+        if (std::abs(static_cast<std::int32_t>(lines.counts.size()) -
+                     static_cast<std::int32_t>(other.counts.size())) <= within) {
+            const std::int32_t base = lines.first - (to.negate ? -other.last() : other.first);
+            for (std::int32_t shift = base - within; shift <= base + within; ++shift) {
+                known = std::min(known, linesApart(lines, other, to.negate, shift, within));
+            }
         }
-        const AxialBounds boundsB = boundsOf(placed_);
-        const std::int32_t baseR = boundsA.minR - boundsB.minR;
-        const std::int32_t baseQ = boundsA.minQ - boundsB.minQ;
+        return known;
+    };
+    const AxisLines& linesQ = a.lines[0];
+    const AxisLines& linesR = a.lines[1];
+    const AxisLines& linesS = a.lines[2];
+    bool any = false;
+    for (const Symmetry symmetry : ALL_SYMMETRIES) {
+        const std::array<AxisImage, 3> image = axisImages(symmetry);
+        if (apartAt(0, image[0]) > within || apartAt(1, image[1]) > within ||
+            apartAt(2, image[2]) > within) {
+            continue;
+        }
+        const AxisLines& q = b.lines[static_cast<std::size_t>(image[0].from)];
+        const AxisLines& r = b.lines[static_cast<std::size_t>(image[1].from)];
+        const AxisLines& s = b.lines[static_cast<std::size_t>(image[2].from)];
+        // Shifts that line B's first lines up with A's, give or take `within`.
+        const std::int32_t baseQ = linesQ.first - (image[0].negate ? -q.last() : q.first);
+        const std::int32_t baseR = linesR.first - (image[1].negate ? -r.last() : r.first);
+        bool placed = false;
         for (std::int32_t dr = baseR - within; dr <= baseR + within; ++dr) {
-            const std::int32_t apartR =
-                endsApart(boundsA.minR, boundsA.maxR, boundsB.minR + dr, boundsB.maxR + dr);
-            if (apartR > within) continue;
+            if (linesApart(linesR, r, image[1].negate, dr, within) > within) continue;
             for (std::int32_t dq = baseQ - within; dq <= baseQ + within; ++dq) {
-                const std::int32_t apartQ =
-                    endsApart(boundsA.minQ, boundsA.maxQ, boundsB.minQ + dq, boundsB.maxQ + dq);
-                const std::int32_t apartS = endsApart(
-                    boundsA.minS, boundsA.maxS, boundsB.minS - dq - dr, boundsB.maxS - dq - dr);
-                if (apartQ > within || apartS > within) continue;
+                if (linesApart(linesQ, q, image[0].negate, dq, within) > within ||
+                    linesApart(linesS, s, image[2].negate, -dq - dr, within) > within) {
+                    continue;
+                }
+                if (!placed) placeB(b, symmetry);
+                placed = true;
                 ++compared_;
                 const std::int32_t count = countAt(placed_, {dq, dr}, a.open(), within);
                 if (count > within) continue;
@@ -182,7 +279,7 @@ bool PlacementSearch::closest(const NearArea& a, const NearArea& b, std::int32_t
         }
         if (within < 0) break;
     }
-    if (any) found.differences = compareAt(a, b, found.placement, view);
+    if (any) found.differences = compareAt(a, b, found.placement, view_);
     return any;
 }
 

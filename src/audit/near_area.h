@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,24 +24,46 @@ struct AreaCell {
     CellCode contents = 0;  // BOX_BIT | GOAL_BIT
 };
 
+// How many open cells lie on each line across one axis, from line `first`.
+struct AxisLines {
+    std::int32_t first = 0;
+    std::vector<std::int32_t> counts;
+
+    std::int32_t last() const { return first + static_cast<std::int32_t>(counts.size()) - 1; }
+};
+
 struct NearArea {
     // The area in its canonical orientation, row by row.
     std::vector<AreaCell> cells;
     std::int32_t boxes = 0;
     std::int32_t goals = 0;
-    // The area's width along each of the grid's three axes (rows, and the
-    // two diagonals), smallest first: any symmetry only permutes them.
+    // The open cells line by line along each axis (q, r, s): two areas
+    // differ in at least as many cells as their counts differ, line by
+    // line, at any placement.
+    std::array<AxisLines, 3> lines;
+    // The number of lines along each axis, smallest first: any symmetry only
+    // permutes them.
     std::array<std::int32_t, 3> widths{};
+    // Each axis' eight largest line counts, largest first (at most 255):
+    // however the lines are shifted, turned or reversed, the counts of two
+    // areas differ by at least the differences of these, rank by rank.
+    std::array<std::array<std::uint8_t, 8>, 3> largestLines{};
 
     std::int32_t open() const { return static_cast<std::int32_t>(cells.size()); }
 };
 
 // The open cells of a canonical grid (`cells`, form.canonicalWidth *
 // canonicalHeight, as computeCanonicalForm hands them out).
-NearArea nearArea(const CanonicalFields& form, const std::vector<CellCode>& cells);
+NearArea nearArea(const CanonicalFields& form, std::span<const CellCode> cells);
+// The same into `area`, reusing its buffers.
+void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area);
 
 // Where the player stands in that area's coordinates.
 AxialPoint canonicalPlayer(const CanonicalFields& form);
+
+// False when no symmetry can bring the two areas within `limit`, judged by
+// their largest line counts alone: a cheap test before any placement.
+bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit);
 
 // What a comparison looks at: everything, the board alone (open or wall),
 // or everything with the second area's boxes and goals swapped.
@@ -74,24 +97,36 @@ struct ClosestPlacement {
 
 // Finds the placement of B over A with the fewest differing cells, if that
 // is at most `limit`; ties go to the first symmetry, then the first offset.
-// Placements are bounded before any cell is compared: past the limit when
-// the areas' extents along any axis differ by more than it, and a placement
-// is given up once its count passes the best so far. Holds the scratch
+// Placements are bounded before any cell is compared: a symmetry is past
+// the limit when the areas' widths along some axis differ by more, and a
+// translation when their line counts along some axis do; a placement is
+// given up once its count passes the best so far. Holds the scratch
 // grids, so one search per thread.
 class PlacementSearch {
   public:
     bool closest(const NearArea& a, const NearArea& b, std::int32_t limit, CellView view,
-                 ClosestPlacement& found);
+                 ClosestPlacement& found) {
+        setA(a, limit, view);
+        return closestTo(b, found);
+    }
+
+    // The same in two steps, for one A against many Bs: A is drawn once.
+    // `a` must outlive the calls to closestTo.
+    void setA(const NearArea& a, std::int32_t limit, CellView view);
+    bool closestTo(const NearArea& b, ClosestPlacement& found);
 
     // How many placements had their cells compared, so that tests can show
     // the search did the work they check.
     std::uint64_t placementsCompared() const { return compared_; }
 
   private:
-    void drawA(const NearArea& a, std::int32_t pad);
+    void placeB(const NearArea& b, Symmetry symmetry);
     std::int32_t countAt(const std::vector<AreaCell>& placed, AxialPoint offset, std::int32_t openA,
                          std::int32_t limit) const;
 
+    const NearArea* a_ = nullptr;
+    std::int32_t limit_ = 0;
+    CellView view_ = CellView::Contents;
     std::vector<std::uint8_t> gridA_;
     std::int32_t gridWidth_ = 0;
     AxialPoint gridOrigin_;

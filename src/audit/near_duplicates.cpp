@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <span>
 #include <thread>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "collection/text.h"
 #include "driver/level_pipeline.h"
+#include "index/level_index.h"
 
 namespace krovane {
 
@@ -32,11 +33,18 @@ void inParallel(std::size_t count, unsigned workers, const Work& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// What the search keeps of each level besides NearLevel: the region that
-// tells the same puzzle apart within a layout.
+// The levels of each layout, and the region of each level, which tells the
+// puzzles of one layout apart.
 struct Layouts {
-    std::vector<std::vector<std::size_t>> members;  // level indexes, walk order
-    std::vector<std::int32_t> regions;              // per level
+    // Level indexes, layout after layout; layout l's are
+    // byLayout[starts[l], starts[l + 1]).
+    std::vector<std::size_t> byLayout;
+    std::vector<std::size_t> starts;
+    std::vector<std::int32_t> regions;  // per level
+
+    std::span<const std::size_t> members(std::size_t layout) const {
+        return {byLayout.data() + starts[layout], starts[layout + 1] - starts[layout]};
+    }
 };
 
 class PairRule {
@@ -93,7 +101,8 @@ NearPair makePair(const NearSearch& search, std::size_t x, std::size_t y, const 
 
 // Pairs of one layout whose players stand in different regions.
 void addPlayerElsewherePairs(NearSearch& search, const Layouts& layouts, const PairRule& rule) {
-    for (const std::vector<std::size_t>& members : layouts.members) {
+    for (std::size_t layout = 0; layout + 1 < layouts.starts.size(); ++layout) {
+        const std::span<const std::size_t> members = layouts.members(layout);
         const std::int32_t region = layouts.regions[members.front()];
         const bool oneRegion = std::all_of(members.begin(), members.end(), [&](std::size_t m) {
             return layouts.regions[m] == region;
@@ -126,22 +135,25 @@ bool withinCounts(const NearArea& a, const NearArea& b, std::int32_t limit) {
 }
 
 // Every pair of different layouts within the limit. Layouts are taken in
-// order of their open cells, so each meets only those with at most `limit`
-// more; the other counts and widths prune before any placement is tried.
+// order of their open cells and then boxes, so each meets only those with
+// at most `limit` more open cells and a number of boxes within it; goals and
+// widths prune further before any placement is tried.
 std::vector<LayoutPair> closeLayouts(const NearSearch& search, const Layouts& layouts,
                                      const PairRule& rule, std::int32_t limit, unsigned workers,
                                      std::uint64_t& searched) {
     const std::vector<NearArea>& areas = search.layouts;
+    const auto countsOf = [&areas](std::size_t l) {
+        return std::make_pair(areas[l].open(), areas[l].boxes);
+    };
     std::vector<std::size_t> order(areas.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&areas](std::size_t x, std::size_t y) {
-        return areas[x].open() < areas[y].open();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return countsOf(x) < countsOf(y); });
     // Whether a layout has a checked level, when only pairs with one count.
     std::vector<bool> hasChecked(areas.size(), true);
     if (!rule.everyPair()) {
         for (std::size_t l = 0; l < areas.size(); ++l) {
-            const auto& members = layouts.members[l];
+            const std::span<const std::size_t> members = layouts.members(l);
             hasChecked[l] = std::any_of(members.begin(), members.end(),
                                         [&rule](std::size_t m) { return rule.checked(m); });
         }
@@ -152,16 +164,32 @@ std::vector<LayoutPair> closeLayouts(const NearSearch& search, const Layouts& la
     std::vector<std::uint64_t> counts(threads, 0);
     inParallel(order.size(), workers, [&](unsigned worker, std::size_t p) {
         const std::size_t x = order[p];
-        for (std::size_t n = p + 1;
-             n < order.size() && areas[order[n]].open() - areas[x].open() <= limit; ++n) {
-            const std::size_t y = order[n];
-            if (!hasChecked[x] && !hasChecked[y]) continue;
-            if (!withinCounts(areas[x], areas[y], limit)) continue;
-            LayoutPair pair{std::min(x, y), std::max(x, y), {}};
-            ++counts[worker];
-            if (searches[worker].closest(areas[pair.a], areas[pair.b], limit, CellView::Contents,
-                                         pair.closest)) {
-                found[worker].push_back(pair);
+        const NearArea& a = areas[x];
+        bool drawn = false;
+        // Each number of open cells from x's to `limit` more, the boxes
+        // within the limit; pairs of equal counts are met once, from the
+        // earlier of the two.
+        for (std::int32_t open = a.open(); open <= a.open() + limit; ++open) {
+            const auto from = std::lower_bound(
+                order.begin() + static_cast<std::ptrdiff_t>(p + 1), order.end(),
+                std::make_pair(open, a.boxes - limit),
+                [&](std::size_t l, const std::pair<std::int32_t, std::int32_t>& c) {
+                    return countsOf(l) < c;
+                });
+            for (auto at = from; at != order.end(); ++at) {
+                const std::size_t y = *at;
+                if (areas[y].open() != open || areas[y].boxes > a.boxes + limit) break;
+                if (!hasChecked[x] && !hasChecked[y]) continue;
+                if (!withinCounts(a, areas[y], limit) || !linesMayMatch(a, areas[y], limit)) {
+                    continue;
+                }
+                if (!drawn) searches[worker].setA(a, limit, CellView::Contents);
+                drawn = true;
+                ++counts[worker];
+                LayoutPair pair{x, y, {}};
+                if (searches[worker].closestTo(areas[y], pair.closest)) {
+                    found[worker].push_back(pair);
+                }
             }
         }
     });
@@ -176,8 +204,8 @@ void findSimilarPairs(NearSearch& search, const Layouts& layouts, const PairRule
     addPlayerElsewherePairs(search, layouts, rule);
     for (const LayoutPair& close :
          closeLayouts(search, layouts, rule, limit, workers, search.layoutPairsSearched)) {
-        for (const std::size_t x : layouts.members[close.a]) {
-            for (const std::size_t y : layouts.members[close.b]) {
+        for (const std::size_t x : layouts.members(close.a)) {
+            for (const std::size_t y : layouts.members(close.b)) {
                 if (!rule.allowed(std::min(x, y), std::max(x, y))) continue;
                 search.pairs.push_back(
                     makePair(search, x, y, close.closest.placement, close.closest.differences));
@@ -232,69 +260,113 @@ std::vector<std::size_t> membersWithPartners(const std::vector<std::size_t>& mem
 template <typename Tag>
 void addGroup(NearSearch& search, const PairRule& rule, std::vector<std::size_t> members,
               const std::function<Tag(std::size_t)>& tag) {
-    std::sort(members.begin(), members.end());
     std::vector<Tag> tags;
     for (const std::size_t m : members) tags.push_back(tag(m));
-    std::vector<std::size_t> kept = membersWithPartners(members, tags, rule, search);
+    // Most boards hold one puzzle: nothing relates its levels.
+    if (std::all_of(tags.begin(), tags.end(), [&tags](const Tag& t) { return t == tags[0]; })) {
+        return;
+    }
+    std::sort(members.begin(), members.end());
+    tags.clear();
+    for (const std::size_t m : members) tags.push_back(tag(m));
+    std::vector<std::size_t> kept =
+        rule.everyPair() ? members : membersWithPartners(members, tags, rule, search);
     if (kept.size() >= 2) search.groups.push_back(std::move(kept));
 }
 
-std::vector<std::string> layoutKeys(const NearSearch& search, CellView view, unsigned workers) {
-    std::vector<std::string> keys(search.layouts.size());
-    inParallel(keys.size(), workers,
-               [&](unsigned, std::size_t l) { keys[l] = areaKey(search.layouts[l], view); });
+// Fills a worker's scratch area with a layout's.
+using AreaSource = std::function<void(std::size_t layout, NearArea& area)>;
+
+// Each layout's key in each view, from scratch areas: boards and reverses
+// need no area kept.
+std::vector<std::vector<std::string>> layoutKeys(std::size_t count, const AreaSource& areaOf,
+                                                 const std::vector<CellView>& views,
+                                                 unsigned workers) {
+    std::vector<std::vector<std::string>> keys(views.size(), std::vector<std::string>(count));
+    std::vector<NearArea> scratch(std::max(1u, workers));
+    inParallel(count, workers, [&](unsigned worker, std::size_t l) {
+        areaOf(l, scratch[worker]);
+        for (std::size_t v = 0; v < views.size(); ++v) {
+            keys[v][l] = areaKey(scratch[worker], views[v]);
+        }
+    });
     return keys;
 }
 
-void findSameBoards(NearSearch& search, const Layouts& layouts, const PairRule& rule,
-                    unsigned workers) {
-    std::unordered_map<std::string, std::vector<std::size_t>> boards;
-    std::vector<std::string> keys = layoutKeys(search, CellView::Board, workers);
-    std::vector<std::vector<std::size_t>*> order;  // boards in order of first layout
-    for (std::size_t l = 0; l < keys.size(); ++l) {
-        auto [at, fresh] = boards.try_emplace(std::move(keys[l]));
-        if (fresh) order.push_back(&at->second);
-        at->second.push_back(l);
+// Layout indexes in order of their keys, so that equal keys stand together.
+std::vector<std::size_t> byKey(const std::vector<std::string>& keys) {
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&keys](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
+    return order;
+}
+
+std::vector<std::size_t> levelsOf(const Layouts& layouts, std::span<const std::size_t> of) {
+    std::vector<std::size_t> members;
+    for (const std::size_t l : of) {
+        const std::span<const std::size_t> m = layouts.members(l);
+        members.insert(members.end(), m.begin(), m.end());
     }
-    for (const std::vector<std::size_t>* board : order) {
-        std::vector<std::size_t> members;
-        for (const std::size_t l : *board) {
-            members.insert(members.end(), layouts.members[l].begin(), layouts.members[l].end());
-        }
+    return members;
+}
+
+void findSameBoards(NearSearch& search, const Layouts& layouts, const PairRule& rule,
+                    const AreaSource& areaOf, unsigned workers) {
+    const std::vector<std::string> keys =
+        std::move(layoutKeys(layouts.starts.size() - 1, areaOf, {CellView::Board}, workers)[0]);
+    const std::vector<std::size_t> order = byKey(keys);
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin + 1;
+        while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
         // Levels of one puzzle share a layout and a region.
         addGroup<std::pair<std::size_t, std::int32_t>>(
-            search, rule, std::move(members), [&](std::size_t m) {
+            search, rule, levelsOf(layouts, {order.data() + begin, end - begin}),
+            [&](std::size_t m) {
                 return std::make_pair(search.levels[m].layout, layouts.regions[m]);
             });
+        begin = end;
     }
 }
 
 void findReversed(NearSearch& search, const Layouts& layouts, const PairRule& rule,
-                  unsigned workers) {
-    std::vector<std::string> plain = layoutKeys(search, CellView::Contents, workers);
-    std::vector<std::string> reversed = layoutKeys(search, CellView::Reversed, workers);
-    // Layouts with equal contents form one class (normally a single layout).
-    std::unordered_map<std::string, std::size_t> classOf;
-    std::vector<std::vector<std::size_t>> classes;
-    for (std::size_t l = 0; l < plain.size(); ++l) {
-        auto [at, fresh] = classOf.try_emplace(plain[l], classes.size());
-        if (fresh) classes.emplace_back();
-        classes[at->second].push_back(l);
-    }
-    for (std::size_t c = 0; c < classes.size(); ++c) {
-        const auto other = classOf.find(reversed[classes[c].front()]);
-        // A class that is its own reverse relates to nothing new.
-        if (other == classOf.end() || other->second <= c) continue;
-        std::vector<std::size_t> members;
-        for (const std::size_t k : {c, other->second}) {
-            for (const std::size_t l : classes[k]) {
-                members.insert(members.end(), layouts.members[l].begin(), layouts.members[l].end());
+                  const AreaSource& areaOf, unsigned workers) {
+    std::vector<std::vector<std::string>> keys = layoutKeys(
+        layouts.starts.size() - 1, areaOf, {CellView::Contents, CellView::Reversed}, workers);
+    const std::vector<std::string>& plain = keys[0];
+    const std::vector<std::string>& reversed = keys[1];
+    // Layouts with equal contents form one class (normally a single layout):
+    // classes are runs of `order`, named by their first position in it.
+    const std::vector<std::size_t> order = byKey(plain);
+    const auto classOf = [&](const std::string& key) -> std::size_t {
+        const auto at = std::lower_bound(
+            order.begin(), order.end(), key,
+            [&plain](std::size_t l, const std::string& k) { return plain[l] < k; });
+        return at != order.end() && plain[*at] == key ? static_cast<std::size_t>(at - order.begin())
+                                                      : order.size();
+    };
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin + 1;
+        while (end < order.size() && plain[order[end]] == plain[order[begin]]) ++end;
+        const std::size_t other = classOf(reversed[order[begin]]);
+        // A class that is its own reverse relates to nothing new; a pair of
+        // classes is met twice and taken once.
+        if (other != order.size() && other > begin) {
+            std::size_t otherEnd = other + 1;
+            while (otherEnd < order.size() && plain[order[otherEnd]] == plain[order[other]]) {
+                ++otherEnd;
             }
+            std::vector<std::size_t> members =
+                levelsOf(layouts, {order.data() + begin, end - begin});
+            const std::vector<std::size_t> others =
+                levelsOf(layouts, {order.data() + other, otherEnd - other});
+            members.insert(members.end(), others.begin(), others.end());
+            const std::string& reverseKey = plain[order[other]];
+            addGroup<bool>(search, rule, std::move(members), [&](std::size_t m) {
+                return plain[search.levels[m].layout] == reverseKey;
+            });
         }
-        const std::size_t reverseClass = other->second;
-        addGroup<bool>(search, rule, std::move(members), [&](std::size_t m) {
-            return classOf.at(plain[search.levels[m].layout]) == reverseClass;
-        });
+        begin = end;
     }
 }
 
@@ -306,8 +378,16 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     search.relation = settings.relation;
     search.files = std::move(files);
     Layouts layouts;
-    std::unordered_map<std::string, std::size_t> layoutOf;
-    std::string key;
+
+    // As the library audit reads: each level's entry and region, and its
+    // canonical cells in one buffer, for the layouts' areas.
+    struct ReadLevel {
+        const IndexEntry* entry = nullptr;  // kept by `entries`
+        std::size_t cells = 0;              // offset into `cells`
+    };
+    std::vector<ReadLevel> read;
+    std::vector<CellCode> cells;
+    EntryStore entries;
     LevelPipeline pipeline(search.files, prepareAuditLevel,
                            search.files.empty() ? 0 : settings.workers);
     for (std::size_t f = 0; f < search.files.size();) {
@@ -320,37 +400,61 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
                 continue;
             }
             const CanonicalForm& form = prepared.form();
-            key.assign(reinterpret_cast<const char*>(&form.canonicalWidth), sizeof(std::int32_t));
-            key.append(reinterpret_cast<const char*>(&form.canonicalHeight), sizeof(std::int32_t));
-            key.append(reinterpret_cast<const char*>(form.keyBytes.get()),
-                       static_cast<std::size_t>(form.keyLength));
-            const auto [at, fresh] = layoutOf.try_emplace(key, search.layouts.size());
-            if (fresh) {
-                search.layouts.push_back(nearArea(form, prepared.cells()));
-                layouts.members.emplace_back();
-            }
             const Level& level = prepared.level();
-            layouts.members[at->second].push_back(search.levels.size());
+            read.push_back({entries.add(*prepared.entry(), nullptr), cells.size()});
+            cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
             layouts.regions.push_back(prepared.playerRegion);
             search.levels.push_back({batch.file, level.levelNumber, level.firstLine, level.lastLine,
-                                     Symmetry::fromVariantCode(form.variantCode), at->second,
+                                     Symmetry::fromVariantCode(form.variantCode), 0,
                                      canonicalPlayer(form), form.canonicalWidth,
                                      form.canonicalHeight});
         }
         if (batch.lastOfFile) ++f;
     }
 
+    // Layouts: runs of equal size and key, sorted once.
+    layouts.byLayout.resize(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) layouts.byLayout[i] = i;
+    std::sort(layouts.byLayout.begin(), layouts.byLayout.end(), [&](std::size_t x, std::size_t y) {
+        const std::int32_t order = compareEntries(*read[x].entry, *read[y].entry);
+        return order != 0 ? order < 0 : x < y;
+    });
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (i == 0 || compareEntries(*read[layouts.byLayout[i - 1]].entry,
+                                     *read[layouts.byLayout[i]].entry) != 0) {
+            layouts.starts.push_back(i);
+        }
+        search.levels[layouts.byLayout[i]].layout = layouts.starts.size() - 1;
+    }
+    layouts.starts.push_back(read.size());
+    const AreaSource areaOf = [&](std::size_t l, NearArea& area) {
+        const ReadLevel& first = read[layouts.byLayout[layouts.starts[l]]];
+        const EntryForm& form = first.entry->form;
+        fillNearArea(
+            form,
+            {cells.data() + first.cells, static_cast<std::size_t>(form.canonicalWidth) *
+                                             static_cast<std::size_t>(form.canonicalHeight)},
+            area);
+    };
+    search.layouts.resize(layouts.starts.size() - 1);
     const PairRule rule(search, settings);
-    switch (settings.relation) {
-        case NearRelation::Similar:
-            findSimilarPairs(search, layouts, rule, settings.limit, settings.workers);
-            break;
-        case NearRelation::SameBoard:
-            findSameBoards(search, layouts, rule, settings.workers);
-            break;
-        case NearRelation::Reversed:
-            findReversed(search, layouts, rule, settings.workers);
-            break;
+    if (settings.relation == NearRelation::Similar) {
+        inParallel(search.layouts.size(), settings.workers,
+                   [&](unsigned, std::size_t l) { areaOf(l, search.layouts[l]); });
+        findSimilarPairs(search, layouts, rule, settings.limit, settings.workers);
+    } else {
+        if (settings.relation == NearRelation::SameBoard) {
+            findSameBoards(search, layouts, rule, areaOf, settings.workers);
+        } else {
+            findReversed(search, layouts, rule, areaOf, settings.workers);
+        }
+        // Only the groups' layouts are drawn.
+        for (const std::vector<std::size_t>& group : search.groups) {
+            for (const std::size_t m : group) {
+                NearArea& area = search.layouts[search.levels[m].layout];
+                if (area.cells.empty()) areaOf(search.levels[m].layout, area);
+            }
+        }
     }
     std::sort(search.groups.begin(), search.groups.end(),
               [](const auto& a, const auto& b) { return a.front() < b.front(); });

@@ -75,6 +75,28 @@ struct Symmetry {
     }
 };
 
+// The grid's three axes in cube coordinates: q, r and s = -q - r. A symmetry
+// sends each axis to one of them, perhaps reversed: the value of result axis
+// j at a point is (negate ? -1 : 1) times the value of its `from` axis.
+struct AxisImage {
+    std::int32_t from = 0;  // 0: q, 1: r, 2: s
+    bool negate = false;
+};
+
+constexpr std::array<AxisImage, 3> axisImages(Symmetry symmetry) {
+    std::array<AxisImage, 3> map = {AxisImage{0, false}, AxisImage{1, false}, AxisImage{2, false}};
+    const auto flip = [](AxisImage a) { return AxisImage{a.from, !a.negate}; };
+    // The mirror image: (q, r, s) -> (-s, -r, -q); a turn: (-r, -s, -q).
+    if (symmetry.mirrored) map = {flip(map[2]), flip(map[1]), flip(map[0])};
+    for (std::int32_t t = 0; t < symmetry.turns; ++t)
+        map = {flip(map[1]), flip(map[2]), flip(map[0])};
+    return map;
+}
+
+constexpr std::int32_t axisValue(AxialPoint p, std::int32_t axis) {
+    return axis == 0 ? p.q : axis == 1 ? p.r : -p.q - p.r;
+}
+
 // The twelve, the identity first, then its turns, then the mirror images.
 inline constexpr std::array<Symmetry, 12> ALL_SYMMETRIES = {
     Symmetry{0, false}, Symmetry{1, false}, Symmetry{2, false}, Symmetry{3, false},
