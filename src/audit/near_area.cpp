@@ -90,6 +90,7 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
         }
     }
     if (!area.cells.empty()) {
+        std::vector<std::int32_t> contentLines;
         const std::int32_t firsts[3] = {bounds.minQ, bounds.minR, bounds.minS};
         const std::int32_t lasts[3] = {bounds.maxQ, bounds.maxR, bounds.maxS};
         for (std::int32_t axis = 0; axis < 3; ++axis) {
@@ -100,34 +101,60 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
                 ++lines.counts[static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first)];
             }
             area.widths[static_cast<std::size_t>(axis)] = lasts[axis] - firsts[axis];
-            std::array<std::uint8_t, 8>& largest =
-                area.largestLines[static_cast<std::size_t>(axis)];
-            largest.fill(0);
-            for (const std::int32_t count : lines.counts) {
-                // Insert into the descending list, dropping the smallest.
-                std::uint8_t value = static_cast<std::uint8_t>(std::min(count, 255));
-                for (std::uint8_t& slot : largest) {
-                    if (value > slot) std::swap(value, slot);
+            // Boxes and goals line by line, for their largest counts too.
+            const std::size_t n = lines.counts.size();
+            contentLines.assign(2 * n, 0);  // boxes, then goals
+            for (const AreaCell& cell : area.cells) {
+                const auto line = static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first);
+                contentLines[line] += hasBox(cell.contents) ? 1 : 0;
+                contentLines[n + line] += hasGoal(cell.contents) ? 1 : 0;
+            }
+            const std::span<const std::int32_t> kinds[3] = {
+                lines.counts, {contentLines.data(), n}, {contentLines.data() + n, n}};
+            for (std::size_t kind = 0; kind < 3; ++kind) {
+                NearArea::LargestLines& largest =
+                    area.largestLines[kind][static_cast<std::size_t>(axis)];
+                largest.fill(0);
+                for (const std::int32_t count : kinds[kind]) {
+                    // Insert into the descending list, dropping the smallest.
+                    auto value = static_cast<std::uint8_t>(std::min(count, 255));
+                    for (std::uint8_t& slot : largest) {
+                        if (value > slot) std::swap(value, slot);
+                    }
                 }
             }
         }
-        std::sort(area.widths.begin(), area.widths.end());
     }
+    std::sort(area.widths.begin(), area.widths.end());
 }
 
 bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
-    for (const auto& lines : a.largestLines) {
-        bool some = false;
-        for (const auto& other : b.largestLines) {
-            std::int32_t apart = 0;
-            for (std::size_t k = 0; k < lines.size() && apart <= limit; ++k) {
-                apart += std::abs(static_cast<std::int32_t>(lines[k]) - other[k]);
+    // apart[i][j]: A's axis i against B's axis j, the worst of the kinds.
+    std::int32_t apart[3][3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            std::int32_t worst = 0;
+            for (std::size_t kind = 0; kind < 3 && worst <= limit; ++kind) {
+                const NearArea::LargestLines& x = a.largestLines[kind][i];
+                const NearArea::LargestLines& y = b.largestLines[kind][j];
+                std::int32_t sum = 0;
+                for (std::size_t k = 0; k < x.size() && sum <= limit; ++k) {
+                    sum += std::abs(static_cast<std::int32_t>(x[k]) - y[k]);
+                }
+                worst = std::max(worst, sum);
             }
-            some = some || apart <= limit;
+            apart[i][j] = worst;
         }
-        if (!some) return false;
     }
-    return true;
+    // Some one-to-one pairing of the axes keeps every pair within the limit.
+    static constexpr std::size_t PAIRINGS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                   {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& to : PAIRINGS) {
+        if (apart[0][to[0]] <= limit && apart[1][to[1]] <= limit && apart[2][to[2]] <= limit) {
+            return true;
+        }
+    }
+    return false;
 }
 
 AxialPoint canonicalPlayer(const CanonicalFields& form) {

@@ -44,10 +44,12 @@ struct NearArea {
     // The number of lines along each axis, smallest first: any symmetry only
     // permutes them.
     std::array<std::int32_t, 3> widths{};
-    // Each axis' eight largest line counts, largest first (at most 255):
-    // however the lines are shifted, turned or reversed, the counts of two
-    // areas differ by at least the differences of these, rank by rank.
-    std::array<std::array<std::uint8_t, 8>, 3> largestLines{};
+    // For open cells, boxes and goals, each axis' eight largest line counts,
+    // largest first (at most 255): however the lines are shifted, turned or
+    // reversed, the counts of two areas differ by at least the differences
+    // of these, rank by rank.
+    using LargestLines = std::array<std::uint8_t, 8>;
+    std::array<std::array<LargestLines, 3>, 3> largestLines{};  // [open, box, goal][axis]
 
     std::int32_t open() const { return static_cast<std::int32_t>(cells.size()); }
 };
@@ -62,7 +64,9 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
 AxialPoint canonicalPlayer(const CanonicalFields& form);
 
 // False when no symmetry can bring the two areas within `limit`, judged by
-// their largest line counts alone: a cheap test before any placement.
+// their largest line counts alone: a cheap test before any placement. A
+// symmetry pairs the axes one to one, and a cell that differs changes the
+// counts of one line per axis by one for each of open, box and goal.
 bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit);
 
 // What a comparison looks at: everything, the board alone (open or wall),

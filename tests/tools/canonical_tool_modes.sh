@@ -2,7 +2,8 @@
 # krovane-inspect on the example levels (in a scratch copy): --help,
 # --version and bad arguments; the verdict line and exit status of each
 # --pair case; the drawing of a whole file and of a folder; paths that name
-# nothing in every mode; the groups of a library, as text and as JSON.
+# nothing in every mode; the groups of a library, as text and as JSON; the
+# near duplicates of the example variants, with and without --against.
 #   canonical_tool_modes.sh KROVANE-INSPECT KROVANE
 set -u
 inspect=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -56,10 +57,12 @@ expect_status() {
 status=0
 help=$("$inspect" --help 2> err.txt | tr -d '\r') || status=$?
 expect_status "$status" 0 "--help"
-for mode in --draw --pair --groups --html --json --version; do
+for mode in --draw --pair --groups --similar --same-board --reversed --against --html --json \
+  --version; do
   grep -q -- "^  $mode" <<< "$help" || { echo "FAIL: --help does not name $mode"; failed=1; }
 done
-for mode in "" --draw --pair --groups "--groups --html" "--groups --json"; do
+for mode in "" --draw --pair --groups "--groups --html" "--groups --json" "--similar 2" \
+  "--similar 2 --against"; do
   grep -q -- "^ *krovane-inspect $mode" <<< "$help" ||
     { echo "FAIL: --help has no example of '$mode'"; failed=1; }
 done
@@ -67,7 +70,9 @@ done
 version=$("$inspect" --version | tr -d '\r')
 banner=$(mkdir -p empty && cd empty && "$krovane" 2> /dev/null | tr -d '\r' | sed -n 2p)
 [ "$version" = "$banner" ] || { echo "FAIL: --version gave '$version', not '$banner'"; failed=1; }
-for args in "" "--frobnicate new-levels.hsb" "--draw --frobnicate" "--groups --frobnicate ."; do
+for args in "" "--frobnicate new-levels.hsb" "--draw --frobnicate" "--groups --frobnicate ." \
+  "--similar" "--similar x ." "--similar 17 ." "--similar -1 ." "--similar 2" \
+  "--same-board --against" "--reversed --html" "--reversed --frobnicate ."; do
   status=0
   # shellcheck disable=SC2086
   "$inspect" $args > out.txt 2> err.txt || status=$?
@@ -78,14 +83,15 @@ done
 
 # A path that names nothing gets a message in every mode; the other paths
 # are still done, and the status is 2.
-for mode in "" --draw "--groups"; do
+for mode in "" --draw "--groups" "--similar 2" --same-board --reversed; do
   status=0
   # shellcheck disable=SC2086
   "$inspect" $mode nosuch.hsb new-levels.hsb > out.txt 2> err.txt || status=$?
   expect_status "$status" 2 "'$mode' with a missing path"
   grep -qxF 'krovane-inspect: no file or directory matches nosuch.hsb' <(tr -d '\r' < err.txt) ||
     { echo "FAIL: '$mode' with a missing path: $(cat err.txt)"; failed=1; }
-  grep -q 'new-levels.hsb' out.txt || { echo "FAIL: '$mode' stopped at the missing path"; failed=1; }
+  grep -q -e 'new-levels.hsb' -e '^1 files, ' out.txt ||
+    { echo "FAIL: '$mode' stopped at the missing path"; failed=1; }
 done
 
 # A folder gives every level below it, in walk order, in every mode.
@@ -125,4 +131,28 @@ grep -q '^2 files, ' out.txt || { echo "FAIL: --groups stopped at the missing pa
 json=$("$inspect" --groups --json Collections new-levels.hsb | tr -d '\r')
 grep -q '"levelsInGroups": 8' <<< "$json" || { echo "FAIL: --json summary: $json"; failed=1; }
 [ "$(grep -c '"path": ' <<< "$json")" = 8 ] || { echo "FAIL: --json members"; failed=1; }
+# Near duplicates of the example variants: each mode's summary; with
+# --against, no pair joins two checked files; the page draws each pair twice
+# beside its legend.
+near() {
+  local args=$1 expected=$2 got
+  # shellcheck disable=SC2086
+  got=$("$inspect" $args | tr -d '\r' | tail -n 1)
+  [ "$got" = "$expected" ] || { echo "FAIL: $args: $got, expected $expected"; failed=1; }
+}
+near "--similar 2 Collections variants.hsb" "3 files, 11 levels read (1 invalid), 4 pairs"
+near "--similar 0 Collections new-levels.hsb" "3 files, 13 levels read (2 invalid), 1 pairs"
+near "--similar 2 Collections variants.hsb new-levels.hsb" \
+  "4 files, 18 levels read (2 invalid), 9 pairs"
+near "--similar 2 --against Collections variants.hsb new-levels.hsb" \
+  "4 files, 18 levels read (2 invalid), 5 pairs"
+near "--same-board Collections variants.hsb" \
+  "3 files, 11 levels read (1 invalid), 3 groups, 7 levels in groups"
+near "--reversed Collections variants.hsb" \
+  "3 files, 11 levels read (1 invalid), 1 groups, 2 levels in groups"
+"$inspect" --similar 2 --html near.html Collections variants.hsb > /dev/null
+[ "$(grep -o '<svg ' near.html | wc -l)" = 14 ] || { echo "FAIL: --similar --html: not 14 drawings"; failed=1; }
+grep -q 'hex mark' near.html || { echo "FAIL: --similar --html marks no cell"; failed=1; }
+json=$("$inspect" --similar 2 --json Collections variants.hsb | tr -d '\r')
+[ "$(grep -c '"distance": ' <<< "$json")" = 4 ] || { echo "FAIL: --similar --json: $json"; failed=1; }
 exit $failed
