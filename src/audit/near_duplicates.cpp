@@ -218,8 +218,8 @@ void findSimilarPairs(NearSearch& search, const Layouts& layouts, const PairRule
     });
 }
 
-// Keeps the members of a group that have a partner with another tag that
-// the rule allows; tags say which members relate (another puzzle on the
+// With --against, keeps the members of a group that have a partner with
+// another tag that the rule allows; tags say which members relate (another puzzle on the
 // same board, or the reverse side). Counts per tag keep it linear.
 template <typename Tag>
 std::vector<std::size_t> membersWithPartners(const std::vector<std::size_t>& members,
@@ -241,9 +241,7 @@ std::vector<std::size_t> membersWithPartners(const std::vector<std::size_t>& mem
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < members.size(); ++i) {
         bool partner = false;
-        if (rule.everyPair()) {
-            partner = checkedByTag[tags[i]] != checked;
-        } else if (rule.checked(members[i])) {
+        if (rule.checked(members[i])) {
             const std::size_t file = search.levels[members[i]].file;
             partner = library - libraryByTag[tags[i]] > 0 ||
                       checkedByFile[file] - checkedByFileTag[{file, tags[i]}] > 0;
@@ -260,15 +258,13 @@ std::vector<std::size_t> membersWithPartners(const std::vector<std::size_t>& mem
 template <typename Tag>
 void addGroup(NearSearch& search, const PairRule& rule, std::vector<std::size_t> members,
               const std::function<Tag(std::size_t)>& tag) {
+    std::sort(members.begin(), members.end());
     std::vector<Tag> tags;
     for (const std::size_t m : members) tags.push_back(tag(m));
     // Most boards hold one puzzle: nothing relates its levels.
     if (std::all_of(tags.begin(), tags.end(), [&tags](const Tag& t) { return t == tags[0]; })) {
         return;
     }
-    std::sort(members.begin(), members.end());
-    tags.clear();
-    for (const std::size_t m : members) tags.push_back(tag(m));
     std::vector<std::size_t> kept =
         rule.everyPair() ? members : membersWithPartners(members, tags, rule, search);
     if (kept.size() >= 2) search.groups.push_back(std::move(kept));

@@ -217,7 +217,7 @@ std::string nearPage(const NearSearch& search) {
             page, "<section>\n<h2>Group %llu: %llu levels, %s</h2>\n",
             static_cast<unsigned long long>(++number),
             static_cast<unsigned long long>(group.size()),
-            search.relation == NearRelation::SameBoard ? "one board" : "levels and their reverses");
+            search.relation == NearRelation::SameBoard ? "one board" : "boxes and goals swapped");
         appendGroup(page, search, group, placements);
         page += "</section>\n";
     }

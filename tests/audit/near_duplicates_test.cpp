@@ -147,8 +147,12 @@ void writeLibrary(Library& library, std::uint32_t seed, int bases, int fileCount
     }
     HexWalk walk;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        library.files.push_back(
-            library.dir.write("f" + std::to_string(f) + ".hsb", collectionText(files[f])));
+        // Appended piece by piece: "f" + to_string(f) trips a false
+        // -Wrestrict in MinGW's optimised build.
+        std::string name = std::to_string(f);
+        name.insert(name.begin(), 'f');
+        name += ".hsb";
+        library.files.push_back(library.dir.write(name, collectionText(files[f])));
         Collection collection;
         collection.readCollection(library.files.back());
         for (const auto& level : collection.levels) {
