@@ -1,6 +1,7 @@
 // krovane-inspect: shows authors and keepers what krovane compares, and finds
 // the duplicates within a whole library. `--help` lists the modes.
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,36 @@ std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& s
         }
     }
     return files;
+}
+
+std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_t first,
+                                bool allowAgainst, LibraryOptions& options) {
+    for (std::size_t i = first; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--html" || (allowAgainst && arg == "--against")) {
+            if (i + 1 >= args.size()) {
+                return arg == "--html" ? "--html needs a file name" : "--against needs a PATH";
+            }
+            (arg == "--html" ? options.page : options.against.emplace_back()) = args[++i];
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (isOption(arg)) {
+            return "unknown option '" + arg + "'";
+        } else {
+            options.paths.push_back(arg);
+        }
+    }
+    return "";
+}
+
+int writePage(const std::string& page, const std::string& html) {
+    std::ofstream out(page, std::ios::binary);
+    out << html;
+    if (!out.flush()) {
+        std::fprintf(stderr, "krovane-inspect: cannot write %s\n", page.c_str());
+        return BAD_ARGUMENTS;
+    }
+    return SUCCESS;
 }
 
 void reportUnreadable(const std::string& path, int& status) {

@@ -2,7 +2,6 @@
 // its arguments, the levels grouped by the library audit, printed as text or
 // as JSON, and optionally the audit's page.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,36 +14,19 @@
 namespace krovane::tool {
 
 int auditGroups(const std::vector<std::string>& args) {
-    std::string page;
-    bool json = false;
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--html") {
-            if (i + 1 >= args.size()) return usageError("--html needs a file name");
-            page = args[++i];
-        } else if (args[i] == "--json") {
-            json = true;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return usageError("unknown option '" + args[i] + "'");
-        } else {
-            paths.push_back(args[i]);
-        }
-    }
-    if (paths.empty()) return usageError("--groups needs a PATH");
+    LibraryOptions options;
+    const std::string problem = parseLibraryOptions(args, 0, false, options);
+    if (!problem.empty()) return usageError(problem);
+    if (options.paths.empty()) return usageError("--groups needs a PATH");
     int status = SUCCESS;
-    std::vector<std::string> files = walkPaths(paths, status);
+    std::vector<std::string> files = walkPaths(options.paths, status);
     const LibraryAudit audit =
-        auditLibrary(std::move(files), workerCount(), !page.empty(),
+        auditLibrary(std::move(files), workerCount(), !options.page.empty(),
                      [&status](const std::string& file) { reportUnreadable(file, status); });
-    const std::string text = json ? auditJson(audit) : formatAudit(audit);
+    const std::string text = options.json ? auditJson(audit) : formatAudit(audit);
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (!page.empty()) {
-        std::ofstream out(page, std::ios::binary);
-        out << auditPage(audit);
-        if (!out.flush()) {
-            std::fprintf(stderr, "krovane-inspect: cannot write %s\n", page.c_str());
-            return BAD_ARGUMENTS;
-        }
+    if (!options.page.empty() && writePage(options.page, auditPage(audit)) != SUCCESS) {
+        return BAD_ARGUMENTS;
     }
     return status;
 }

@@ -39,6 +39,21 @@ std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& s
 // Names a file that could not be read on standard error.
 void reportUnreadable(const std::string& path, int& status);
 
+// The options of the library modes and their PATHs.
+struct LibraryOptions {
+    std::string page;                  // --html PAGE
+    bool json = false;                 // --json
+    std::vector<std::string> against;  // --against PATH, where `allowAgainst`
+    std::vector<std::string> paths;
+};
+
+// Reads args[first...] into `options`; an empty string, or what is wrong.
+std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_t first,
+                                bool allowAgainst, LibraryOptions& options);
+
+// Writes `html` to `page`: SUCCESS, or BAD_ARGUMENTS with a message.
+int writePage(const std::string& page, const std::string& html);
+
 // A short usage on standard error, for bad arguments.
 int usageError(const std::string& problem);
 

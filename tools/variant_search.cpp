@@ -2,7 +2,6 @@
 // optionally against a library (--against), printed as text or JSON, and
 // optionally drawn as a web page.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,62 +32,42 @@ bool parseDistance(const std::string& text, std::int32_t& distance) {
 
 int findNearDuplicates(const std::string& mode, const std::vector<std::string>& args) {
     NearSettings settings;
-    std::size_t i = 0;
+    std::size_t first = 0;
     if (mode == "--similar") {
         settings.relation = NearRelation::Similar;
         if (args.empty() || !parseDistance(args[0], settings.limit)) {
             return usageError("--similar needs a distance from 0 to " +
                               std::to_string(MAX_DISTANCE));
         }
-        i = 1;
+        first = 1;
     } else {
         settings.relation =
             mode == "--same-board" ? NearRelation::SameBoard : NearRelation::Reversed;
     }
-    std::string page;
-    bool json = false;
-    std::vector<std::string> library, paths;
-    for (; i < args.size(); ++i) {
-        if (args[i] == "--html" || args[i] == "--against") {
-            if (i + 1 >= args.size()) {
-                return usageError(args[i] == "--html" ? "--html needs a file name"
-                                                      : "--against needs a PATH");
-            }
-            (args[i] == "--html" ? page : library.emplace_back()) = args[i + 1];
-            ++i;
-        } else if (args[i] == "--json") {
-            json = true;
-        } else if (args[i].rfind("--", 0) == 0) {
-            return usageError("unknown option '" + args[i] + "'");
-        } else {
-            paths.push_back(args[i]);
-        }
-    }
-    if (paths.empty()) return usageError(mode + " needs a PATH");
+    LibraryOptions options;
+    const std::string problem = parseLibraryOptions(args, first, true, options);
+    if (!problem.empty()) return usageError(problem);
+    if (options.paths.empty()) return usageError(mode + " needs a PATH");
 
     int status = SUCCESS;
     // The library first, so that its levels come first in the walk order.
-    std::vector<std::string> files = walkPaths(library, status);
-    settings.against = !library.empty();
+    std::vector<std::string> files = walkPaths(options.against, status);
+    settings.against = !options.against.empty();
     settings.firstCheckedFile = files.size();
-    std::vector<std::string> checked = walkPaths(paths, status);
+    std::vector<std::string> checked = walkPaths(options.paths, status);
     files.insert(files.end(), checked.begin(), checked.end());
     settings.workers = workerCount();
     const NearSearch search = searchNearDuplicates(
         std::move(files), settings,
         [&status](const std::string& file) { reportUnreadable(file, status); });
     const bool pairs = settings.relation == NearRelation::Similar;
-    const std::string text =
-        pairs ? (json ? nearPairsJson(search) : formatNearPairs(search))
-              : (json ? auditJson(nearGroupsAudit(search)) : formatAudit(nearGroupsAudit(search)));
+    const std::string text = pairs
+                                 ? (options.json ? nearPairsJson(search) : formatNearPairs(search))
+                                 : (options.json ? auditJson(nearGroupsAudit(search))
+                                                 : formatAudit(nearGroupsAudit(search)));
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (!page.empty()) {
-        std::ofstream out(page, std::ios::binary);
-        out << nearPage(search);
-        if (!out.flush()) {
-            std::fprintf(stderr, "krovane-inspect: cannot write %s\n", page.c_str());
-            return BAD_ARGUMENTS;
-        }
+    if (!options.page.empty() && writePage(options.page, nearPage(search)) != SUCCESS) {
+        return BAD_ARGUMENTS;
     }
     return status;
 }

@@ -43,6 +43,26 @@ void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
     prepared.playerRegion = playerRegion(prepared.form(), prepared.cells(), workspace.walk());
 }
 
+void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
+                       const std::function<void(const std::string&)>& unreadable,
+                       std::int64_t& levelsRead, std::int64_t& invalidLevels,
+                       const std::function<void(PreparedLevel&, std::size_t file)>& visit) {
+    LevelPipeline pipeline(files, prepareAuditLevel, files.empty() ? 0 : workers);
+    for (std::size_t f = 0; f < files.size();) {
+        Batch batch = pipeline.take();
+        if (batch.unreadable && unreadable) unreadable(files[batch.file]);
+        for (PreparedLevel& prepared : batch.levels) {
+            ++levelsRead;
+            if (!prepared.hasForm()) {
+                ++invalidLevels;
+                continue;
+            }
+            visit(prepared, batch.file);
+        }
+        if (batch.lastOfFile) ++f;
+    }
+}
+
 std::int64_t LibraryAudit::levelsInGroups() const {
     std::int64_t count = 0;
     for (const auto& group : groups)
@@ -58,22 +78,15 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     // In walk order, when drawing.
     std::vector<CanonicalPicture> pictures;
     EntryStore entries;
-    LevelPipeline pipeline(audit.files, prepareAuditLevel, audit.files.empty() ? 0 : workers);
-    for (std::size_t f = 0; f < audit.files.size();) {
-        Batch batch = pipeline.take();
-        if (batch.unreadable && unreadable) unreadable(audit.files[batch.file]);
-        for (PreparedLevel& prepared : batch.levels) {
-            ++audit.levelsRead;
-            if (!prepared.hasForm()) {
-                ++audit.invalidLevels;
-                continue;
+    readAuditedLevels(
+        audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
+        [&](PreparedLevel& prepared, std::size_t file) {
+            levels.push_back({entries.add(*prepared.entry(), nullptr), prepared.playerRegion, file,
+                              static_cast<std::uint64_t>(levels.size())});
+            if (draw) {
+                pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
             }
-            levels.push_back({entries.add(*prepared.entry(), nullptr), prepared.playerRegion,
-                              batch.file, static_cast<std::uint64_t>(levels.size())});
-            if (draw) pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
-        }
-        if (batch.lastOfFile) ++f;
-    }
+        });
 
     std::sort(levels.begin(), levels.end(), auditsBefore);
     for (std::size_t begin = 0; begin < levels.size();) {

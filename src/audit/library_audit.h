@@ -44,6 +44,16 @@ struct LibraryAudit {
 // player's region in them.
 void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace);
 
+// Reads `files` through the level pipeline with that step (on `workers`
+// threads, 0 for the calling thread alone), counting the levels read and
+// the invalid ones, and hands each level with a form and its file's index
+// to `visit`, in walk order. A file that cannot be read is handed to
+// `unreadable` when one is given.
+void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
+                       const std::function<void(const std::string&)>& unreadable,
+                       std::int64_t& levelsRead, std::int64_t& invalidLevels,
+                       const std::function<void(PreparedLevel&, std::size_t file)>& visit);
+
 // Reads every level of `files` (canonical forms on `workers` threads, 0 for
 // the calling thread alone) and groups them; with `draw`, every member keeps
 // its picture, for the page. A file that cannot be read counts with no

@@ -384,29 +384,19 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     std::vector<ReadLevel> read;
     std::vector<CellCode> cells;
     EntryStore entries;
-    LevelPipeline pipeline(search.files, prepareAuditLevel,
-                           search.files.empty() ? 0 : settings.workers);
-    for (std::size_t f = 0; f < search.files.size();) {
-        Batch batch = pipeline.take();
-        if (batch.unreadable && unreadable) unreadable(search.files[batch.file]);
-        for (PreparedLevel& prepared : batch.levels) {
-            ++search.levelsRead;
-            if (!prepared.hasForm()) {
-                ++search.invalidLevels;
-                continue;
-            }
+    readAuditedLevels(
+        search.files, settings.workers, unreadable, search.levelsRead, search.invalidLevels,
+        [&](PreparedLevel& prepared, std::size_t file) {
             const CanonicalForm& form = prepared.form();
             const Level& level = prepared.level();
             read.push_back({entries.add(*prepared.entry(), nullptr), cells.size()});
             cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
             layouts.regions.push_back(prepared.playerRegion);
-            search.levels.push_back({batch.file, level.levelNumber, level.firstLine, level.lastLine,
+            search.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
                                      Symmetry::fromVariantCode(form.variantCode), 0,
                                      canonicalPlayer(form), form.canonicalWidth,
                                      form.canonicalHeight});
-        }
-        if (batch.lastOfFile) ++f;
-    }
+        });
 
     // Layouts: runs of equal size and key, sorted once.
     layouts.byLayout.resize(read.size());
@@ -492,6 +482,15 @@ std::string describeDifferences(const NearPair& pair) {
     return text.empty() ? "no cell differs" : text;
 }
 
+std::string pairHeading(const NearPair& pair, std::size_t number) {
+    std::string text;
+    appendFormat(text, "Pair %llu: distance %d (%s), the second %s",
+                 static_cast<unsigned long long>(number),
+                 static_cast<int>(pair.differences.total()), describeDifferences(pair).c_str(),
+                 pair.symmetry.describe().c_str());
+    return text;
+}
+
 std::string nearPairsSummary(const NearSearch& search) {
     std::string text;
     appendFormat(text, "%llu files, %lld levels read (%lld invalid), %llu pairs",
@@ -506,10 +505,8 @@ std::string formatNearPairs(const NearSearch& search) {
     std::string text;
     std::size_t number = 0;
     for (const NearPair& pair : search.pairs) {
-        appendFormat(text, "Pair %llu: distance %d (%s), the second %s\n",
-                     static_cast<unsigned long long>(++number),
-                     static_cast<int>(pair.differences.total()), describeDifferences(pair).c_str(),
-                     pair.symmetry.describe().c_str());
+        text += pairHeading(pair, ++number);
+        text += "\n";
         for (const std::size_t m : {pair.first, pair.second}) {
             const NearLevel& level = search.levels[m];
             appendFormat(

@@ -86,6 +86,10 @@ LibraryAudit nearGroupsAudit(const NearSearch& search);
 std::string formatNearPairs(const NearSearch& search);
 std::string nearPairsSummary(const NearSearch& search);
 
+// "Pair 1: distance 2 (1 wall, 1 box), the second turned 60 degrees
+// clockwise", for the text and the page.
+std::string pairHeading(const NearPair& pair, std::size_t number);
+
 // "1 wall, 2 boxes", or "player elsewhere".
 std::string describeDifferences(const NearPair& pair);
 

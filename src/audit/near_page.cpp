@@ -204,10 +204,7 @@ std::string nearPage(const NearSearch& search) {
     }
     std::size_t number = 0;
     for (const NearPair& pair : search.pairs) {
-        appendFormat(page, "<section>\n<h2>Pair %llu: distance %d (%s), the second %s</h2>\n",
-                     static_cast<unsigned long long>(++number),
-                     static_cast<int>(pair.differences.total()), describeDifferences(pair).c_str(),
-                     pair.symmetry.describe().c_str());
+        page += "<section>\n<h2>" + escapeHtml(pairHeading(pair, ++number)) + "</h2>\n";
         appendPair(page, search, pair);
         page += "</section>\n";
     }
