@@ -129,32 +129,34 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
 }
 
 bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
-    // apart[i][j]: A's axis i against B's axis j, the worst of the kinds.
-    std::int32_t apart[3][3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) {
-            std::int32_t worst = 0;
-            for (std::size_t kind = 0; kind < 3 && worst <= limit; ++kind) {
+    static constexpr std::size_t PAIRINGS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                   {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    // apart[i][j]: A's axis i against B's axis j, the worst of the kinds so
+    // far. Open cells first: they rule most pairs out on their own.
+    std::int32_t apart[3][3] = {};
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t j = 0; j < 3; ++j) {
+                if (apart[i][j] > limit) continue;
                 const NearArea::LargestLines& x = a.largestLines[kind][i];
                 const NearArea::LargestLines& y = b.largestLines[kind][j];
                 std::int32_t sum = 0;
                 for (std::size_t k = 0; k < x.size() && sum <= limit; ++k) {
                     sum += std::abs(static_cast<std::int32_t>(x[k]) - y[k]);
                 }
-                worst = std::max(worst, sum);
+                apart[i][j] = std::max(apart[i][j], sum);
             }
-            apart[i][j] = worst;
         }
-    }
-    // Some one-to-one pairing of the axes keeps every pair within the limit.
-    static constexpr std::size_t PAIRINGS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
-                                                   {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (const auto& to : PAIRINGS) {
-        if (apart[0][to[0]] <= limit && apart[1][to[1]] <= limit && apart[2][to[2]] <= limit) {
-            return true;
+        // Some one-to-one pairing of the axes keeps every pair within the
+        // limit, or none will.
+        bool some = false;
+        for (const auto& to : PAIRINGS) {
+            some = some || (apart[0][to[0]] <= limit && apart[1][to[1]] <= limit &&
+                            apart[2][to[2]] <= limit);
         }
+        if (!some) return false;
     }
-    return false;
+    return true;
 }
 
 AxialPoint canonicalPlayer(const CanonicalFields& form) {
