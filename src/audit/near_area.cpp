@@ -71,7 +71,8 @@ NearArea nearArea(const CanonicalFields& form, std::span<const CellCode> cells) 
     return area;
 }
 
-void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area) {
+void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area,
+                  bool largestLines) {
     area.cells.clear();
     area.boxes = area.goals = 0;
     area.widths = {};
@@ -101,6 +102,7 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
                 ++lines.counts[static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first)];
             }
             area.widths[static_cast<std::size_t>(axis)] = lasts[axis] - firsts[axis];
+            if (!largestLines) continue;
             // Boxes and goals line by line, for their largest counts too.
             const std::size_t n = lines.counts.size();
             contentLines.assign(2 * n, 0);  // boxes, then goals

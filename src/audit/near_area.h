@@ -57,8 +57,10 @@ struct NearArea {
 // The open cells of a canonical grid (`cells`, form.canonicalWidth *
 // canonicalHeight, as computeCanonicalForm hands them out).
 NearArea nearArea(const CanonicalFields& form, std::span<const CellCode> cells);
-// The same into `area`, reusing its buffers.
-void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area);
+// The same into `area`, reusing its buffers; without `largestLines` when
+// only keys are wanted.
+void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area,
+                  bool largestLines = true);
 
 // Where the player stands in that area's coordinates.
 AxialPoint canonicalPlayer(const CanonicalFields& form);

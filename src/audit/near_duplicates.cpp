@@ -270,8 +270,9 @@ void addGroup(NearSearch& search, const PairRule& rule, std::vector<std::size_t>
     if (kept.size() >= 2) search.groups.push_back(std::move(kept));
 }
 
-// Fills a worker's scratch area with a layout's.
-using AreaSource = std::function<void(std::size_t layout, NearArea& area)>;
+// Fills a worker's scratch area with a layout's, with its largest line
+// counts when asked.
+using AreaSource = std::function<void(std::size_t layout, NearArea& area, bool largestLines)>;
 
 // Each layout's key in each view, from scratch areas: boards and reverses
 // need no area kept.
@@ -281,7 +282,7 @@ std::vector<std::vector<std::string>> layoutKeys(std::size_t count, const AreaSo
     std::vector<std::vector<std::string>> keys(views.size(), std::vector<std::string>(count));
     std::vector<NearArea> scratch(std::max(1u, workers));
     inParallel(count, workers, [&](unsigned worker, std::size_t l) {
-        areaOf(l, scratch[worker]);
+        areaOf(l, scratch[worker], false);
         for (std::size_t v = 0; v < views.size(); ++v) {
             keys[v][l] = areaKey(scratch[worker], views[v]);
         }
@@ -413,20 +414,20 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
         search.levels[layouts.byLayout[i]].layout = layouts.starts.size() - 1;
     }
     layouts.starts.push_back(read.size());
-    const AreaSource areaOf = [&](std::size_t l, NearArea& area) {
+    const AreaSource areaOf = [&](std::size_t l, NearArea& area, bool largestLines) {
         const ReadLevel& first = read[layouts.byLayout[layouts.starts[l]]];
         const EntryForm& form = first.entry->form;
         fillNearArea(
             form,
             {cells.data() + first.cells, static_cast<std::size_t>(form.canonicalWidth) *
                                              static_cast<std::size_t>(form.canonicalHeight)},
-            area);
+            area, largestLines);
     };
     search.layouts.resize(layouts.starts.size() - 1);
     const PairRule rule(search, settings);
     if (settings.relation == NearRelation::Similar) {
         inParallel(search.layouts.size(), settings.workers,
-                   [&](unsigned, std::size_t l) { areaOf(l, search.layouts[l]); });
+                   [&](unsigned, std::size_t l) { areaOf(l, search.layouts[l], true); });
         findSimilarPairs(search, layouts, rule, settings.limit, settings.workers);
     } else {
         if (settings.relation == NearRelation::SameBoard) {
@@ -438,7 +439,7 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
         for (const std::vector<std::size_t>& group : search.groups) {
             for (const std::size_t m : group) {
                 NearArea& area = search.layouts[search.levels[m].layout];
-                if (area.cells.empty()) areaOf(search.levels[m].layout, area);
+                if (area.cells.empty()) areaOf(search.levels[m].layout, area, false);
             }
         }
     }
