@@ -146,6 +146,10 @@ near "--similar 2 Collections variants.hsb new-levels.hsb" \
   "4 files, 18 levels read (2 invalid), 9 pairs"
 near "--similar 2 --against Collections variants.hsb new-levels.hsb" \
   "4 files, 18 levels read (2 invalid), 5 pairs"
+# Levels open at the drawing's edge take part like any other.
+printf '%s\n' ' # # # #' '# @ $ .' ' # # # #' 'Title: a' '' ' # # # #' '# @ . $' ' # # # #' \
+  'Title: b' '' ' # # # # #' '# @ $ $ .' ' # # # #' 'Title: c' > open.hsb
+near "--similar 3 open.hsb" "1 files, 3 levels read (0 invalid), 3 pairs"
 near "--same-board Collections variants.hsb" \
   "3 files, 11 levels read (1 invalid), 3 groups, 7 levels in groups"
 near "--reversed Collections variants.hsb" \
