@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "collection/text.h"
+
 namespace krovane::tool {
 
 // Exit statuses.
@@ -24,11 +26,6 @@ int findNearDuplicates(const std::string& mode, const std::vector<std::string>& 
 
 // The largest N of --similar.
 inline constexpr std::int32_t MAX_DISTANCE = 16;
-
-// "PATH level N"
-inline std::string levelName(const std::string& path, std::int64_t number) {
-    return path + " level " + std::to_string(number);
-}
 
 // The files that `paths` name, walked as krovane walks its arguments: a
 // folder gives every file below it, a pattern every match, in walk order.

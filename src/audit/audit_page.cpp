@@ -20,8 +20,7 @@ std::string auditPage(const LibraryAudit& audit) {
                      static_cast<unsigned long long>(group.size()));
         page += "<div class=\"members\">\n";
         for (const AuditMember& m : group) {
-            const std::string name =
-                audit.files[m.file] + " level " + std::to_string(m.levelNumber);
+            const std::string name = levelName(audit.files[m.file], m.levelNumber);
             page += "<figure>";
             if (!m.picture.tiles.empty()) page += drawingSvg(m.picture, name);
             appendFormat(page, "<figcaption>%s<br/>lines %lld - %lld</figcaption></figure>\n",

@@ -25,13 +25,6 @@ struct AxialBounds {
     }
 };
 
-template <typename Cells>
-AxialBounds boundsOf(const Cells& cells) {
-    AxialBounds bounds;
-    for (const AreaCell& cell : cells) bounds.include(cell.at);
-    return bounds;
-}
-
 // A lower bound on the cells that differ: on every line across one axis,
 // the difference of the two areas' open counts. B's lines are seen through
 // `negate` and moved by `shift`; stops counting once past `limit`.
@@ -200,10 +193,11 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
     view_ = view;
     // Padded by the limit: every placement within it lies inside.
     const std::int32_t pad = std::max(limit, 0);
-    const AxialBounds bounds = boundsOf(a.cells);
-    gridOrigin_ = {bounds.minQ - pad, bounds.minR - pad};
-    gridWidth_ = bounds.maxQ - bounds.minQ + 1 + 2 * pad;
-    const std::int32_t height = bounds.maxR - bounds.minR + 1 + 2 * pad;
+    const AxisLines& q = a.lines[0];
+    const AxisLines& r = a.lines[1];
+    gridOrigin_ = {q.first - pad, r.first - pad};
+    gridWidth_ = static_cast<std::int32_t>(q.counts.size()) + 2 * pad;
+    const std::int32_t height = static_cast<std::int32_t>(r.counts.size()) + 2 * pad;
     gridA_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(height), WALL);
     for (const AreaCell& cell : a.cells) {
         gridA_[static_cast<std::size_t>((cell.at.r - gridOrigin_.r) * gridWidth_ +
@@ -316,21 +310,19 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
 
 CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement& placement,
                           CellView view, std::vector<AxialPoint>* marks) {
-    std::vector<AreaCell> sortedA(a.cells.begin(), a.cells.end());
-    std::sort(sortedA.begin(), sortedA.end(), rowMajor);
-    std::vector<bool> covered(sortedA.size(), false);
+    // A's cells lie row by row already, as nearArea lists them.
+    const std::vector<AreaCell>& cellsA = a.cells;
+    std::vector<bool> covered(cellsA.size(), false);
     CellDifferences differences;
     for (const AreaCell& cell : b.cells) {
-        const AxialPoint turned = placement.symmetry.apply(cell.at);
-        const AreaCell at{{turned.q + placement.offset.q, turned.r + placement.offset.r},
-                          viewedContents(cell.contents, view)};
-        const auto match = std::lower_bound(sortedA.begin(), sortedA.end(), at, rowMajor);
-        if (match == sortedA.end() || match->at != at.at) {
+        const AreaCell at{placement.apply(cell.at), viewedContents(cell.contents, view)};
+        const auto match = std::lower_bound(cellsA.begin(), cellsA.end(), at, rowMajor);
+        if (match == cellsA.end() || match->at != at.at) {
             ++differences.walls;
             if (marks != nullptr) marks->push_back(at.at);
             continue;
         }
-        covered[static_cast<std::size_t>(match - sortedA.begin())] = true;
+        covered[static_cast<std::size_t>(match - cellsA.begin())] = true;
         const CellCode contentsA = contentsOfA(match->contents, view);
         if (contentsA == at.contents) continue;
         if (((contentsA ^ at.contents) & BOX_BIT) != 0) {
@@ -340,10 +332,10 @@ CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement&
         }
         if (marks != nullptr) marks->push_back(at.at);
     }
-    for (std::size_t i = 0; i < sortedA.size(); ++i) {
+    for (std::size_t i = 0; i < cellsA.size(); ++i) {
         if (covered[i]) continue;
         ++differences.walls;
-        if (marks != nullptr) marks->push_back(sortedA[i].at);
+        if (marks != nullptr) marks->push_back(cellsA[i].at);
     }
     return differences;
 }

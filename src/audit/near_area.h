@@ -33,7 +33,8 @@ struct AxisLines {
 };
 
 struct NearArea {
-    // The area in its canonical orientation, row by row.
+    // The area in its canonical orientation, row by row and left to right
+    // (by r, then q: compareAt looks cells up by that order).
     std::vector<AreaCell> cells;
     std::int32_t boxes = 0;
     std::int32_t goals = 0;
@@ -94,6 +95,11 @@ struct CellDifferences {
 struct Placement {
     Symmetry symmetry;
     AxialPoint offset;
+
+    AxialPoint apply(AxialPoint p) const {
+        const AxialPoint turned = symmetry.apply(p);
+        return {turned.q + offset.q, turned.r + offset.r};
+    }
 };
 
 struct ClosestPlacement {

@@ -19,21 +19,12 @@ struct PlacedArea {
 };
 
 PlacedArea placeArea(const NearArea& area, AxialPoint player, const Placement& placement) {
-    const auto place = [&placement](AxialPoint p) {
-        const AxialPoint turned = placement.symmetry.apply(p);
-        return AxialPoint{turned.q + placement.offset.q, turned.r + placement.offset.r};
-    };
     PlacedArea placed;
-    for (const AreaCell& cell : area.cells) placed.cells.push_back({place(cell.at), cell.contents});
-    placed.player = place(player);
+    for (const AreaCell& cell : area.cells) {
+        placed.cells.push_back({placement.apply(cell.at), cell.contents});
+    }
+    placed.player = placement.apply(player);
     return placed;
-}
-
-Tile openTile(CellCode contents, bool player) {
-    const bool goal = hasGoal(contents);
-    if (player) return goal ? Tile::PlayerOnGoal : Tile::Player;
-    if (hasBox(contents)) return goal ? Tile::BoxOnGoal : Tile::Box;
-    return goal ? Tile::Goal : Tile::Floor;
 }
 
 struct MarkedPicture {
@@ -95,18 +86,13 @@ std::vector<MarkedPicture> alignedPictures(const std::vector<PlacedArea>& areas)
     return pictures;
 }
 
-std::string levelName(const NearSearch& search, std::size_t level) {
-    return search.files[search.levels[level].file] + " level " +
-           std::to_string(search.levels[level].levelNumber);
-}
-
 void appendFigures(std::string& page, const NearSearch& search,
                    const std::vector<std::size_t>& levels, std::vector<PlacedArea> placed) {
     const std::vector<MarkedPicture> pictures = alignedPictures(placed);
     page += "<div class=\"members\">\n";
     for (std::size_t i = 0; i < levels.size() && i < pictures.size(); ++i) {
         const NearLevel& level = search.levels[levels[i]];
-        const std::string name = levelName(search, levels[i]);
+        const std::string name = levelName(search.files[level.file], level.levelNumber);
         page += "<figure>";
         page += drawingSvg(pictures[i].picture, name, &pictures[i].marks);
         appendFormat(page, "<figcaption>%s<br/>lines %lld - %lld</figcaption></figure>\n",
@@ -136,15 +122,15 @@ void appendGroup(std::string& page, const NearSearch& search, const std::vector<
                  PlacementSearch& placements) {
     const NearLevel& first = search.levels[group.front()];
     const NearArea& areaA = search.layouts[first.layout];
+    const std::vector<CellView> views =
+        search.relation == NearRelation::SameBoard
+            ? std::vector<CellView>{CellView::Board}
+            : std::vector<CellView>{CellView::Contents, CellView::Reversed};
     std::vector<PlacedArea> placed;
     for (const std::size_t m : group) {
         const NearLevel& member = search.levels[m];
         const NearArea& area = search.layouts[member.layout];
         ClosestPlacement closest;
-        const std::vector<CellView> views =
-            search.relation == NearRelation::SameBoard
-                ? std::vector<CellView>{CellView::Board}
-                : std::vector<CellView>{CellView::Contents, CellView::Reversed};
         for (const CellView view : views) {
             if (placements.closest(areaA, area, 0, view, closest)) break;
         }

@@ -6,13 +6,6 @@ namespace krovane {
 
 namespace {
 
-Tile openTile(CellCode code, bool player) {
-    const bool goal = hasGoal(code);
-    if (player) return goal ? Tile::PlayerOnGoal : Tile::Player;
-    if (hasBox(code)) return goal ? Tile::BoxOnGoal : Tile::Box;
-    return goal ? Tile::Goal : Tile::Floor;
-}
-
 char tileCharacter(Tile tile) {
     switch (tile) {
         case Tile::Wall:
@@ -35,6 +28,13 @@ char tileCharacter(Tile tile) {
 }
 
 }  // namespace
+
+Tile openTile(CellCode code, bool player) {
+    const bool goal = hasGoal(code);
+    if (player) return goal ? Tile::PlayerOnGoal : Tile::Player;
+    if (hasBox(code)) return goal ? Tile::BoxOnGoal : Tile::Box;
+    return goal ? Tile::Goal : Tile::Floor;
+}
 
 CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector<CellCode>& cells) {
     const std::int32_t W = form.canonicalWidth;

@@ -31,6 +31,9 @@ struct CanonicalPicture {
     bool shifted(std::int32_t row) const { return ((row + firstRowParity) & 1) != 0; }
 };
 
+// The tile of an open cell with `code`'s box and goal, and the player or not.
+Tile openTile(CellCode code, bool player);
+
 // `cells` are the canonical grid's form.canonicalWidth * canonicalHeight
 // cells, as computeCanonicalForm hands them out.
 CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector<CellCode>& cells);

@@ -2,6 +2,7 @@
 // lines and level rows, and printf into a growing text for the reports.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace krovane {
@@ -12,6 +13,11 @@ void toUpperAscii(std::string& text);
 void trimRight(std::string& text);
 // Removes leading spaces and tabs.
 void trimLeft(std::string& text);
+
+// How the tools name a level for people: "PATH level N".
+inline std::string levelName(const std::string& path, std::int64_t number) {
+    return path + " level " + std::to_string(number);
+}
 
 // printf appended to a text.
 [[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...);
