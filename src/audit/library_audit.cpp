@@ -17,23 +17,16 @@ namespace {
 // where it stands in the walk, which also finds its picture when drawn.
 // Small, as a million of them are sorted.
 struct AuditedLevel {
-    const IndexEntry* entry = nullptr;  // kept by the audit's store
-    std::int32_t region = -1;
+    PuzzleIdentity puzzle;  // the entry kept by the audit's store, and the region
     std::size_t file = 0;
     std::uint64_t order = 0;
 };
 
-// Same layout and size, then the region, then walk order.
+// One puzzle after another, each in walk order.
 bool auditsBefore(const AuditedLevel& a, const AuditedLevel& b) {
-    const std::int32_t layout = compareEntries(*a.entry, *b.entry);
-    if (layout != 0) return layout < 0;
-    if (a.region != b.region) return a.region < b.region;
+    const std::int32_t puzzle = comparePuzzleIdentities(a.puzzle, b.puzzle);
+    if (puzzle != 0) return puzzle < 0;
     return a.order < b.order;
-}
-
-bool samePuzzle(const AuditedLevel& a, const AuditedLevel& b) {
-    return comparePuzzles(a.entry->form, b.entry->form,
-                          [&a, &b] { return a.region == b.region; }) == PuzzleDifference::None;
 }
 
 }  // namespace
@@ -81,7 +74,8 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     readAuditedLevels(
         audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
         [&](PreparedLevel& prepared, std::size_t file) {
-            levels.push_back({entries.add(*prepared.entry(), nullptr), prepared.playerRegion, file,
+            levels.push_back({{entries.add(*prepared.entry(), nullptr), prepared.playerRegion},
+                              file,
                               static_cast<std::uint64_t>(levels.size())});
             if (draw) {
                 pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
@@ -91,11 +85,11 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     std::sort(levels.begin(), levels.end(), auditsBefore);
     for (std::size_t begin = 0; begin < levels.size();) {
         std::size_t end = begin + 1;
-        while (end < levels.size() && samePuzzle(levels[begin], levels[end])) ++end;
+        while (end < levels.size() && levels[begin].puzzle == levels[end].puzzle) ++end;
         if (end - begin >= 2) {
             std::vector<AuditMember>& group = audit.groups.emplace_back();
             for (std::size_t i = begin; i < end; ++i) {
-                const IndexEntry& entry = *levels[i].entry;
+                const IndexEntry& entry = *levels[i].puzzle.entry;
                 group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
                                  entry.form.canonicalWidth, entry.form.canonicalHeight,
                                  draw ? std::move(pictures[levels[i].order]) : CanonicalPicture{}});

@@ -10,6 +10,7 @@
 
 #include "collection/text.h"
 #include "driver/level_pipeline.h"
+#include "driver/same_puzzle.h"
 #include "index/level_index.h"
 
 namespace krovane {
@@ -33,14 +34,14 @@ void inParallel(std::size_t count, unsigned workers, const Work& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// The levels of each layout, and the region of each level, which tells the
+// The levels of each layout, and each level's puzzle, which tells the
 // puzzles of one layout apart.
 struct Layouts {
-    // Level indexes, layout after layout; layout l's are
-    // byLayout[starts[l], starts[l + 1]).
+    // Level indexes, puzzle after puzzle and layout after layout; layout l's
+    // are byLayout[starts[l], starts[l + 1]).
     std::vector<std::size_t> byLayout;
     std::vector<std::size_t> starts;
-    std::vector<std::int32_t> regions;  // per level
+    std::vector<PuzzleIdentity> puzzles;  // per level
 
     std::span<const std::size_t> members(std::size_t layout) const {
         return {byLayout.data() + starts[layout], starts[layout + 1] - starts[layout]};
@@ -103,15 +104,12 @@ NearPair makePair(const NearSearch& search, std::size_t x, std::size_t y, const 
 void addPlayerElsewherePairs(NearSearch& search, const Layouts& layouts, const PairRule& rule) {
     for (std::size_t layout = 0; layout + 1 < layouts.starts.size(); ++layout) {
         const std::span<const std::size_t> members = layouts.members(layout);
-        const std::int32_t region = layouts.regions[members.front()];
-        const bool oneRegion = std::all_of(members.begin(), members.end(), [&](std::size_t m) {
-            return layouts.regions[m] == region;
-        });
-        if (oneRegion) continue;
+        // Sorted by puzzle: one puzzle when the first and last are one.
+        if (layouts.puzzles[members.front()] == layouts.puzzles[members.back()]) continue;
         for (std::size_t i = 0; i < members.size(); ++i) {
             for (std::size_t j = i + 1; j < members.size(); ++j) {
                 const std::size_t x = members[i], y = members[j];
-                if (layouts.regions[x] == layouts.regions[y] || !rule.allowed(x, y)) continue;
+                if (layouts.puzzles[x] == layouts.puzzles[y] || !rule.allowed(x, y)) continue;
                 NearPair pair = makePair(search, x, y, {}, {});
                 pair.playerElsewhere = true;
                 search.pairs.push_back(pair);
@@ -316,12 +314,9 @@ void findSameBoards(NearSearch& search, const Layouts& layouts, const PairRule& 
     for (std::size_t begin = 0; begin < order.size();) {
         std::size_t end = begin + 1;
         while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
-        // Levels of one puzzle share a layout and a region.
-        addGroup<std::pair<std::size_t, std::int32_t>>(
-            search, rule, levelsOf(layouts, {order.data() + begin, end - begin}),
-            [&](std::size_t m) {
-                return std::make_pair(search.levels[m].layout, layouts.regions[m]);
-            });
+        addGroup<PuzzleIdentity>(search, rule,
+                                 levelsOf(layouts, {order.data() + begin, end - begin}),
+                                 [&](std::size_t m) { return layouts.puzzles[m]; });
         begin = end;
     }
 }
@@ -390,20 +385,21 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
         [&](PreparedLevel& prepared, std::size_t file) {
             const CanonicalForm& form = prepared.form();
             const Level& level = prepared.level();
-            read.push_back({entries.add(*prepared.entry(), nullptr), cells.size()});
+            const IndexEntry* entry = entries.add(*prepared.entry(), nullptr);
+            read.push_back({entry, cells.size()});
             cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
-            layouts.regions.push_back(prepared.playerRegion);
+            layouts.puzzles.push_back({entry, prepared.playerRegion});
             search.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
                                      Symmetry::fromVariantCode(form.variantCode), 0,
                                      canonicalPlayer(form), form.canonicalWidth,
                                      form.canonicalHeight});
         });
 
-    // Layouts: runs of equal size and key, sorted once.
+    // Layouts: runs of equal size and key, sorted once, puzzle by puzzle.
     layouts.byLayout.resize(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) layouts.byLayout[i] = i;
     std::sort(layouts.byLayout.begin(), layouts.byLayout.end(), [&](std::size_t x, std::size_t y) {
-        const std::int32_t order = compareEntries(*read[x].entry, *read[y].entry);
+        const std::int32_t order = comparePuzzleIdentities(layouts.puzzles[x], layouts.puzzles[y]);
         return order != 0 ? order < 0 : x < y;
     });
     for (std::size_t i = 0; i < read.size(); ++i) {

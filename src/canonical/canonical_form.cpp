@@ -53,26 +53,105 @@ class RowDivider {
 // them. Equal keys are told apart by size first: the key does not record the
 // width, so two orientations may pack alike at different sizes, and the size
 // must not depend on which of them happened to be drawn.
+//
+// Equal keys and sizes mean identical grids (a board with a symmetry). Then
+// the first cell of the player's region decides before the player's own
+// cell, so that players in regions the symmetry swaps land in one region and
+// reach each other. `regionCell` is that cell when the caller knows it; the
+// fast path passes -1, keeps the tie and settles it once all are known.
 bool CanonicalWorkspace::offerCandidate(std::int32_t width, std::int32_t height,
                                         std::int32_t playerColumn, std::int32_t playerRow,
-                                        std::int32_t variantCode) {
+                                        std::int32_t variantCode, std::int32_t regionCell) {
     if (bestPresent_) {
         const int order = compareKeyCodes(bestCodes_, candidate_);
         if (order < 0) return false;
-        if (order == 0 &&
-            std::tie(width, height, playerRow, playerColumn) >=
-                std::tie(best_.width, best_.height, best_.playerRow, best_.playerColumn)) {
-            return false;
+        if (order == 0) {
+            const auto size = std::tie(width, height);
+            const auto bestSize = std::tie(best_.width, best_.height);
+            if (size > bestSize) return false;
+            if (size == bestSize) {
+                if (regionCell < 0) {
+                    ties_.push_back({variantCode, {}, playerColumn, playerRow});
+                    return false;
+                }
+                if (std::tie(regionCell, playerRow, playerColumn) >=
+                    std::tie(bestRegionCell_, best_.playerRow, best_.playerColumn)) {
+                    return false;
+                }
+            }
         }
     }
     bestPresent_ = true;
+    ties_.clear();
     std::swap(bestCodes_, candidate_);
     best_.width = width;
     best_.height = height;
     best_.playerColumn = playerColumn;
     best_.playerRow = playerRow;
     best_.variantCode = variantCode;
+    bestRegionCell_ = regionCell;
     return true;
+}
+
+// Where the player's region begins in one orientation's tight grid: the
+// region's points turned into it, the first in row order.
+std::int32_t CanonicalWorkspace::regionCellOf(std::int32_t variantCode,
+                                              const Bounds& bounds) const {
+    const Placement at(bounds);
+    hex::DoubledPoint first{INT32_MAX, INT32_MAX};
+    for (hex::DoubledPoint p : region_) {
+        if ((variantCode & 8) != 0) p = hex::mirror(p);
+        p = hex::turnSixtyTimes(p, variantCode & 7);
+        if (p.y < first.y || (p.y == first.y && p.x < first.x)) first = p;
+    }
+    return (first.y - at.minY) * at.width + at.column(first.x, first.y);
+}
+
+// Chooses among the best orientation and those that tied with it, by the
+// first cell of the player's region, then the player's row and column; a
+// full tie keeps the earlier orientation. The region is walked only here.
+void CanonicalWorkspace::settleTies(const Level& level) {
+    ++tieBreaks_;
+    const std::vector<CellCode>& reached = walk_.floodReach(level, level.playerCell);
+    region_.clear();
+    for (std::int32_t r = 1; r < level.height - 1; ++r) {
+        for (std::int32_t c = 1; c < level.width - 1; ++c) {
+            if (reached[static_cast<std::size_t>(hex::cellIndex(c, r, level.width))] ==
+                MARK_VISITED) {
+                region_.push_back(hex::toDoubled(c, r));
+            }
+        }
+    }
+    std::int32_t bestRegion = regionCellOf(best_.variantCode, bestBounds_);
+    for (const Tie& tie : ties_) {
+        const std::int32_t region = regionCellOf(tie.variantCode, tie.bounds);
+        if (std::tie(region, tie.playerRow, tie.playerColumn) <
+            std::tie(bestRegion, best_.playerRow, best_.playerColumn)) {
+            bestRegion = region;
+            best_.playerColumn = tie.playerColumn;
+            best_.playerRow = tie.playerRow;
+            best_.variantCode = tie.variantCode;
+            bestBounds_ = tie.bounds;
+        }
+    }
+    ties_.clear();
+}
+
+std::int32_t playerRegionCell(const std::vector<CellCode>& cells, std::int32_t width,
+                              std::int32_t height, std::int32_t playerCell, HexWalk& walk) {
+    Level framed;
+    framed.width = width + hex::FRAME_COLUMNS;
+    framed.height = height + hex::FRAME_ROWS;
+    framed.cells = hex::frameGrid(cells, width, height, CELL_BLOCKED);
+    const std::int32_t start = hex::framedCell(playerCell, width);
+    if (!isFreeCell(framed.cells[static_cast<std::size_t>(start)])) return playerCell;
+    const std::vector<CellCode>& reached = walk.floodReach(framed, start);
+    for (std::int32_t cell = 0; cell < width * height; ++cell) {
+        if (reached[static_cast<std::size_t>(hex::framedCell(cell, width))] == MARK_VISITED) {
+            return cell;
+        }
+    }
+    return playerCell;
 }
 
 std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>* cells) {
@@ -131,7 +210,11 @@ void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bound
     // as soon as that is sure.
     const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
     if (!listKeyCodes(codes, count, candidate_, maxKeyLength)) return;
-    if (offerCandidate(at.width, at.height, playerColumn, playerRow, variantCode)) bestBounds_ = b;
+    if (offerCandidate(at.width, at.height, playerColumn, playerRow, variantCode, -1)) {
+        bestBounds_ = b;
+    } else if (!ties_.empty() && ties_.back().variantCode == variantCode) {
+        ties_.back().bounds = b;
+    }
 }
 
 // The winner's cells, placed once at the end rather than every time the
@@ -270,19 +353,25 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     }
 
     bestPresent_ = false;
+    ties_.clear();
     const Extents extents = extentsOf(plain_);
     const Extents mirroredExtents = extents.mirrored();
     evaluateOrientation(plain_, extents.turned(0), player, 0);
     evaluateOrientation(mirrored_, mirroredExtents.turned(0), mirroredPlayer, 8);
     evaluateChain(plain_, extents, player, 0);
     evaluateChain(mirrored_, mirroredExtents, mirroredPlayer, 8);
+    if (!ties_.empty()) settleTies(level);
     if (cells != nullptr && bestPresent_) placeBestCells();
     return takeBest(cells);
 }
 
+// The reference walks every orientation's region in its own grid.
 void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) {
     packer_.listCodes(v.cells.data(), v.width * v.height, candidate_);
-    if (!offerCandidate(v.width, v.height, v.playerColumn, v.playerRow, v.variantCode)) {
+    const std::int32_t regionCell =
+        playerRegionCell(v.cells, v.width, v.height, v.playerRow * v.width + v.playerColumn, walk_);
+    if (!offerCandidate(v.width, v.height, v.playerColumn, v.playerRow, v.variantCode,
+                        regionCell)) {
         return;
     }
     if (keepCells) best_.cells.assign(v.cells.begin(), v.cells.end());

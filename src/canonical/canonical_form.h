@@ -59,6 +59,10 @@ class CanonicalWorkspace {
     };
     const PathCounts& pathCounts() const { return pathCounts_; }
 
+    // How many forms had to tell orientations with identical grids apart
+    // by the player's region (boards with a symmetry).
+    std::uint64_t tieBreaks() const { return tieBreaks_; }
+
     // A buffer for callers to receive cells in and copy them out of: handed
     // to computeCanonicalForm again and again, it never allocates once grown.
     std::vector<CellCode>& cellBuffer() { return cellBuffer_; }
@@ -99,6 +103,15 @@ class CanonicalWorkspace {
         std::int32_t origin = 0;
     };
 
+    // An orientation whose key and size equal the best one's: its grid is the
+    // same, and only where it puts the player's region tells it apart.
+    struct Tie {
+        std::int32_t variantCode;
+        Bounds bounds;
+        std::int32_t playerColumn;
+        std::int32_t playerRow;
+    };
+
     void evaluateOrientation(const AreaPoints& area, const Bounds& bounds, hex::DoubledPoint player,
                              std::int32_t variantCode);
     void evaluateChain(AreaPoints& area, const Extents& extents, hex::DoubledPoint player,
@@ -106,7 +119,9 @@ class CanonicalWorkspace {
     void placeBestCells();
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
     bool offerCandidate(std::int32_t width, std::int32_t height, std::int32_t playerColumn,
-                        std::int32_t playerRow, std::int32_t variantCode);
+                        std::int32_t playerRow, std::int32_t variantCode, std::int32_t regionCell);
+    void settleTies(const Level& level);
+    std::int32_t regionCellOf(std::int32_t variantCode, const Bounds& bounds) const;
     std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
 
     HexWalk walk_;
@@ -121,14 +136,26 @@ class CanonicalWorkspace {
     KeyCodes bestCodes_;
     LevelVariant best_;
     Bounds bestBounds_{};
+    std::int32_t bestRegionCell_ = -1;
     bool bestPresent_ = false;
+    // Orientations that tied with the best, in evaluation order, and the
+    // player's box-free region in level coordinates, listed only for them.
+    std::vector<Tie> ties_;
+    std::vector<hex::DoubledPoint> region_;
     KeyPacker packer_;
     TransformScratch transforms_;
     LevelVariant plainVariant_;
     LevelVariant mirroredVariant_;
     PathCounts pathCounts_;
+    std::uint64_t tieBreaks_ = 0;
     std::vector<CellCode> cellBuffer_;
 };
+
+// The first cell, in row order, of the box-free region around `playerCell`
+// in a `width` x `height` grid of canonical cells (row * width + column);
+// `playerCell` itself when it is not free.
+std::int32_t playerRegionCell(const std::vector<CellCode>& cells, std::int32_t width,
+                              std::int32_t height, std::int32_t playerCell, HexWalk& walk);
 
 // One-off computations with a workspace of their own, for tests and tools.
 std::optional<CanonicalForm> computeCanonicalForm(const Level& level,

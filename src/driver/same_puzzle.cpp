@@ -80,19 +80,13 @@ bool PlayerReach::reaches(const EntryForm& other) {
 
 std::int32_t playerRegion(const CanonicalFields& form, const std::vector<CellCode>& cells,
                           HexWalk& walk) {
-    FramedGrid framed;
-    if (!frameCanonicalGrid(form, cells, framed) || !fitsCanonicalGrid(form, framed)) return -1;
-    const std::int32_t W = framed.canonicalWidth;
-    const std::int32_t start = hex::framedCell(form.canonicalPlayerCell, W);
-    if (!isFreeCell(framed.level.cells[static_cast<std::size_t>(start)])) {
-        return form.canonicalPlayerCell;
+    const std::int32_t W = form.canonicalWidth;
+    const std::int32_t H = form.canonicalHeight;
+    if (W <= 0 || cells.size() != static_cast<std::size_t>(W) * static_cast<std::size_t>(H) ||
+        form.canonicalPlayerCell < 0 || form.canonicalPlayerCell >= W * H) {
+        return -1;
     }
-    const std::vector<CellCode>& reached = walk.floodReach(framed.level, start);
-    for (std::int32_t cell = 0; cell < W * framed.canonicalHeight; ++cell) {
-        if (reached[static_cast<std::size_t>(hex::framedCell(cell, W))] == MARK_VISITED)
-            return cell;
-    }
-    return form.canonicalPlayerCell;
+    return playerRegionCell(cells, W, H, form.canonicalPlayerCell, walk);
 }
 
 bool playersEquivalent(const Level& level, const IndexEntry& entry, const IndexEntry& other) {

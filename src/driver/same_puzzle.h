@@ -20,18 +20,48 @@ namespace krovane {
 // Why two levels are not the same puzzle, or None when they are.
 enum class PuzzleDifference { None, Size, Layout, PlayerRegion };
 
-// `aReachesB()` tells whether a's player can walk to b's start; it is asked
-// only when the layouts are equal and the start cells differ.
+// "The same puzzle" as a value: a level's canonical layout (size and key)
+// and the player's region in it (playerRegion). Two levels are the same
+// puzzle exactly when their identities are equal; the order keeps the
+// puzzles of one layout together. The library audit and the near-duplicate
+// search decide and sort by it; the matcher, which keeps no regions for
+// the library, asks whether one player reaches the other, which is the
+// same question.
+struct PuzzleIdentity {
+    const IndexEntry* entry = nullptr;  // its form is the layout; kept by the caller
+    std::int32_t region = -1;
+};
+
+// Layout first (compareLayouts), then region.
+inline std::int32_t comparePuzzleIdentities(const PuzzleIdentity& a, const PuzzleIdentity& b) {
+    const std::int32_t layout = compareEntries(*a.entry, *b.entry);
+    if (layout != 0) return layout;
+    return (a.region > b.region) - (a.region < b.region);
+}
+
+// `aReachesB()` tells whether a's player can walk to b's start, which is
+// whether their regions are equal; it is asked only when the layouts are
+// equal and the start cells differ.
 template <typename Reaches>
 PuzzleDifference comparePuzzles(const EntryForm& a, const EntryForm& b, Reaches&& aReachesB) {
     if (a.canonicalWidth != b.canonicalWidth || a.canonicalHeight != b.canonicalHeight) {
         return PuzzleDifference::Size;
     }
-    if (compareKeys(a.keyBytes, b.keyBytes, a.keyLength, b.keyLength) != 0) {
-        return PuzzleDifference::Layout;
-    }
+    if (compareLayouts(a, b) != 0) return PuzzleDifference::Layout;
     if (a.canonicalPlayerCell == b.canonicalPlayerCell) return PuzzleDifference::None;
     return aReachesB() ? PuzzleDifference::None : PuzzleDifference::PlayerRegion;
+}
+
+inline PuzzleDifference comparePuzzles(const PuzzleIdentity& a, const PuzzleIdentity& b) {
+    return comparePuzzles(a.entry->form, b.entry->form, [&a, &b] { return a.region == b.region; });
+}
+
+inline bool operator==(const PuzzleIdentity& a, const PuzzleIdentity& b) {
+    return comparePuzzles(a, b) == PuzzleDifference::None;
+}
+
+inline bool operator<(const PuzzleIdentity& a, const PuzzleIdentity& b) {
+    return comparePuzzleIdentities(a, b) < 0;
 }
 
 // The difference in words, for people: "different canonical size (3 x 1 and

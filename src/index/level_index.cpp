@@ -17,9 +17,7 @@ IndexEntry* loadEntry(const void* p) {
 
 }  // namespace
 
-std::int32_t compareEntries(const IndexEntry& a, const IndexEntry& b) {
-    const EntryForm& x = a.form;
-    const EntryForm& y = b.form;
+std::int32_t compareLayouts(const EntryForm& x, const EntryForm& y) {
     if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength ? -1 : 1;
     if (x.canonicalWidth != y.canonicalWidth) return x.canonicalWidth < y.canonicalWidth ? -1 : 1;
     if (x.canonicalHeight != y.canonicalHeight) {

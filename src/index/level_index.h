@@ -14,9 +14,14 @@
 
 namespace krovane {
 
-// Orders by key length, then canonical width, then height, then key bytes
-// (unsigned); player cell and variant take no part.
-std::int32_t compareEntries(const IndexEntry& a, const IndexEntry& b);
+// Orders canonical layouts by key length, then canonical width, then
+// height, then key bytes (unsigned); player cell and variant take no part.
+std::int32_t compareLayouts(const EntryForm& a, const EntryForm& b);
+
+// The entries' layouts in that order.
+inline std::int32_t compareEntries(const IndexEntry& a, const IndexEntry& b) {
+    return compareLayouts(a.form, b.form);
+}
 
 class LevelIndex {
   public:

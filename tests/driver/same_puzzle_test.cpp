@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
@@ -101,6 +103,161 @@ TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
     }
     EXPECT_GT(reachable, 0);
     EXPECT_GT(cutOff, 0);
+}
+
+// Geometry written for the test alone, in axial coordinates: the twelve
+// symmetries about the origin, and the parts of a board a player reaches.
+namespace geometry {
+
+using testing::Axial;
+using Board = std::map<Axial, char>;  // '#', ' ', '$', '.', '*'
+
+Axial turn(Axial a) {
+    return {-a.second, a.first + a.second};
+}
+
+Axial mirror(Axial a) {
+    return {a.first + a.second, -a.second};
+}
+
+// Symmetry s: mirrored when s >= 6, then turned s mod 6 times.
+Axial apply(int s, Axial a) {
+    if (s >= 6) a = mirror(a);
+    for (int t = 0; t < s % 6; ++t) a = turn(a);
+    return a;
+}
+
+// The cells connected to `from` through open cells, or through free cells
+// when boxes block.
+std::set<Axial> component(const Board& board, Axial from, bool boxesBlock) {
+    static const Axial steps[6] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
+    std::set<Axial> seen = {from};
+    std::vector<Axial> todo = {from};
+    while (!todo.empty()) {
+        const Axial at = todo.back();
+        todo.pop_back();
+        for (const Axial& step : steps) {
+            const Axial next{at.first + step.first, at.second + step.second};
+            const auto cell = board.find(next);
+            if (cell == board.end() || cell->second == '#') continue;
+            if (boxesBlock && (cell->second == '$' || cell->second == '*')) continue;
+            if (seen.insert(next).second) todo.push_back(next);
+        }
+    }
+    return seen;
+}
+
+// A player's puzzle up to symmetry and placement: for each of the twelve
+// symmetries, its area with contents and the player's region laid out from
+// the area's first cell; the smallest of the twelve. Two players are the
+// same puzzle exactly when some symmetry lays one area with its region onto
+// the other, that is when their smallest layouts are equal.
+using PuzzleKey = std::pair<std::vector<std::pair<Axial, char>>, std::vector<Axial>>;
+
+PuzzleKey puzzleKey(const Board& board, Axial player) {
+    const std::set<Axial> area = component(board, player, false);
+    const std::set<Axial> region = component(board, player, true);
+    PuzzleKey best;
+    for (int s = 0; s < 12; ++s) {
+        Board image;
+        for (const Axial& cell : area) image[apply(s, cell)] = board.at(cell);
+        const Axial first = image.begin()->first;
+        const auto shifted = [&first](Axial a) {
+            return Axial{a.first - first.first, a.second - first.second};
+        };
+        PuzzleKey key;
+        for (const auto& [cell, c] : image) key.first.emplace_back(shifted(cell), c);
+        for (const Axial& cell : region) key.second.push_back(shifted(apply(s, cell)));
+        std::sort(key.second.begin(), key.second.end());
+        if (s == 0 || key < best) best = std::move(key);
+    }
+    return best;
+}
+
+// A hexagon of open cells about the origin, walled, each orbit of the
+// symmetry `s` given one content, so that s maps the board onto itself.
+Board symmetricBoard(std::mt19937& rng, int s, int radius) {
+    const auto inside = [](Axial a, int r) {
+        return std::max({std::abs(a.first), std::abs(a.second), std::abs(a.first + a.second)}) <= r;
+    };
+    const char contents[] = {' ', ' ', ' ', ' ', '$', '$', '.', '*', '#'};
+    Board board;
+    for (int q = -radius - 1; q <= radius + 1; ++q) {
+        for (int r = -radius - 1; r <= radius + 1; ++r) {
+            const Axial a{q, r};
+            if (!inside(a, radius + 1) || board.count(a) != 0) continue;
+            if (!inside(a, radius)) {
+                board[a] = '#';
+                continue;
+            }
+            const char c = contents[rng() % sizeof contents];
+            for (Axial o = a; board.emplace(o, c).second;) o = apply(s, o);
+        }
+    }
+    return board;
+}
+
+}  // namespace geometry
+
+TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
+    // Turns by 60, 120 and 180 degrees and mirrors about three axes.
+    const int symmetries[] = {1, 2, 3, 6, 7, 8};
+    std::mt19937 rng(2026);
+    CanonicalWorkspace workspace, reference;
+    HexWalk walk;
+    int regionsSwapped = 0;
+    for (const int symmetry : symmetries) {
+        for (int round = 0; round < 20; ++round) {
+            const geometry::Board board = geometry::symmetricBoard(rng, symmetry, 2 + round % 2);
+            struct Player {
+                testing::Axial at;
+                geometry::PuzzleKey expected;
+                std::set<testing::Axial> region;
+                std::unique_ptr<Level> level;
+                CanonicalForm form;
+                IndexEntry entry;
+                PuzzleIdentity puzzle;
+            };
+            std::vector<Player> players;
+            players.reserve(board.size());  // identities point at the entries
+            for (const auto& [at, c] : board) {
+                if (c != ' ' && c != '.') continue;
+                geometry::Board placed = board;
+                placed[at] = c == ' ' ? '@' : '+';
+                Player& p = players.emplace_back();
+                p.at = at;
+                p.expected = geometry::puzzleKey(board, at);
+                p.region = geometry::component(board, at, true);
+                std::vector<std::string> rows = testing::axialToText(placed);
+                p.level = buildGrid(rows, 1);
+                std::vector<CellCode> cells;
+                p.form = workspace.computeCanonicalForm(*p.level, &cells).value();
+                const CanonicalForm slow =
+                    reference.computeCanonicalFormByTransforms(*p.level).value();
+                ASSERT_EQ(slow.variantCode, p.form.variantCode) << symmetry << " " << round;
+                ASSERT_EQ(slow.canonicalPlayerCell, p.form.canonicalPlayerCell);
+                p.entry.form = borrowForm(p.form);
+                p.puzzle = {&p.entry, playerRegion(p.form, cells, walk)};
+            }
+            bool swapped = false;
+            for (const Player& a : players) {
+                for (const Player& b : players) {
+                    const bool expected = a.expected == b.expected;
+                    ASSERT_EQ(a.puzzle == b.puzzle, expected)
+                        << "symmetry " << symmetry << ", round " << round << ", players at ("
+                        << a.at.first << ", " << a.at.second << ") and (" << b.at.first << ", "
+                        << b.at.second << ")";
+                    swapped |= expected && a.region.count(b.at) == 0;
+                }
+            }
+            regionsSwapped += swapped;
+        }
+    }
+    // Boards where one puzzle's players stood in two regions of the board,
+    // which only the choice among equal orientations brings together.
+    EXPECT_GT(regionsSwapped, 10);
+    EXPECT_GT(workspace.tieBreaks(), 0u);
+    EXPECT_EQ(workspace.pathCounts().fallback, 0u);
 }
 
 }  // namespace
