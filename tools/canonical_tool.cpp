@@ -1,13 +1,16 @@
 // krovane-inspect: shows authors and keepers what krovane compares, and finds
 // the duplicates within a whole library. `--help` lists the modes.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/path_walker.h"
 #include "driver/version.h"
 #include "platform/console.h"
+#include "platform/regular_file.h"
 #include "tool_modes.h"
 
 namespace krovane::tool {
@@ -70,8 +73,9 @@ constexpr const char* HELP =
     "or when a path names nothing or a file cannot be read (the other paths are\n"
     "still done).\n";
 
+// "-h" is what people try for help; as a path it would only be reported missing.
 bool isOption(const std::string& argument) {
-    return argument.rfind("--", 0) == 0;
+    return argument.rfind("--", 0) == 0 || argument == "-h";
 }
 
 }  // namespace
@@ -89,6 +93,19 @@ std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& s
     for (const std::string& path : paths) {
         std::vector<WalkEvent> events;
         walker.walkPath(path, events);
+        // A file named outright is read whatever its name or attributes: the
+        // walk leaves hidden and system entries out, which is meant for what
+        // folders and patterns find, not for what the user names.
+        const bool found = std::any_of(events.begin(), events.end(), [](const WalkEvent& e) {
+            return e.kind == WalkEvent::Kind::File;
+        });
+        if (!found) {
+            const std::optional<platform::PathFacts> facts = platform::inspectPath(path);
+            if (facts && facts->regular) {
+                files.push_back(path);
+                continue;
+            }
+        }
         for (WalkEvent& event : events) {
             if (event.kind == WalkEvent::Kind::File) {
                 files.push_back(std::move(event.path));
@@ -115,8 +132,10 @@ std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_
             if (i + 1 >= args.size()) {
                 return arg == "--html" ? "--html needs a file name" : "--against needs a PATH";
             }
-            (arg == "--html" ? options.page : options.against.emplace_back()) = args[++i];
+            if (arg == "--html" && options.page) return "--html given twice";
+            (arg == "--html" ? options.page.emplace() : options.against.emplace_back()) = args[++i];
         } else if (arg == "--json") {
+            if (options.json) return "--json given twice";
             options.json = true;
         } else if (isOption(arg)) {
             return "unknown option '" + arg + "'";
@@ -127,14 +146,34 @@ std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_
     return "";
 }
 
-int writePage(const std::string& page, const std::string& html) {
-    std::ofstream out(page, std::ios::binary);
-    out << html;
-    if (!out.flush()) {
-        std::fprintf(stderr, "krovane-inspect: cannot write %s\n", page.c_str());
+std::string PageOutput::open(const std::string& page, const std::vector<std::string>& inputs) {
+    if (const std::optional<platform::PathFacts> facts = platform::inspectPath(page)) {
+        if (facts->directory) return "the page " + page + " is a folder";
+        for (const std::string& input : inputs) {
+            const std::optional<platform::PathFacts> read = platform::inspectPath(input);
+            if (read && read->sameFile(*facts)) {
+                return "the page " + page + " is " + input + ", which this run reads";
+            }
+        }
+    }
+    path_ = page;
+    out_.open(page, std::ios::binary | std::ios::trunc);
+    if (!out_) return "cannot write " + page;
+    return "";
+}
+
+int PageOutput::write(const std::string& html) {
+    out_ << html;
+    if (!out_.flush()) {
+        std::fprintf(stderr, "krovane-inspect: cannot write %s\n", path_.c_str());
         return BAD_ARGUMENTS;
     }
     return SUCCESS;
+}
+
+int refusePage(const std::string& problem) {
+    std::fprintf(stderr, "krovane-inspect: %s\n", problem.c_str());
+    return BAD_ARGUMENTS;
 }
 
 void reportUnreadable(const std::string& path, int& status) {
@@ -177,5 +216,9 @@ int run(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     const krovane::platform::ConsoleOutput console;
     const int status = krovane::tool::run(std::vector<std::string>(argv + 1, argv + argc));
-    return std::fflush(stdout) == 0 ? status : krovane::tool::BAD_ARGUMENTS;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fputs("krovane-inspect: cannot write standard output\n", stderr);
+        return krovane::tool::BAD_ARGUMENTS;
+    }
+    return status;
 }

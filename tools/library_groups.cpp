@@ -20,14 +20,17 @@ int auditGroups(const std::vector<std::string>& args) {
     if (options.paths.empty()) return usageError("--groups needs a PATH");
     int status = SUCCESS;
     std::vector<std::string> files = walkPaths(options.paths, status);
+    PageOutput page;
+    if (options.page) {
+        const std::string problem = page.open(*options.page, files);
+        if (!problem.empty()) return refusePage(problem);
+    }
     const LibraryAudit audit =
-        auditLibrary(std::move(files), workerCount(), !options.page.empty(),
+        auditLibrary(std::move(files), workerCount(), options.page.has_value(),
                      [&status](const std::string& file) { reportUnreadable(file, status); });
     const std::string text = options.json ? auditJson(audit) : formatAudit(audit);
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (!options.page.empty() && writePage(options.page, auditPage(audit)) != SUCCESS) {
-        return BAD_ARGUMENTS;
-    }
+    if (options.page && page.write(auditPage(audit)) != SUCCESS) return BAD_ARGUMENTS;
     return status;
 }
 

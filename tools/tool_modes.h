@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,7 @@ void reportUnreadable(const std::string& path, int& status);
 
 // The options of the library modes and their PATHs.
 struct LibraryOptions {
-    std::string page;                  // --html PAGE
+    std::optional<std::string> page;   // --html PAGE
     bool json = false;                 // --json
     std::vector<std::string> against;  // --against PATH, where `allowAgainst`
     std::vector<std::string> paths;
@@ -48,8 +50,24 @@ struct LibraryOptions {
 std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_t first,
                                 bool allowAgainst, LibraryOptions& options);
 
-// Writes `html` to `page`: SUCCESS, or BAD_ARGUMENTS with a message.
-int writePage(const std::string& page, const std::string& html);
+// The page of --html. Opened before the search, after the walk: refused
+// when it is a folder or one of the files the run reads (by identity, not
+// by spelling), so that no run writes over its input, and created at once,
+// so that an unwritable path fails before the work.
+class PageOutput {
+  public:
+    // Empty, or what is wrong.
+    std::string open(const std::string& page, const std::vector<std::string>& inputs);
+    // SUCCESS, or BAD_ARGUMENTS with a message naming the page.
+    int write(const std::string& html);
+
+  private:
+    std::string path_;
+    std::ofstream out_;
+};
+
+// The message of a page that open refused, and the exit status.
+int refusePage(const std::string& problem);
 
 // A short usage on standard error, for bad arguments.
 int usageError(const std::string& problem);

@@ -56,6 +56,11 @@ int findNearDuplicates(const std::string& mode, const std::vector<std::string>& 
     settings.firstCheckedFile = files.size();
     std::vector<std::string> checked = walkPaths(options.paths, status);
     files.insert(files.end(), checked.begin(), checked.end());
+    PageOutput page;
+    if (options.page) {
+        const std::string problem = page.open(*options.page, files);
+        if (!problem.empty()) return refusePage(problem);
+    }
     settings.workers = workerCount();
     const NearSearch search = searchNearDuplicates(
         std::move(files), settings,
@@ -66,9 +71,7 @@ int findNearDuplicates(const std::string& mode, const std::vector<std::string>& 
                                  : (options.json ? auditJson(nearGroupsAudit(search))
                                                  : formatAudit(nearGroupsAudit(search)));
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (!options.page.empty() && writePage(options.page, nearPage(search)) != SUCCESS) {
-        return BAD_ARGUMENTS;
-    }
+    if (options.page && page.write(nearPage(search)) != SUCCESS) return BAD_ARGUMENTS;
     return status;
 }
 

@@ -43,7 +43,7 @@ void appendHexagon(std::string& svg, double x, double y, const char* kind) {
 
 std::string escapeHtml(const std::string& text) {
     std::string out;
-    for (const char c : text) {
+    for (const char c : validUtf8(text)) {
         switch (c) {
             case '&':
                 out += "&amp;";

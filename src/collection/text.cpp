@@ -40,4 +40,56 @@ void appendFormat(std::string& out, const char* format, ...) {
     va_end(again);
 }
 
+namespace {
+
+// How many continuation bytes follow a lead byte, and the range its first
+// continuation must lie in (which rules out overlong forms, surrogates and
+// code points past U+10FFFF); 0 continuations for a byte that leads nothing.
+struct Utf8Lead {
+    int continuations;
+    unsigned char low, high;
+};
+
+Utf8Lead utf8Lead(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF};
+    if (byte == 0xE0) return {2, 0xA0, 0xBF};
+    if (byte == 0xED) return {2, 0x80, 0x9F};
+    if (byte >= 0xE1 && byte <= 0xEF) return {2, 0x80, 0xBF};
+    if (byte == 0xF0) return {3, 0x90, 0xBF};
+    if (byte >= 0xF1 && byte <= 0xF3) return {3, 0x80, 0xBF};
+    if (byte == 0xF4) return {3, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+}  // namespace
+
+std::string validUtf8(const std::string& text) {
+    static constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += text[i++];
+            continue;
+        }
+        const Utf8Lead lead = utf8Lead(byte);
+        // The sequence's length when whole, or how far its valid part reaches.
+        std::size_t end = i + 1;
+        for (int k = 0; k < lead.continuations && end < text.size(); ++k, ++end) {
+            const auto next = static_cast<unsigned char>(text[end]);
+            const unsigned char low = k == 0 ? lead.low : 0x80;
+            const unsigned char high = k == 0 ? lead.high : 0xBF;
+            if (next < low || next > high) break;
+        }
+        if (lead.continuations > 0 && end - i == static_cast<std::size_t>(lead.continuations) + 1) {
+            out.append(text, i, end - i);
+        } else {
+            out += REPLACEMENT;
+        }
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace krovane

@@ -19,6 +19,11 @@ inline std::string levelName(const std::string& path, std::int64_t number) {
     return path + " level " + std::to_string(number);
 }
 
+// The text with every byte sequence that is not UTF-8 replaced by U+FFFD,
+// one for each maximal invalid part, as Unicode recommends (and as the
+// JSON writer does): pages that declare UTF-8 then hold only UTF-8.
+std::string validUtf8(const std::string& text);
+
 // printf appended to a text.
 [[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...);
 

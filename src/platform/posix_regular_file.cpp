@@ -8,6 +8,14 @@
 
 namespace krovane::platform {
 
+std::optional<PathFacts> inspectPath(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return PathFacts{static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino), S_ISDIR(info.st_mode),
+                     S_ISREG(info.st_mode)};
+}
+
 RegularFile::~RegularFile() {
     if (isOpen()) ::close(static_cast<int>(handle_));
 }

@@ -6,9 +6,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace krovane::platform {
+
+// What a path names, as far as a tool that reads and writes files must know:
+// whether it is a directory or a regular (disk) file, and which file it is
+// whatever the spelling or the links that reach it (device and inode on
+// POSIX, volume serial number and file index on Windows).
+struct PathFacts {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool directory = false;
+    bool regular = false;
+
+    bool sameFile(const PathFacts& other) const {
+        return volume == other.volume && file == other.file;
+    }
+};
+
+// Nothing when the path names nothing (or cannot be looked at).
+std::optional<PathFacts> inspectPath(const std::string& path);
 
 class RegularFile {
   public:

@@ -16,6 +16,24 @@ HANDLE handleOf(std::intptr_t value) {
 
 }  // namespace
 
+// Opened for its attributes only, which a device or pipe allows without
+// blocking; backup semantics let a directory be opened too.
+std::optional<PathFacts> inspectPath(const std::string& path) {
+    HANDLE handle = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+    const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    ::CloseHandle(handle);
+    if (!known) return std::nullopt;
+    const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return PathFacts{info.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                     directory, disk && !directory};
+}
+
 RegularFile::~RegularFile() {
     if (isOpen()) ::CloseHandle(handleOf(handle_));
 }

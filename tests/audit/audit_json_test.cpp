@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "audit/hex_svg.h"
+#include "collection/text.h"
 #include "hex_text.h"
 #include "test_support.h"
 
@@ -89,6 +91,22 @@ TEST(AuditJson, AnyFileNameGivesValidJson) {
     EXPECT_EQ(bad["path"], "bad \xef\xbf\xbd\xef\xbf\xbd byte \xef\xbf\xbd");
     EXPECT_EQ(bad["pathBytes"], "62616420fffe206279746520c3");
     EXPECT_EQ(text.find('\x01'), std::string::npos);
+}
+
+// Pages and JSON name a file alike: each invalid part of a path becomes one
+// U+FFFD, whether cut short, overlong, a surrogate or past U+10FFFF.
+TEST(AuditJson, PagesReplaceBadBytesAsTheJsonDoes) {
+    const std::string names[] = {"plain.hsb",        "a\xC3",
+                                 "\xE2\x82z",        "\xF0\x28\x8C\x28",
+                                 "\xED\xA0\x80",     "\xC0\xAF",
+                                 "\xFF\xFE",         "\xE2\x82\xAC.hsb",
+                                 "\xF4\x90\x80\x80", "\xE2\x82\xC3\xA9",
+                                 "\xF0\x9F\x98\x80", "\xF0\x9F\x98"};
+    for (const std::string& name : names) {
+        const std::string quoted = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_EQ(validUtf8(name), quoted.substr(1, quoted.size() - 2)) << name;
+        EXPECT_EQ(escapeHtml(name), validUtf8(name));
+    }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 # --version and bad arguments; the verdict line and exit status of each
 # --pair case; the drawing of a whole file and of a folder; paths that name
 # nothing in every mode; the groups of a library, as text and as JSON; the
-# near duplicates of the example variants, with and without --against.
-#   canonical_tool_modes.sh KROVANE-INSPECT KROVANE
+# near duplicates of the example variants, with and without --against; files
+# named outright, pages that would overwrite an input, and failed writes.
+#   canonical_tool_modes.sh KROVANE-INSPECT KROVANE PLATFORM
 set -u
 inspect=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 krovane=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+platform=${3:-posix}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -72,7 +74,9 @@ banner=$(mkdir -p empty && cd empty && "$krovane" 2> /dev/null | tr -d '\r' | se
 [ "$version" = "$banner" ] || { echo "FAIL: --version gave '$version', not '$banner'"; failed=1; }
 for args in "" "--frobnicate new-levels.hsb" "--draw --frobnicate" "--groups --frobnicate ." \
   "--similar" "--similar x ." "--similar 17 ." "--similar -1 ." "--similar 2" \
-  "--same-board --against" "--reversed --html" "--reversed --frobnicate ."; do
+  "--same-board --against" "--reversed --html" "--reversed --frobnicate ." -h "--draw -h" \
+  "--groups --json --json ." "--groups --html a.html --html b.html ." \
+  "--similar 2 --html a.html --html b.html ."; do
   status=0
   # shellcheck disable=SC2086
   "$inspect" $args > out.txt 2> err.txt || status=$?
@@ -159,4 +163,71 @@ near "--reversed Collections variants.hsb" \
 grep -q 'hex mark' near.html || { echo "FAIL: --similar --html marks no cell"; failed=1; }
 json=$("$inspect" --similar 2 --json Collections variants.hsb | tr -d '\r')
 [ "$(grep -c '"distance": ' <<< "$json")" = 4 ] || { echo "FAIL: --similar --json: $json"; failed=1; }
+
+# A file named outright is read in every mode, whatever its name; folders
+# still leave hidden entries out.
+cp new-levels.hsb .hidden.hsb
+for mode in "" --draw --groups "--similar 0" --same-board --reversed; do
+  status=0
+  # shellcheck disable=SC2086
+  "$inspect" $mode .hidden.hsb > out.txt 2> err.txt || status=$?
+  expect_status "$status" 0 "'$mode' on a dot-file"
+  grep -q -e '^\.hidden\.hsb 1 ' -e '^Title: \.hidden\.hsb level 1' -e '^1 files, 7 levels' out.txt ||
+    { echo "FAIL: '$mode' did not read a dot-file named outright"; failed=1; }
+done
+if [ "$platform" = posix ] && "$inspect" . | grep -q '^\./\.hidden'; then
+  echo "FAIL: a folder's walk read a dot-file"
+  failed=1
+fi
+rm .hidden.hsb
+
+# A page is never written over a file the run reads, however it is spelled,
+# nor over a folder; the refusal comes before any reading, and the input is
+# left as it was.
+cp variants.hsb kept.hsb
+mkdir -p sub
+for page in kept.hsb ./kept.hsb sub/../kept.hsb Collections/classic/starter.hsb sub; do
+  for mode in --groups "--similar 2" --same-board; do
+    status=0
+    # shellcheck disable=SC2086
+    "$inspect" $mode --html "$page" Collections kept.hsb > out.txt 2> err.txt || status=$?
+    expect_status "$status" 2 "'$mode --html $page'"
+    grep -q "^krovane-inspect: the page $page is " <(tr -d '\r' < err.txt) ||
+      { echo "FAIL: '$mode --html $page' said: $(cat err.txt)"; failed=1; }
+    [ -s out.txt ] && { echo "FAIL: '$mode --html $page' searched before refusing"; failed=1; }
+  done
+done
+cmp -s variants.hsb kept.hsb || { echo "FAIL: an input was overwritten"; failed=1; }
+cmp -s "$here/../../examples/Collections/classic/starter.hsb" Collections/classic/starter.hsb ||
+  { echo "FAIL: a library file was overwritten"; failed=1; }
+# A page that cannot be created fails at once.
+status=0
+"$inspect" --groups --html no/such/folder/page.html Collections > out.txt 2> err.txt || status=$?
+expect_status "$status" 2 "a page in a missing folder"
+grep -q 'cannot write no/such/folder/page.html' err.txt ||
+  { echo "FAIL: an unwritable page said: $(cat err.txt)"; failed=1; }
+[ -s out.txt ] && { echo "FAIL: an unwritable page was noticed after the search"; failed=1; }
+
+# Standard output that cannot be written is said, with status 2.
+if [ -w /dev/full ]; then
+  for mode in "" --groups "--similar 2"; do
+    status=0
+    # shellcheck disable=SC2086
+    "$inspect" $mode Collections > /dev/full 2> err.txt || status=$?
+    expect_status "$status" 2 "'$mode' to a full device"
+    grep -q 'cannot write standard output' err.txt ||
+      { echo "FAIL: '$mode' to a full device said: $(cat err.txt)"; failed=1; }
+  done
+fi
+
+# A path that is not UTF-8 is written into the page as UTF-8, with U+FFFD.
+if [ "$platform" = posix ]; then
+  name=$(printf 'bad\377name.hsb')
+  cp new-levels.hsb "$name"
+  "$inspect" --groups --html bad.html "$name" > /dev/null
+  grep -q "$(printf 'bad\357\277\275name.hsb')" bad.html ||
+    { echo "FAIL: the page does not name the file with U+FFFD"; failed=1; }
+  grep -q "$(printf '\377')" bad.html && { echo "FAIL: the page holds a byte that is not UTF-8"; failed=1; }
+  rm "$name"
+fi
 exit $failed
