@@ -64,7 +64,7 @@ for mode in --draw --pair --groups --similar --same-board --reversed --against -
   grep -q -- "^  $mode" <<< "$help" || { echo "FAIL: --help does not name $mode"; failed=1; }
 done
 for mode in "" --draw --pair --groups "--groups --html" "--groups --json" "--similar 2" \
-  "--similar 2 --against"; do
+  "--similar 2 --against" --same-board --reversed; do
   grep -q -- "^ *krovane-inspect $mode" <<< "$help" ||
     { echo "FAIL: --help has no example of '$mode'"; failed=1; }
 done
