@@ -139,6 +139,14 @@ std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_
         } else if (arg == "--json") {
             if (options.json) return "--json given twice";
             options.json = true;
+        } else if (allowAgainst && arg == "--limit") {
+            if (options.limit) return "--limit given twice";
+            const std::string count = i + 1 < args.size() ? args[++i] : "";
+            if (count.empty() || count.size() > 9 ||
+                count.find_first_not_of("0123456789") != std::string::npos) {
+                return "--limit needs a number of relations";
+            }
+            options.limit = static_cast<std::size_t>(std::stoul(count));
         } else if (isOption(arg)) {
             return "unknown option '" + arg + "'";
         } else {
@@ -164,8 +172,7 @@ std::string PageOutput::open(const std::string& page, const std::vector<std::str
     return "";
 }
 
-int PageOutput::write(const std::string& html) {
-    out_ << html;
+int PageOutput::close() {
     if (!out_.flush()) {
         std::fprintf(stderr, "krovane-inspect: cannot write %s\n", path_.c_str());
         return BAD_ARGUMENTS;

@@ -30,7 +30,10 @@ int auditGroups(const std::vector<std::string>& args) {
                      [&status](const std::string& file) { reportUnreadable(file, status); });
     const std::string text = options.json ? auditJson(audit) : formatAudit(audit);
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (options.page && page.write(auditPage(audit)) != SUCCESS) return BAD_ARGUMENTS;
+    if (options.page) {
+        page.write(auditPage(audit));
+        if (page.close() != SUCCESS) return BAD_ARGUMENTS;
+    }
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collection/text.h"
@@ -43,6 +44,7 @@ struct LibraryOptions {
     std::optional<std::string> page;   // --html PAGE
     bool json = false;                 // --json
     std::vector<std::string> against;  // --against PATH, where `allowAgainst`
+    std::optional<std::size_t> limit;  // --limit K, with --against's modes
     std::vector<std::string> paths;
 };
 
@@ -58,8 +60,12 @@ class PageOutput {
   public:
     // Empty, or what is wrong.
     std::string open(const std::string& page, const std::vector<std::string>& inputs);
-    // SUCCESS, or BAD_ARGUMENTS with a message naming the page.
-    int write(const std::string& html);
+    void write(std::string_view html) {
+        out_.write(html.data(), static_cast<std::streamsize>(html.size()));
+    }
+    // After the last write: SUCCESS, or BAD_ARGUMENTS with a message naming
+    // the page.
+    int close();
 
   private:
     std::string path_;

@@ -1,6 +1,9 @@
 // Near duplicates in a library: --similar N, --same-board and --reversed,
 // optionally against a library (--against), printed as text or JSON, and
 // optionally drawn as a web page.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,7 +11,9 @@
 #include "audit/audit_json.h"
 #include "audit/near_duplicates.h"
 #include "audit/near_page.h"
+#include "audit/near_report.h"
 #include "driver/level_pipeline.h"
+#include "platform/console.h"
 #include "tool_modes.h"
 
 namespace krovane::tool {
@@ -29,6 +34,42 @@ bool parseDistance(const std::string& text, std::int32_t& distance) {
 }
 
 }  // namespace
+
+// Progress on one line of standard error, redrawn in place: shown only on a
+// terminal, once the search has run for a second, at most five times a
+// second, and cleared before the report.
+class ProgressLine {
+  public:
+    ProgressLine() : start_(std::chrono::steady_clock::now()) {}
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine() { clear(); }
+
+    void show(std::uint64_t done, std::uint64_t all, std::uint64_t found) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        const int written = std::fprintf(stderr, "\r%llu of %llu layouts compared, %llu found",
+                                         static_cast<unsigned long long>(done),
+                                         static_cast<unsigned long long>(all),
+                                         static_cast<unsigned long long>(found));
+        width_ = std::max(width_, written);
+        std::fflush(stderr);
+    }
+
+    void clear() {
+        if (width_ <= 0) return;
+        std::fprintf(stderr, "\r%*s\r", width_, "");
+        std::fflush(stderr);
+        width_ = 0;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point last_;
+    int width_ = 0;
+};
 
 int findNearDuplicates(const std::string& mode, const std::vector<std::string>& args) {
     NearSettings settings;
@@ -62,16 +103,28 @@ int findNearDuplicates(const std::string& mode, const std::vector<std::string>& 
         if (!problem.empty()) return refusePage(problem);
     }
     settings.workers = workerCount();
+    ProgressLine progress;
+    if (platform::standardErrorIsTerminal()) {
+        settings.progress = [&progress](std::uint64_t done, std::uint64_t all,
+                                        std::uint64_t found) { progress.show(done, all, found); };
+    }
     const NearSearch search = searchNearDuplicates(
         std::move(files), settings,
         [&status](const std::string& file) { reportUnreadable(file, status); });
-    const bool pairs = settings.relation == NearRelation::Similar;
-    const std::string text = pairs
-                                 ? (options.json ? nearPairsJson(search) : formatNearPairs(search))
-                                 : (options.json ? auditJson(nearGroupsAudit(search))
-                                                 : formatAudit(nearGroupsAudit(search)));
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (options.page && page.write(nearPage(search)) != SUCCESS) return BAD_ARGUMENTS;
+    progress.clear();
+    const std::size_t shown = options.limit.value_or(SIZE_MAX);
+    const TextSink out = [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    };
+    if (options.json) {
+        writeNearJson(search, shown, out);
+    } else {
+        writeNearText(search, shown, out);
+    }
+    if (options.page) {
+        writeNearPage(search, shown, [&page](std::string_view html) { page.write(html); });
+        if (page.close() != SUCCESS) return BAD_ARGUMENTS;
+    }
     return status;
 }
 

@@ -52,6 +52,7 @@ std::string auditJson(const LibraryAudit& audit) {
                 {"path", audit.files[m.file]},        {"level", m.levelNumber},
                 {"firstLine", m.firstLine},           {"lastLine", m.lastLine},
                 {"canonicalWidth", m.canonicalWidth}, {"canonicalHeight", m.canonicalHeight}};
+            if (!m.title.empty()) member["title"] = m.title;
             if (!utf8[m.file]) member["pathBytes"] = hexBytes(audit.files[m.file]);
             members.push_back(std::move(member));
         }
@@ -67,38 +68,81 @@ std::string auditJson(const LibraryAudit& audit) {
     return dump(document);
 }
 
-std::string nearPairsJson(const NearSearch& search) {
+namespace {
+
+// One part of a document written piece by piece, as a whole document's
+// dump would lay it out `depth` levels down.
+std::string nested(const Json& value, int depth) {
+    std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += indent.size()) {
+        text.insert(++at, indent);
+    }
+    return text;
+}
+
+}  // namespace
+
+void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& sink) {
     const std::vector<bool> utf8 = utf8Paths(search.files);
-    Json pairs = Json::array();
-    for (std::size_t p = 0; p < search.pairs.size(); ++p) {
-        const NearPair& pair = search.pairs[p];
-        Json levels = Json::array();
-        for (const std::size_t m : {pair.first, pair.second}) {
+    const auto membersOf = [&](std::span<const std::size_t> levels) {
+        Json members = Json::array();
+        for (const std::size_t m : levels) {
             const NearLevel& level = search.levels[m];
             Json member = {{"path", search.files[level.file]},
                            {"level", level.levelNumber},
                            {"firstLine", level.firstLine},
                            {"lastLine", level.lastLine}};
+            if (search.relation != NearRelation::Similar) {
+                member["canonicalWidth"] = level.canonicalWidth;
+                member["canonicalHeight"] = level.canonicalHeight;
+            }
+            if (!level.title.empty()) member["title"] = level.title;
             if (!utf8[level.file]) member["pathBytes"] = hexBytes(search.files[level.file]);
-            levels.push_back(std::move(member));
+            members.push_back(std::move(member));
         }
-        pairs.push_back({{"pair", p + 1},
-                         {"distance", pair.differences.total()},
-                         {"walls", pair.differences.walls},
-                         {"boxes", pair.differences.boxes},
-                         {"goals", pair.differences.goals},
-                         {"playerElsewhere", pair.playerElsewhere},
-                         {"turns", pair.symmetry.turns},
-                         {"mirrored", pair.symmetry.mirrored},
-                         {"levels", std::move(levels)}});
+        return members;
+    };
+    const bool pairs = search.relation == NearRelation::Similar;
+    Json summary = {{"files", search.files.size()},
+                    {"levelsRead", search.levelsRead},
+                    {"invalidLevels", search.invalidLevels}};
+    if (pairs) {
+        summary["pairs"] = search.pairs.size();
+    } else {
+        std::size_t levels = 0;
+        for (const NearGroup& group : search.groups) levels += levelsIn(group);
+        summary["groups"] = search.groups.size();
+        summary["levelsInGroups"] = levels;
     }
-    const Json document = {{"summary",
-                            {{"files", search.files.size()},
-                             {"levelsRead", search.levelsRead},
-                             {"invalidLevels", search.invalidLevels},
-                             {"pairs", search.pairs.size()}}},
-                           {"pairs", std::move(pairs)}};
-    return dump(document);
+    sink("{\n  \"summary\": " + nested(summary, 1) + ",\n  \"" + (pairs ? "pairs" : "groups") +
+         "\": [");
+    const std::size_t count = std::min(shown, pairs ? search.pairs.size() : search.groups.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        Json item;
+        if (pairs) {
+            const PuzzlePair& pair = search.pairs[i];
+            const Symmetry drawn = drawingsRelation(search, pair);
+            item = {{"pair", i + 1},
+                    {"distance", pair.distance()},
+                    {"walls", pair.walls},
+                    {"boxes", pair.boxes},
+                    {"goals", pair.goals},
+                    {"playerElsewhere", pair.playerElsewhere},
+                    {"turns", drawn.turns},
+                    {"mirrored", drawn.mirrored},
+                    {"first", membersOf(search.membersOf(pair.first))},
+                    {"second", membersOf(search.membersOf(pair.second))}};
+        } else {
+            Json puzzles = Json::array();
+            for (const std::vector<std::size_t>& side : search.groups[i]) {
+                puzzles.push_back(membersOf(side));
+            }
+            item = {{"group", i + 1}, {"puzzles", std::move(puzzles)}};
+        }
+        sink((i == 0 ? "\n    " : ",\n    ") + nested(item, 2));
+    }
+    sink(count == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace krovane

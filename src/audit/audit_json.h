@@ -9,13 +9,17 @@
 
 #include "audit/library_audit.h"
 #include "audit/near_duplicates.h"
+#include "audit/near_report.h"
 
 namespace krovane {
 
 std::string auditJson(const LibraryAudit& audit);
 
-// --similar's pairs: each pair's distance, the counts of its differences,
-// the symmetry and its two levels, then the summary.
-std::string nearPairsJson(const NearSearch& search);
+// The near-duplicate searches, written one relation at a time: the summary,
+// then for --similar each pair of puzzles (its distance, the counts of its
+// differences, the symmetry, and the levels of its first and second puzzle)
+// and for the others each group as a list of puzzles' levels; only the
+// first `shown` relations.
+void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& sink);
 
 }  // namespace krovane

@@ -12,7 +12,7 @@ std::string auditPage(const LibraryAudit& audit) {
         "<title>Krovane library audit</title>\n<style>";
     page += PAGE_STYLE;
     page += "</style>\n</head>\n<body>\n<h1>Krovane library audit</h1>\n";
-    page += "<p class=\"summary\">" + auditSummary(audit) + "</p>\n";
+    page += "<p class=\"summary\">" + escapeHtml(auditSummary(audit)) + "</p>\n";
     std::size_t number = 0;
     for (const auto& group : audit.groups) {
         appendFormat(page, "<section>\n<h2>Group %llu: %llu levels, the same puzzle</h2>\n",
@@ -23,9 +23,10 @@ std::string auditPage(const LibraryAudit& audit) {
             const std::string name = levelName(audit.files[m.file], m.levelNumber);
             page += "<figure>";
             if (!m.picture.tiles.empty()) page += drawingSvg(m.picture, name);
-            appendFormat(page, "<figcaption>%s<br/>lines %lld - %lld</figcaption></figure>\n",
-                         escapeHtml(name).c_str(), static_cast<long long>(m.firstLine),
-                         static_cast<long long>(m.lastLine));
+            appendFormat(page, "<figcaption>%s<br/>lines %lld - %lld", escapeHtml(name).c_str(),
+                         static_cast<long long>(m.firstLine), static_cast<long long>(m.lastLine));
+            if (!m.title.empty()) page += "<br/><cite>" + escapeHtml(m.title) + "</cite>";
+            page += "</figcaption></figure>\n";
         }
         page += "</div>\n</section>\n";
     }

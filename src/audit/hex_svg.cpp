@@ -69,7 +69,7 @@ std::string drawingSvg(const CanonicalPicture& picture, const std::string& label
     const double width = (picture.width + 0.5) * CELL_WIDTH;
     const double height = (picture.height - 1) * ROW_HEIGHT + 2 * RADIUS;
     std::string svg;
-    std::vector<std::pair<double, double>> marked;
+    std::vector<std::pair<double, double>> marked, shaded;
     appendFormat(svg,
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"%.0f\" "
                  "height=\"%.0f\" viewBox=\"0 0 %.1f %.1f\"><title>%s</title>",
@@ -81,10 +81,11 @@ std::string drawingSvg(const CanonicalPicture& picture, const std::string& label
             const double x = (column + (picture.shifted(row) ? 1.0 : 0.5)) * CELL_WIDTH;
             const double y = RADIUS + row * ROW_HEIGHT;
             appendHexagon(svg, x, y, tileClass(tile));
-            if (marks != nullptr &&
-                (*marks)[static_cast<std::size_t>(row) * picture.width + column] != 0) {
-                marked.push_back({x, y});
-            }
+            const std::uint8_t mark =
+                marks != nullptr ? (*marks)[static_cast<std::size_t>(row) * picture.width + column]
+                                 : 0;
+            if ((mark & 1) != 0) marked.push_back({x, y});
+            if ((mark & 2) != 0) shaded.push_back({x, y});
             if (tile == Tile::Box || tile == Tile::BoxOnGoal) {
                 appendFormat(svg,
                              "<rect class=\"box\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" "
@@ -96,7 +97,8 @@ std::string drawingSvg(const CanonicalPicture& picture, const std::string& label
             }
         }
     }
-    // Marks go last, so that no neighbour covers their outline.
+    // Shades and outlines go last, so that no neighbour covers them.
+    for (const auto& [x, y] : shaded) appendHexagon(svg, x, y, "region");
     for (const auto& [x, y] : marked) appendHexagon(svg, x, y, "mark");
     svg += "</svg>";
     return svg;
@@ -116,6 +118,8 @@ const char* const PAGE_STYLE =
 
 const char* const MARK_STYLE =
     ".mark{fill:none;stroke:#d61f8c;stroke-width:3}"
+    ".region{fill:#2f62c9;fill-opacity:.25;stroke:none}"
+    ".note{font-size:.85em;color:#555}"
     ".legend{display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:center;font-size:.9em}"
     ".legend svg{vertical-align:middle;margin-right:.3em}";
 

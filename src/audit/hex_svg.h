@@ -13,7 +13,8 @@ namespace krovane {
 
 std::string escapeHtml(const std::string& text);
 
-// `marks`, when given, holds one flag per tile of the picture.
+// `marks`, when given, holds flags for each tile of the picture: 1 outlines
+// the cell, 2 shades it.
 std::string drawingSvg(const CanonicalPicture& picture, const std::string& label,
                        const std::vector<std::uint8_t>* marks = nullptr);
 

@@ -70,6 +70,9 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     std::vector<AuditedLevel> levels;
     // In walk order, when drawing.
     std::vector<CanonicalPicture> pictures;
+    // Titles are rare in big libraries: kept only for the levels that have
+    // one, by walk order.
+    std::vector<std::pair<std::uint64_t, std::string>> titles;
     EntryStore entries;
     readAuditedLevels(
         audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
@@ -77,6 +80,9 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             levels.push_back({{entries.add(*prepared.entry(), nullptr), prepared.playerRegion},
                               file,
                               static_cast<std::uint64_t>(levels.size())});
+            if (!prepared.level().title.empty()) {
+                titles.emplace_back(levels.size() - 1, prepared.level().title);
+            }
             if (draw) {
                 pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
             }
@@ -90,8 +96,14 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             std::vector<AuditMember>& group = audit.groups.emplace_back();
             for (std::size_t i = begin; i < end; ++i) {
                 const IndexEntry& entry = *levels[i].puzzle.entry;
+                const auto title = std::lower_bound(
+                    titles.begin(), titles.end(), levels[i].order,
+                    [](const auto& t, std::uint64_t order) { return t.first < order; });
                 group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
                                  entry.form.canonicalWidth, entry.form.canonicalHeight,
+                                 title != titles.end() && title->first == levels[i].order
+                                     ? std::move(title->second)
+                                     : std::string(),
                                  draw ? std::move(pictures[levels[i].order]) : CanonicalPicture{}});
             }
         }
@@ -109,13 +121,21 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
 }
 
 std::string auditSummary(const LibraryAudit& audit) {
+    std::string text = countOf(static_cast<long long>(audit.files.size()), "file", "files");
+    text += ", " + countOf(audit.levelsRead, "level", "levels");
+    appendFormat(text, " read (%lld invalid), ", static_cast<long long>(audit.invalidLevels));
+    text += countOf(static_cast<long long>(audit.groups.size()), "group", "groups");
+    text += ", " + countOf(audit.levelsInGroups(), "level", "levels") + " in groups";
+    return text;
+}
+
+std::string memberLine(const std::string& path, std::int64_t levelNumber, std::int64_t firstLine,
+                       std::int64_t lastLine, const std::string& title) {
     std::string text;
-    appendFormat(
-        text, "%llu files, %lld levels read (%lld invalid), %llu groups, %lld levels in groups",
-        static_cast<unsigned long long>(audit.files.size()),
-        static_cast<long long>(audit.levelsRead), static_cast<long long>(audit.invalidLevels),
-        static_cast<unsigned long long>(audit.groups.size()),
-        static_cast<long long>(audit.levelsInGroups()));
+    appendFormat(text, "  %s level %lld (lines %lld - %lld)", path.c_str(),
+                 static_cast<long long>(levelNumber), static_cast<long long>(firstLine),
+                 static_cast<long long>(lastLine));
+    if (!title.empty()) text += "  " + title;
     return text;
 }
 
@@ -126,10 +146,9 @@ std::string formatAudit(const LibraryAudit& audit) {
         appendFormat(text, "Group %llu: %llu levels\n", static_cast<unsigned long long>(++number),
                      static_cast<unsigned long long>(group.size()));
         for (const AuditMember& member : group) {
-            appendFormat(
-                text, "  %s level %lld (lines %lld - %lld)\n", audit.files[member.file].c_str(),
-                static_cast<long long>(member.levelNumber),
-                static_cast<long long>(member.firstLine), static_cast<long long>(member.lastLine));
+            text += memberLine(audit.files[member.file], member.levelNumber, member.firstLine,
+                               member.lastLine, member.title);
+            text += "\n";
         }
         text += "\n";
     }

@@ -23,6 +23,7 @@ struct AuditMember {
     std::int64_t lastLine = 0;
     std::int32_t canonicalWidth = 0;
     std::int32_t canonicalHeight = 0;
+    std::string title;  // the level's Title, when its file gives one
     // The level in its canonical orientation, when the audit was asked to
     // draw; empty otherwise.
     CanonicalPicture picture;
@@ -66,5 +67,10 @@ std::string auditSummary(const LibraryAudit& audit);
 
 // One block per group, then the summary line.
 std::string formatAudit(const LibraryAudit& audit);
+
+// "  PATH level N (lines A - B)", and "  TITLE" after it when there is one:
+// a member line of every group and pair the tools print.
+std::string memberLine(const std::string& path, std::int64_t levelNumber, std::int64_t firstLine,
+                       std::int64_t lastLine, const std::string& title);
 
 }  // namespace krovane

@@ -1,10 +1,11 @@
-// Near duplicates across a library: pairs of levels whose areas differ in at
-// most N cells at their closest placement, groups of levels on one board
-// (whatever their boxes, goals and player), and groups of levels that are
-// each other's reverse (boxes and goals swapped). Levels of one canonical
-// layout are compared once, as one layout; only the pairs that pass cheap
-// lower bounds (open cells, boxes, goals and widths each within N) have
-// their placements searched.
+// Near duplicates across a library, between puzzles rather than copies: a
+// puzzle is a class of levels that the tool counts as the same puzzle (what
+// --groups groups; a level without a copy is a puzzle of one). --similar
+// relates pairs of puzzles whose areas differ in few cells at their closest
+// placement; --same-board and --reversed gather the puzzles of one board, or
+// a board's puzzles and their reverses. Levels of one canonical layout are
+// compared once, as one layout, and what is found is kept as compact
+// records, written out one at a time (near_report.h, near_page.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "audit/library_audit.h"
 #include "audit/near_area.h"
 
 namespace krovane {
@@ -21,14 +21,19 @@ enum class NearRelation { Similar, SameBoard, Reversed };
 
 struct NearSettings {
     NearRelation relation = NearRelation::Similar;
-    // --similar's N: pairs at most this many cells apart.
+    // --similar's N: pairs at most this many cells apart (and at most a third
+    // of the smaller area's open cells, so that tiny levels do not all pair).
     std::int32_t limit = 0;
     // With `against`, the files before firstCheckedFile form the library: a
-    // pair then needs a level from the later files, and its other level from
-    // the library or earlier in the same file. Without, every pair counts.
+    // relation then needs a level from the later files on one side, and on
+    // the other a library level or an earlier one of the same file. Without,
+    // every relation counts.
     bool against = false;
     std::size_t firstCheckedFile = 0;
     unsigned workers = 0;
+    // Called now and then from the calling thread while layouts are compared
+    // (done, of all, relations found so far); for progress shown to people.
+    std::function<void(std::uint64_t, std::uint64_t, std::uint64_t)> progress;
 };
 
 struct NearLevel {
@@ -39,23 +44,45 @@ struct NearLevel {
     // The form's orientation, to tell how two drawings lie.
     Symmetry orientation;
     std::size_t layout = 0;  // index into NearSearch::layouts
-    AxialPoint player;       // in the layout's area
+    std::uint32_t puzzle = 0;
+    AxialPoint player;  // in the layout's area
     std::int32_t canonicalWidth = 0;
     std::int32_t canonicalHeight = 0;
+    std::string title;  // the level's Title, when its file gives one
 };
 
-struct NearPair {
-    std::size_t first = 0;  // indexes into NearSearch::levels, first < second
-    std::size_t second = 0;
-    CellDifferences differences;
-    // Distance 0 with the players in different regions.
-    bool playerElsewhere = false;
-    // How the second level's drawing lies against the first's: the second
-    // is the first under this symmetry, up to the differing cells.
-    Symmetry symmetry;
-    // Where the second's area lies over the first's, in the first's layout.
-    Placement placement;
+// One puzzle: its levels are NearSearch::members[first, first + count), in
+// walk order, all of one layout.
+struct NearPuzzle {
+    std::size_t layout = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
+
+// Two puzzles within the limit, as a compact record: the puzzle whose first
+// level comes first in walk order is `first`. The placement lays the second
+// puzzle's layout over the first's.
+struct PuzzlePair {
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    std::int32_t offsetQ = 0;
+    std::int32_t offsetR = 0;
+    std::uint8_t walls = 0;
+    std::uint8_t boxes = 0;
+    std::uint8_t goals = 0;
+    std::uint8_t symmetry = 0;  // Symmetry::index()
+    // Distance 0: one layout, the players in different regions.
+    bool playerElsewhere = false;
+
+    CellDifferences differences() const { return {walls, boxes, goals}; }
+    std::int32_t distance() const { return walls + boxes + goals; }
+    Placement placement() const { return {Symmetry::fromIndex(symmetry), {offsetQ, offsetR}}; }
+};
+
+// A group of --same-board or --reversed: its levels side by side, a side
+// being one puzzle (--same-board) or the levels of one side of the reverse
+// (--reversed), each side in walk order, sides in order of their first.
+using NearGroup = std::vector<std::vector<std::size_t>>;
 
 struct NearSearch {
     NearRelation relation = NearRelation::Similar;
@@ -64,13 +91,23 @@ struct NearSearch {
     std::int64_t invalidLevels = 0;
     std::vector<NearArea> layouts;  // one per canonical layout
     std::vector<NearLevel> levels;  // valid levels in walk order
+    std::vector<NearPuzzle> puzzles;
+    std::vector<std::size_t> members;  // level indexes, puzzle by puzzle
     // --similar: by distance, then by walk order of the first and second.
-    std::vector<NearPair> pairs;
-    // --same-board, --reversed: members in walk order, groups by their first.
-    std::vector<std::vector<std::size_t>> groups;
+    std::vector<PuzzlePair> pairs;
+    // --same-board, --reversed: groups in order of their first level.
+    std::vector<NearGroup> groups;
     // --similar: pairs of different layouts whose placements were searched,
     // those left after the cheap bounds, so that tests can show both ran.
     std::uint64_t layoutPairsSearched = 0;
+
+    std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {
+        const NearPuzzle& p = puzzles[puzzle];
+        return {members.data() + p.first, p.count};
+    }
+    const NearLevel& firstLevelOf(std::uint32_t puzzle) const {
+        return levels[members[puzzles[puzzle].first]];
+    }
 };
 
 // Reads every level of `files` and searches them. A file that cannot be
@@ -78,19 +115,15 @@ struct NearSearch {
 NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettings& settings,
                                 const std::function<void(const std::string&)>& unreadable = {});
 
-// The groups as the library audit's, for its text and JSON.
-LibraryAudit nearGroupsAudit(const NearSearch& search);
+// Whether a distance is small enough to report between areas of these
+// numbers of open cells: within the limit, and at most a third of the
+// smaller area.
+constexpr bool withinRelativeBound(std::int32_t distance, std::int32_t limit, std::int32_t openA,
+                                   std::int32_t openB) {
+    return distance <= limit && 3 * distance <= (openA < openB ? openA : openB);
+}
 
-// "Pair 1: distance 2 (1 wall, 1 box), the second turned 60 degrees clockwise"
-// blocks, then "3 files, 12 levels read (1 invalid), 4 pairs".
-std::string formatNearPairs(const NearSearch& search);
-std::string nearPairsSummary(const NearSearch& search);
-
-// "Pair 1: distance 2 (1 wall, 1 box), the second turned 60 degrees
-// clockwise", for the text and the page.
-std::string pairHeading(const NearPair& pair, std::size_t number);
-
-// "1 wall, 2 boxes", or "player elsewhere".
-std::string describeDifferences(const NearPair& pair);
+// How the second puzzle's first level is drawn against the first's.
+Symmetry drawingsRelation(const NearSearch& search, const PuzzlePair& pair);
 
 }  // namespace krovane

@@ -46,6 +46,12 @@ struct Symmetry {
         return {code & 7, (code & 8) != 0};
     }
 
+    // Its place in ALL_SYMMETRIES, and back: a symmetry in one byte.
+    constexpr std::uint8_t index() const {
+        return static_cast<std::uint8_t>(turns + (mirrored ? 6 : 0));
+    }
+    static constexpr Symmetry fromIndex(std::uint8_t index) { return {index % 6, index >= 6}; }
+
     constexpr hex::DoubledPoint apply(hex::DoubledPoint p) const {
         return hex::turnSixtyTimes(mirrored ? hex::mirror(p) : p, turns);
     }

@@ -24,6 +24,11 @@ inline std::string levelName(const std::string& path, std::int64_t number) {
 // JSON writer does): pages that declare UTF-8 then hold only UTF-8.
 std::string validUtf8(const std::string& text);
 
+// "1 file", "3 files": a count with its noun in the right number.
+inline std::string countOf(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 // printf appended to a text.
 [[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...);
 

@@ -7,6 +7,10 @@
 
 namespace krovane::platform {
 
+// Whether standard error shows on a terminal (a console on Windows), where
+// a line of progress redrawn in place helps; scripts and pipes see none.
+bool standardErrorIsTerminal();
+
 class ConsoleOutput {
   public:
     ConsoleOutput();

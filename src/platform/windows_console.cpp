@@ -15,6 +15,10 @@ bool isConsole(DWORD stream) {
 
 }  // namespace
 
+bool standardErrorIsTerminal() {
+    return isConsole(STD_ERROR_HANDLE);
+}
+
 ConsoleOutput::ConsoleOutput() {
     if (!isConsole(STD_OUTPUT_HANDLE) && !isConsole(STD_ERROR_HANDLE)) return;
     const UINT previous = GetConsoleOutputCP();

@@ -79,7 +79,7 @@ TEST(AuditJson, AnyFileNameGivesValidJson) {
                    "l\xc3\xa4tt \xe6\xbc\xa2\xe5\xad\x97", "bad \xff\xfe byte \xc3"};
     audit.levelsRead = 8;
     for (std::size_t f = 0; f < audit.files.size(); ++f) {
-        audit.groups.push_back({{f, 1, 1, 3, 2, 1, {}}, {f, 2, 5, 7, 2, 1, {}}});
+        audit.groups.push_back({{f, 1, 1, 3, 2, 1, {}, {}}, {f, 2, 5, 7, 2, 1, {}, {}}});
     }
     const std::string text = auditJson(audit);
     const Json document = Json::parse(text);  // throws on invalid JSON or UTF-8

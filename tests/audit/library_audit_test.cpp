@@ -179,7 +179,7 @@ TEST(LibraryAudit, ReportAndSummaryCountInvalidLevels) {
                   b +
                   " level 1 (lines 1 - 3)\n"
                   "\n"
-                  "2 files, 4 levels read (1 invalid), 1 groups, 3 levels in groups\n");
+                  "2 files, 4 levels read (1 invalid), 1 group, 3 levels in groups\n");
 }
 
 // Whether every tag of `page` is closed in order.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <tuple>
 
 #include "audit/audit_json.h"
 #include "audit/near_page.h"
+#include "audit/near_report.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
@@ -177,21 +179,54 @@ bool samePuzzle(const KnownLevel& a, const KnownLevel& b) {
 
 using PairKey = std::tuple<std::size_t, std::int64_t, std::size_t, std::int64_t>;
 
-// The pairs the search reported, by file and level number, with distances.
-std::map<PairKey, int> reported(const NearSearch& search) {
+// The pairs of levels the search's pairs of puzzles stand for, by file and
+// level number, with distances: every level of the first puzzle with every
+// level of the second that `allowed` lets through.
+template <typename Allowed>
+std::map<PairKey, int> reported(const NearSearch& search, const Allowed& allowed) {
     std::map<PairKey, int> pairs;
-    for (const NearPair& pair : search.pairs) {
-        const NearLevel& a = search.levels[pair.first];
-        const NearLevel& b = search.levels[pair.second];
-        EXPECT_TRUE(pairs
-                        .emplace(PairKey{a.file, a.levelNumber, b.file, b.levelNumber},
-                                 pair.differences.total())
-                        .second);
-        EXPECT_EQ(pair.playerElsewhere, pair.differences.total() == 0);
+    for (const PuzzlePair& pair : search.pairs) {
+        EXPECT_EQ(pair.playerElsewhere, pair.distance() == 0);
+        EXPECT_LT(search.members[search.puzzles[pair.first].first],
+                  search.members[search.puzzles[pair.second].first]);
+        for (const std::size_t x : search.membersOf(pair.first)) {
+            for (const std::size_t y : search.membersOf(pair.second)) {
+                const NearLevel& a = search.levels[std::min(x, y)];
+                const NearLevel& b = search.levels[std::max(x, y)];
+                if (!allowed(a.file, b.file)) continue;
+                EXPECT_TRUE(pairs
+                                .emplace(PairKey{a.file, a.levelNumber, b.file, b.levelNumber},
+                                         pair.distance())
+                                .second);
+            }
+        }
     }
     return pairs;
 }
 
+// The search's puzzles are exactly the classes of the same puzzle, each in
+// walk order.
+void expectPuzzlesAreTheSamePuzzleClasses(const NearSearch& search, const Library& library) {
+    std::map<std::pair<std::size_t, std::int64_t>, const KnownLevel*> known;
+    for (const KnownLevel& level : library.levels) known[{level.file, level.number}] = &level;
+    const auto knownOf = [&](std::size_t m) {
+        return known.at({search.levels[m].file, search.levels[m].levelNumber});
+    };
+    for (std::size_t x = 0; x < search.levels.size(); ++x) {
+        for (std::size_t y = x + 1; y < search.levels.size(); ++y) {
+            ASSERT_EQ(search.levels[x].puzzle == search.levels[y].puzzle,
+                      samePuzzle(*knownOf(x), *knownOf(y)));
+        }
+    }
+    for (std::uint32_t p = 0; p < search.puzzles.size(); ++p) {
+        const std::span<const std::size_t> members = search.membersOf(p);
+        EXPECT_TRUE(std::is_sorted(members.begin(), members.end()));
+        for (const std::size_t m : members) EXPECT_EQ(search.levels[m].puzzle, p);
+    }
+}
+
+// Against the reference: every pair of puzzles within N and a third of the
+// smaller area, at N from 0 to 16, with and without --against.
 TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
     Library library;
     writeLibrary(library, 19, 24, 3);
@@ -208,19 +243,30 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
         return PairKey{library.levels[i].file, library.levels[i].number, library.levels[j].file,
                        library.levels[j].number};
     };
-    for (const std::int32_t limit : {0, 2, 4}) {
+    int cutByTheRelativeBound = 0;
+    for (const std::int32_t limit : {0, 2, 4, 8, 16}) {
         // Without --against every pair counts; against the first file, a
         // pair needs a level of the later files, and a library level or an
         // earlier one of its own file.
         for (const bool against : {false, true}) {
+            const auto allowed = [against](std::size_t a, std::size_t b) {
+                if (!against) return true;
+                if (a == 0 && b == 0) return false;
+                return (a == 0) != (b == 0) || a == b;
+            };
             std::map<PairKey, int> expected;
             std::set<int> distances;
             for (const auto& [ij, d] : distance) {
                 const KnownLevel& a = library.levels[ij.first];
                 const KnownLevel& b = library.levels[ij.second];
-                if (d > limit || (d == 0 && samePuzzle(a, b))) continue;
-                if (against && (a.file == 0) == (b.file == 0) && a.file != b.file) continue;
-                if (against && a.file == 0 && b.file == 0) continue;
+                if (d > limit || (d == 0 && samePuzzle(a, b)) || !allowed(a.file, b.file)) {
+                    continue;
+                }
+                const auto smaller = static_cast<int>(std::min(a.area.size(), b.area.size()));
+                if (3 * d > smaller) {
+                    ++cutByTheRelativeBound;
+                    continue;
+                }
                 expected[key(ij.first, ij.second)] = d;
                 distances.insert(d);
             }
@@ -231,8 +277,11 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
                 settings.against = against;
                 settings.firstCheckedFile = against ? 1 : 0;
                 const NearSearch search = searchNearDuplicates(library.files, settings);
-                EXPECT_EQ(reported(search), expected)
+                EXPECT_EQ(reported(search, allowed), expected)
                     << "limit " << limit << ", against " << against << ", workers " << workers;
+                if (limit == 0 && !against && workers == 0) {
+                    expectPuzzlesAreTheSamePuzzleClasses(search, library);
+                }
                 // The bounds left some layout pairs to the placement search,
                 // and kept it from all of them.
                 EXPECT_GT(search.layoutPairsSearched, 0u);
@@ -240,11 +289,12 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
                           search.layouts.size() * (search.layouts.size() - 1) / 2);
             }
             // The library holds pairs at every distance up to the limit.
-            if (!against) {
+            if (!against && limit <= 4) {
                 EXPECT_EQ(static_cast<int>(distances.size()), limit + 1);
             }
         }
     }
+    EXPECT_GT(cutByTheRelativeBound, 0);
 }
 
 TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPlacement) {
@@ -328,9 +378,11 @@ TEST(NearDuplicates, GroupsHoldExactlyTheReferencesRelatedLevels) {
         const NearSearch search = searchNearDuplicates(library.files, settings);
         std::vector<int> groupOf(n, -1);
         for (std::size_t g = 0; g < search.groups.size(); ++g) {
-            for (const std::size_t m : search.groups[g]) {
-                const NearLevel& level = search.levels[m];
-                groupOf[index.at({level.file, level.levelNumber})] = static_cast<int>(g);
+            for (const std::vector<std::size_t>& side : search.groups[g]) {
+                for (const std::size_t m : side) {
+                    const NearLevel& level = search.levels[m];
+                    groupOf[index.at({level.file, level.levelNumber})] = static_cast<int>(g);
+                }
             }
         }
         int related = 0;
@@ -369,7 +421,17 @@ TEST(NearDuplicates, GroupsHoldExactlyTheReferencesRelatedLevels) {
             }
         }
         EXPECT_GT(related, 5);
-        for (const auto& group : search.groups) EXPECT_GE(group.size(), 2u);
+        // Two sides at least; a side of --same-board is one puzzle.
+        for (const NearGroup& group : search.groups) {
+            EXPECT_GE(group.size(), 2u);
+            for (const std::vector<std::size_t>& side : group) {
+                EXPECT_TRUE(std::is_sorted(side.begin(), side.end()));
+                if (relation != NearRelation::SameBoard) continue;
+                for (const std::size_t m : side) {
+                    EXPECT_EQ(search.levels[m].puzzle, search.levels[side[0]].puzzle);
+                }
+            }
+        }
     }
 }
 
@@ -382,68 +444,76 @@ TEST(NearDuplicates, ReportsPairsWithTheirDifferencesAndSymmetry) {
         {examples + "/Collections/classic/starter.hsb", examples + "/Collections/extra/tricky.hsb",
          examples + "/variants.hsb", examples + "/new-levels.hsb"},
         settings);
-    std::string text = formatNearPairs(search);
+    std::string text;
+    writeNearText(search, SIZE_MAX, [&text](std::string_view part) { text += part; });
     for (std::size_t at; (at = text.find(examples + "/")) != std::string::npos;) {
         text.erase(at, examples.size() + 1);
     }
+    // Nine pairs of levels are five pairs of puzzles: each side lists its
+    // copies, with their titles.
     EXPECT_EQ(text,
               "Pair 1: distance 0 (player elsewhere), the second as drawn\n"
-              "  Collections/extra/tricky.hsb level 1 (lines 4 - 8)\n"
-              "  new-levels.hsb level 4 (lines 30 - 34)\n"
+              "  Collections/extra/tricky.hsb level 1 (lines 4 - 8)  Delta\n"
+              "  and\n"
+              "  new-levels.hsb level 4 (lines 30 - 34)  Delta with the player behind the boxes\n"
               "\n"
               "Pair 2: distance 1 (1 wall), the second turned 120 degrees clockwise\n"
-              "  Collections/classic/starter.hsb level 3 (lines 17 - 22)\n"
-              "  variants.hsb level 4 (lines 23 - 31)\n"
+              "  Collections/classic/starter.hsb level 3 (lines 17 - 22)  Charlie\n"
+              "  new-levels.hsb level 3 (lines 19 - 27)  Charlie turned, player elsewhere in the "
+              "same region\n"
+              "  and\n"
+              "  variants.hsb level 4 (lines 23 - 31)  Charlie turned, a wall added\n"
               "\n"
-              "Pair 3: distance 1 (1 wall), the second turned 300 degrees clockwise\n"
-              "  variants.hsb level 4 (lines 23 - 31)\n"
-              "  new-levels.hsb level 3 (lines 19 - 27)\n"
+              "Pair 3: distance 2 (2 boxes), the second as drawn\n"
+              "  Collections/classic/starter.hsb level 1 (lines 4 - 8)  Alpha\n"
+              "  new-levels.hsb level 1 (lines 4 - 10)  Alpha turned by 120 degrees\n"
+              "  and\n"
+              "  variants.hsb level 1 (lines 4 - 8)  Alpha with a box moved\n"
               "\n"
-              "Pair 4: distance 2 (2 boxes), the second as drawn\n"
-              "  Collections/classic/starter.hsb level 1 (lines 4 - 8)\n"
-              "  variants.hsb level 1 (lines 4 - 8)\n"
+              "Pair 4: distance 2 (2 goals), the second mirrored top to bottom\n"
+              "  Collections/classic/starter.hsb level 2 (lines 11 - 14)  Bravo\n"
+              "  new-levels.hsb level 2 (lines 13 - 16)  Bravo mirrored\n"
+              "  and\n"
+              "  variants.hsb level 2 (lines 11 - 14)  Bravo mirrored, a goal moved\n"
               "\n"
-              "Pair 5: distance 2 (2 goals), the second mirrored top to bottom\n"
-              "  Collections/classic/starter.hsb level 2 (lines 11 - 14)\n"
-              "  variants.hsb level 2 (lines 11 - 14)\n"
+              "Pair 5: distance 2 (2 walls), the second turned 180 degrees clockwise\n"
+              "  Collections/classic/starter.hsb level 2 (lines 11 - 14)  Bravo\n"
+              "  new-levels.hsb level 2 (lines 13 - 16)  Bravo mirrored\n"
+              "  and\n"
+              "  variants.hsb level 3 (lines 17 - 20)  Bravo reversed\n"
               "\n"
-              "Pair 6: distance 2 (2 walls), the second turned 180 degrees clockwise\n"
-              "  Collections/classic/starter.hsb level 2 (lines 11 - 14)\n"
-              "  variants.hsb level 3 (lines 17 - 20)\n"
-              "\n"
-              "Pair 7: distance 2 (2 boxes), the second turned 120 degrees clockwise\n"
-              "  variants.hsb level 1 (lines 4 - 8)\n"
-              "  new-levels.hsb level 1 (lines 4 - 10)\n"
-              "\n"
-              "Pair 8: distance 2 (2 goals), the second as drawn\n"
-              "  variants.hsb level 2 (lines 11 - 14)\n"
-              "  new-levels.hsb level 2 (lines 13 - 16)\n"
-              "\n"
-              "Pair 9: distance 2 (2 walls), the second mirrored top to bottom and turned 180 "
-              "degrees clockwise\n"
-              "  variants.hsb level 3 (lines 17 - 20)\n"
-              "  new-levels.hsb level 2 (lines 13 - 16)\n"
-              "\n"
-              "4 files, 18 levels read (2 invalid), 9 pairs\n");
+              "4 files, 18 levels read (2 invalid), 5 pairs\n");
 
     // The page outlines each differing cell on both drawings of its pair.
-    const std::string page = nearPage(search);
+    std::string page;
+    writeNearPage(search, SIZE_MAX, [&page](std::string_view part) { page += part; });
     std::size_t from = 0;
-    for (const NearPair& pair : search.pairs) {
+    for (const PuzzlePair& pair : search.pairs) {
         from = page.find("<section>", from);
         ASSERT_NE(from, std::string::npos);
         const std::size_t to = page.find("</section>", from);
         std::size_t marks = 0;
         for (std::size_t at = from; (at = page.find("hex mark", at)) < to; ++at) ++marks;
-        EXPECT_EQ(marks, 2u * static_cast<std::size_t>(pair.differences.total()));
+        EXPECT_EQ(marks, 2u * static_cast<std::size_t>(pair.distance()));
+        // A "player elsewhere" pair shades both players' regions, others none.
+        const bool shaded = page.find("hex region", from) < to;
+        EXPECT_EQ(shaded, pair.playerElsewhere);
         from = to;
     }
-    EXPECT_NE(page.find("outlined: the cell differs between the two levels"), std::string::npos);
+    EXPECT_NE(page.find("outlined: the cell differs between the two"), std::string::npos);
 
-    const std::string json = nearPairsJson(search);
+    std::string json;
+    writeNearJson(search, SIZE_MAX, [&json](std::string_view part) { json += part; });
     EXPECT_NE(json.find("\"distance\": 2,\n      \"walls\": 0,\n      \"boxes\": 2"),
               std::string::npos)
         << json;
+    // Written piece by piece, it is one document: each pair's sides hold
+    // the copies of its puzzles.
+    const nlohmann::json document = nlohmann::json::parse(json);
+    ASSERT_EQ(document.at("pairs").size(), search.pairs.size());
+    EXPECT_EQ(document.at("summary").at("pairs"), 5);
+    EXPECT_EQ(document.at("pairs")[1].at("first").size(), 2u);
+    EXPECT_EQ(document.at("pairs")[1].at("second")[0].at("title"), "Charlie turned, a wall added");
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ for args in "" "--frobnicate new-levels.hsb" "--draw --frobnicate" "--groups --f
   "--similar" "--similar x ." "--similar 17 ." "--similar -1 ." "--similar 2" \
   "--same-board --against" "--reversed --html" "--reversed --frobnicate ." -h "--draw -h" \
   "--groups --json --json ." "--groups --html a.html --html b.html ." \
-  "--similar 2 --html a.html --html b.html ."; do
+  "--similar 2 --html a.html --html b.html ." "--similar 2 --limit ." "--similar 2 --limit -3 ." \
+  "--reversed --limit 2 --limit 3 ." "--groups --limit 2 ."; do
   status=0
   # shellcheck disable=SC2086
   "$inspect" $args > out.txt 2> err.txt || status=$?
@@ -94,7 +95,7 @@ for mode in "" --draw "--groups" "--similar 2" --same-board --reversed; do
   expect_status "$status" 2 "'$mode' with a missing path"
   grep -qxF 'krovane-inspect: no file or directory matches nosuch.hsb' <(tr -d '\r' < err.txt) ||
     { echo "FAIL: '$mode' with a missing path: $(cat err.txt)"; failed=1; }
-  grep -q -e 'new-levels.hsb' -e '^1 files, ' out.txt ||
+  grep -q -e 'new-levels.hsb' -e '^1 file, ' out.txt ||
     { echo "FAIL: '$mode' stopped at the missing path"; failed=1; }
 done
 
@@ -145,21 +146,35 @@ near() {
   [ "$got" = "$expected" ] || { echo "FAIL: $args: $got, expected $expected"; failed=1; }
 }
 near "--similar 2 Collections variants.hsb" "3 files, 11 levels read (1 invalid), 4 pairs"
-near "--similar 0 Collections new-levels.hsb" "3 files, 13 levels read (2 invalid), 1 pairs"
+# --limit writes the closest K alone; the summary still counts them all, and
+# no progress line reaches a standard error that is not a terminal.
+limited=$("$inspect" --similar 2 --limit 1 Collections variants.hsb 2> err.txt | tr -d '\r')
+[ "$(grep -c '^Pair ' <<< "$limited")" = 1 ] || { echo "FAIL: --limit 1 wrote: $limited"; failed=1; }
+[ "$(tail -n 1 <<< "$limited")" = "3 files, 11 levels read (1 invalid), 4 pairs" ] ||
+  { echo "FAIL: --limit 1 summary: $(tail -n 1 <<< "$limited")"; failed=1; }
+[ -s err.txt ] && { echo "FAIL: progress went to a standard error that is a file"; failed=1; }
+near "--similar 0 Collections new-levels.hsb" "3 files, 13 levels read (2 invalid), 1 pair"
+# Nine pairs of levels, five pairs of puzzles.
 near "--similar 2 Collections variants.hsb new-levels.hsb" \
-  "4 files, 18 levels read (2 invalid), 9 pairs"
+  "4 files, 18 levels read (2 invalid), 5 pairs"
 near "--similar 2 --against Collections variants.hsb new-levels.hsb" \
   "4 files, 18 levels read (2 invalid), 5 pairs"
-# Levels open at the drawing's edge take part like any other.
-printf '%s\n' ' # # # #' '# @ $ .' ' # # # #' 'Title: a' '' ' # # # #' '# @ . $' ' # # # #' \
-  'Title: b' '' ' # # # # #' '# @ $ $ .' ' # # # #' 'Title: c' > open.hsb
-near "--similar 3 open.hsb" "1 files, 3 levels read (0 invalid), 3 pairs"
+# Levels open at the drawing's edge take part like any other; the third is
+# four cells from the second, more than N.
+printf '%s\n' ' # # # # # # # # # #' '# @ $ . - - - - - -' ' # # # # # # # # # #' 'Title: a' '' \
+  ' # # # # # # # # # #' '# @ . $ - - - - - -' ' # # # # # # # # # #' 'Title: b' '' \
+  ' # # # # # # # # # # #' '# @ $ $ . - - - - - -' ' # # # # # # # # # #' 'Title: c' > open.hsb
+near "--similar 3 open.hsb" "1 file, 3 levels read (0 invalid), 2 pairs"
+# Tiny levels pair only within a third of their cells: these differ in 2.
+printf '%s\n' ' # # # #' '# @ $ .' ' # # # #' '' ' # # # #' '# @ . $' ' # # # #' > tiny.hsb
+near "--similar 3 tiny.hsb" "1 file, 2 levels read (0 invalid), 0 pairs"
 near "--same-board Collections variants.hsb" \
   "3 files, 11 levels read (1 invalid), 3 groups, 7 levels in groups"
 near "--reversed Collections variants.hsb" \
-  "3 files, 11 levels read (1 invalid), 1 groups, 2 levels in groups"
+  "3 files, 11 levels read (1 invalid), 1 group, 2 levels in groups"
 "$inspect" --similar 2 --html near.html Collections variants.hsb > /dev/null
-[ "$(grep -o '<svg ' near.html | wc -l)" = 14 ] || { echo "FAIL: --similar --html: not 14 drawings"; failed=1; }
+# Two drawings a pair, and seven in the legend.
+[ "$(grep -o '<svg ' near.html | wc -l)" = 15 ] || { echo "FAIL: --similar --html: not 15 drawings"; failed=1; }
 grep -q 'hex mark' near.html || { echo "FAIL: --similar --html marks no cell"; failed=1; }
 json=$("$inspect" --similar 2 --json Collections variants.hsb | tr -d '\r')
 [ "$(grep -c '"distance": ' <<< "$json")" = 4 ] || { echo "FAIL: --similar --json: $json"; failed=1; }
@@ -172,7 +187,7 @@ for mode in "" --draw --groups "--similar 0" --same-board --reversed; do
   # shellcheck disable=SC2086
   "$inspect" $mode .hidden.hsb > out.txt 2> err.txt || status=$?
   expect_status "$status" 0 "'$mode' on a dot-file"
-  grep -q -e '^\.hidden\.hsb 1 ' -e '^Title: \.hidden\.hsb level 1' -e '^1 files, 7 levels' out.txt ||
+  grep -q -e '^\.hidden\.hsb 1 ' -e '^Title: \.hidden\.hsb level 1' -e '^1 file, 7 levels' out.txt ||
     { echo "FAIL: '$mode' did not read a dot-file named outright"; failed=1; }
 done
 if [ "$platform" = posix ] && "$inspect" . | grep -q '^\./\.hidden'; then

@@ -1,0 +1,46 @@
+// Work over an index range on the workers a caller was given: each of
+// `workers` threads takes every workers-th index, so the split needs no
+// locking and the same worker number always means the same scratch state.
+// With fewer than two workers everything runs on the calling thread. While
+// threads run, the calling thread calls `tick` every 20 milliseconds
+// (and a serial run every few hundred items), for progress shown to people.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace krovane {
+
+template <typename Work, typename Tick>
+void inParallel(std::size_t count, unsigned workers, const Work& work, const Tick& tick) {
+    if (workers <= 1 || count < 2) {
+        for (std::size_t i = 0; i < count; ++i) {
+            work(0u, i);
+            if (i % 256 == 255) tick();
+        }
+        return;
+    }
+    std::atomic<unsigned> running{workers};
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&work, &running, w, workers, count] {
+            for (std::size_t i = w; i < count; i += workers) work(w, i);
+            running.fetch_sub(1, std::memory_order_release);
+        });
+    }
+    while (running.load(std::memory_order_acquire) != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        tick();
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+template <typename Work>
+void inParallel(std::size_t count, unsigned workers, const Work& work) {
+    inParallel(count, workers, work, [] {});
+}
+
+}  // namespace krovane
