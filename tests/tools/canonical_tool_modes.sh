@@ -59,8 +59,8 @@ expect_status() {
 status=0
 help=$("$inspect" --help 2> err.txt | tr -d '\r') || status=$?
 expect_status "$status" 0 "--help"
-for mode in --draw --pair --groups --similar --same-board --reversed --against --html --json \
-  --version; do
+for mode in --draw --pair --groups --similar --same-board --reversed --against --limit --html \
+  --json --version; do
   grep -q -- "^  $mode" <<< "$help" || { echo "FAIL: --help does not name $mode"; failed=1; }
 done
 for mode in "" --draw --pair --groups "--groups --html" "--groups --json" "--similar 2" \
