@@ -1,6 +1,7 @@
 #include "audit/near_duplicates.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "audit/library_audit.h"
 #include "audit/near_parts.h"
@@ -34,14 +35,30 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     std::vector<ReadLevel> read;
     std::vector<CellCode> cells;
     EntryStore entries;
+    // Copies share their layout's cells: a library of one level repeated
+    // holds its cells once.
+    const auto hashOf = [](const IndexEntry* e) {
+        std::uint64_t h =
+            1469598103934665603ull ^ static_cast<std::uint64_t>(e->form.canonicalWidth);
+        for (std::int32_t i = 0; i < e->form.keyLength; ++i) {
+            h = (h ^ e->form.keyBytes[i]) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h);
+    };
+    const auto sameLayout = [](const IndexEntry* a, const IndexEntry* b) {
+        return compareEntries(*a, *b) == 0;
+    };
+    std::unordered_map<const IndexEntry*, std::size_t, decltype(hashOf), decltype(sameLayout)>
+        cellsOf(64, hashOf, sameLayout);
     readAuditedLevels(
         search.files, settings.workers, unreadable, search.levelsRead, search.invalidLevels,
         [&](PreparedLevel& prepared, std::size_t file) {
             const CanonicalForm& form = prepared.form();
             const Level& level = prepared.level();
-            read.push_back(
-                {{entries.add(*prepared.entry(), nullptr), prepared.playerRegion}, cells.size()});
-            cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
+            const IndexEntry* entry = entries.add(*prepared.entry(), nullptr);
+            const auto [at, added] = cellsOf.emplace(entry, cells.size());
+            if (added) cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
+            read.push_back({{entry, prepared.playerRegion}, at->second});
             search.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
                                      Symmetry::fromVariantCode(form.variantCode), 0, 0,
                                      canonicalPlayer(form), form.canonicalWidth,
