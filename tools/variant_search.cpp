@@ -103,6 +103,7 @@ int findNearDuplicates(const std::string& mode, const std::vector<std::string>& 
         if (!problem.empty()) return refusePage(problem);
     }
     settings.workers = workerCount();
+    settings.keep = options.limit.value_or(SIZE_MAX);
     ProgressLine progress;
     if (platform::standardErrorIsTerminal()) {
         settings.progress = [&progress](std::uint64_t done, std::uint64_t all,

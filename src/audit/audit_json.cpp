@@ -108,7 +108,7 @@ void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& 
                     {"levelsRead", search.levelsRead},
                     {"invalidLevels", search.invalidLevels}};
     if (pairs) {
-        summary["pairs"] = search.pairs.size();
+        summary["pairs"] = search.pairsFound;
     } else {
         std::size_t levels = 0;
         for (const NearGroup& group : search.groups) levels += levelsIn(group);

@@ -295,6 +295,10 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
                 ++compared_;
                 const std::int32_t count = countAt(placed_, {dq, dr}, a.open(), within);
                 if (count > within) continue;
+                if (collect_ != nullptr) {
+                    collect_->push_back({{symmetry, {dq, dr}}, {count, 0, 0}});
+                    continue;
+                }
                 found.placement = {symmetry, {dq, dr}};
                 any = true;
                 within = count - 1;
@@ -306,6 +310,43 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
     }
     if (any) found.differences = compareAt(a, b, found.placement, view_);
     return any;
+}
+
+std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b, bool firstOnly) {
+    std::vector<Placement> found;
+    if (a.cells.size() != b.cells.size() || a.cells.empty()) return found;
+    for (const Symmetry symmetry : ALL_SYMMETRIES) {
+        // The turned cells' first, row by row, must lie on A's first; that
+        // fixes the shift, and every other cell is looked up in A's (which
+        // lie row by row), so a wrong symmetry fails at its first stray cell.
+        AxialPoint first = symmetry.apply(b.cells[0].at);
+        for (const AreaCell& cell : b.cells) {
+            const AxialPoint p = symmetry.apply(cell.at);
+            if (p.r < first.r || (p.r == first.r && p.q < first.q)) first = p;
+        }
+        const Placement placement{symmetry, {a.cells[0].at.q - first.q, a.cells[0].at.r - first.r}};
+        bool equal = true;
+        for (std::size_t i = 0; i < b.cells.size() && equal; ++i) {
+            const AreaCell at{placement.apply(b.cells[i].at), 0};
+            equal = std::binary_search(a.cells.begin(), a.cells.end(), at, rowMajor);
+        }
+        if (!equal) continue;
+        found.push_back(placement);
+        if (firstOnly) break;
+    }
+    return found;
+}
+
+Placement composePlacements(const Placement& second, const Placement& first) {
+    const AxialPoint moved = second.symmetry.apply(first.offset);
+    return {second.symmetry.after(first.symmetry),
+            {moved.q + second.offset.q, moved.r + second.offset.r}};
+}
+
+Placement inversePlacement(const Placement& placement) {
+    const Symmetry inverse = placement.symmetry.inverse();
+    const AxialPoint back = inverse.apply(placement.offset);
+    return {inverse, {-back.q, -back.r}};
 }
 
 CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement& placement,

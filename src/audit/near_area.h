@@ -127,6 +127,18 @@ class PlacementSearch {
     void setA(const NearArea& a, std::int32_t limit, CellView view);
     bool closestTo(const NearArea& b, ClosestPlacement& found);
 
+    // Every placement of B over A within the limit, not only the closest:
+    // with A as B and the board alone, the ways a board comes near itself.
+    std::vector<ClosestPlacement> within(const NearArea& a, const NearArea& b, std::int32_t limit,
+                                         CellView view) {
+        std::vector<ClosestPlacement> all;
+        collect_ = &all;
+        ClosestPlacement found;
+        closest(a, b, limit, view, found);
+        collect_ = nullptr;
+        return all;
+    }
+
     // How many placements had their cells compared, so that tests can show
     // the search did the work they check.
     std::uint64_t placementsCompared() const { return compared_; }
@@ -144,7 +156,17 @@ class PlacementSearch {
     AxialPoint gridOrigin_;
     std::vector<AreaCell> placed_;
     std::uint64_t compared_ = 0;
+    std::vector<ClosestPlacement>* collect_ = nullptr;
 };
+
+// Every placement that lays B's open cells exactly onto A's (the board
+// alone), one per symmetry that does, or only the first.
+std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b,
+                                       bool firstOnly = false);
+
+// `second` after `first`.
+Placement composePlacements(const Placement& second, const Placement& first);
+Placement inversePlacement(const Placement& placement);
 
 // The differing cells of B placed over A, counted and, when `marks` is given,
 // listed in A's coordinates.

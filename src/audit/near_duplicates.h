@@ -8,8 +8,10 @@
 // records, written out one at a time (near_report.h, near_page.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ struct NearSettings {
     bool against = false;
     std::size_t firstCheckedFile = 0;
     unsigned workers = 0;
+    // --similar keeps only this many of the closest pairs (all are counted),
+    // so that --limit bounds memory too.
+    std::size_t keep = SIZE_MAX;
     // Called now and then from the calling thread while layouts are compared
     // (done, of all, relations found so far); for progress shown to people.
     std::function<void(std::uint64_t, std::uint64_t, std::uint64_t)> progress;
@@ -93,13 +98,17 @@ struct NearSearch {
     std::vector<NearLevel> levels;  // valid levels in walk order
     std::vector<NearPuzzle> puzzles;
     std::vector<std::size_t> members;  // level indexes, puzzle by puzzle
-    // --similar: by distance, then by walk order of the first and second.
+    // --similar: by distance, then by walk order of the first and second;
+    // the closest `keep` of all `pairsFound`.
     std::vector<PuzzlePair> pairs;
+    std::uint64_t pairsFound = 0;
     // --same-board, --reversed: groups in order of their first level.
     std::vector<NearGroup> groups;
     // --similar: pairs of different layouts whose placements were searched,
-    // those left after the cheap bounds, so that tests can show both ran.
+    // those left after the cheap bounds, and pairs of layouts on one board
+    // compared by their contents alone, so that tests can show each ran.
     std::uint64_t layoutPairsSearched = 0;
+    std::uint64_t boardPairsMerged = 0;
 
     std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {
         const NearPuzzle& p = puzzles[puzzle];

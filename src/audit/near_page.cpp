@@ -278,7 +278,7 @@ void writeNearPage(const NearSearch& search, std::size_t shown, const TextSink& 
     page += MARK_STYLE;
     appendFormat(page, "</style>\n</head>\n<body>\n<h1>%s</h1>\n", title);
     page += "<p class=\"summary\">" + escapeHtml(nearSummary(search)) + "</p>\n";
-    const std::size_t relations = pairs ? search.pairs.size() : search.groups.size();
+    const std::size_t relations = pairs ? search.pairsFound : search.groups.size();
     if (shown < relations) {
         appendFormat(page, "<p>The %llu closest are drawn.</p>\n",
                      static_cast<unsigned long long>(shown));

@@ -51,7 +51,7 @@ std::string nearSummary(const NearSearch& search) {
     text += ", " + countOf(search.levelsRead, "level", "levels");
     appendFormat(text, " read (%lld invalid), ", static_cast<long long>(search.invalidLevels));
     if (search.relation == NearRelation::Similar) {
-        text += countOf(static_cast<long long>(search.pairs.size()), "pair", "pairs");
+        text += countOf(static_cast<long long>(search.pairsFound), "pair", "pairs");
         return text;
     }
     std::size_t levels = 0;

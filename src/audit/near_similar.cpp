@@ -2,10 +2,12 @@
 // most a third of the smaller area) at their closest placement. Layouts are
 // compared, never levels: a pair of layouts within the bound relates every
 // puzzle of one to every puzzle of the other, and the puzzles of one layout
-// are related to each other as "player elsewhere".
+// are related to each other as "player elsewhere". Layouts on one board are
+// compared by their boxes and goals alone, a merge of two short lists.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <tuple>
 
 #include "audit/near_parts.h"
@@ -29,11 +31,48 @@ bool withinCounts(const NearArea& a, const NearArea& b, std::int32_t limit) {
     return true;
 }
 
-Placement inversePlacement(const Placement& placement) {
-    const Symmetry inverse = placement.symmetry.inverse();
-    const AxialPoint back = inverse.apply(placement.offset);
-    return {inverse, {-back.q, -back.r}};
-}
+// Takes every pair found and keeps the closest `keep` of them, in report
+// order: a heap while more come, so that memory follows `keep`, not what
+// a library holds.
+class PairCollector {
+  public:
+    PairCollector(NearSearch& search, std::size_t keep)
+        : search_(search), keep_(keep), order_{&search} {}
+
+    void add(const PuzzlePair& pair) {
+        ++search_.pairsFound;
+        if (keep_ == 0) return;
+        std::vector<PuzzlePair>& kept = search_.pairs;
+        if (kept.size() < keep_) {
+            kept.push_back(pair);
+            if (keep_ != SIZE_MAX) std::push_heap(kept.begin(), kept.end(), order_);
+            return;
+        }
+        if (!order_(pair, kept.front())) return;
+        std::pop_heap(kept.begin(), kept.end(), order_);
+        kept.back() = pair;
+        std::push_heap(kept.begin(), kept.end(), order_);
+    }
+
+    void finish() { std::sort(search_.pairs.begin(), search_.pairs.end(), order_); }
+
+  private:
+    // By distance, then by walk order of the first and second puzzle.
+    struct Order {
+        const NearSearch* search;
+        std::size_t firstLevel(std::uint32_t puzzle) const {
+            return search->members[search->puzzles[puzzle].first];
+        }
+        bool operator()(const PuzzlePair& a, const PuzzlePair& b) const {
+            return std::make_tuple(a.distance(), firstLevel(a.first), firstLevel(a.second)) <
+                   std::make_tuple(b.distance(), firstLevel(b.first), firstLevel(b.second));
+        }
+    };
+
+    NearSearch& search_;
+    std::size_t keep_;
+    Order order_;
+};
 
 // The record of puzzles x and y, the one with the earlier first level first;
 // `yOntoX` lays y's layout over x's.
@@ -55,14 +94,15 @@ PuzzlePair makePair(const NearSearch& search, std::uint32_t x, std::uint32_t y,
 }
 
 // Puzzles of one layout whose players stand in different regions.
-void addPlayerElsewherePairs(NearSearch& search, const Layouts& layouts, const PairRule& rule) {
+void addPlayerElsewherePairs(NearSearch& search, const Layouts& layouts, const PairRule& rule,
+                             PairCollector& pairs) {
     for (std::size_t layout = 0; layout < layouts.count(); ++layout) {
         for (std::uint32_t x = layouts.begin(layout); x < layouts.end(layout); ++x) {
             for (std::uint32_t y = x + 1; y < layouts.end(layout); ++y) {
                 if (!rule.allowedPuzzles(x, y)) continue;
                 PuzzlePair pair = makePair(search, x, y, {}, {});
                 pair.playerElsewhere = true;
-                search.pairs.push_back(pair);
+                pairs.add(pair);
             }
         }
     }
@@ -74,7 +114,8 @@ void addPlayerElsewherePairs(NearSearch& search, const Layouts& layouts, const P
 // number of boxes within it; goals, widths and line counts prune further
 // before any placement is tried.
 std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
-                                     const PairRule& rule, const NearSettings& settings) {
+                                     const PairRule& rule, const NearSettings& settings,
+                                     const std::vector<std::int32_t>& boardGroup) {
     const std::vector<NearArea>& areas = search.layouts;
     const auto countsOf = [&areas](std::size_t l) {
         return std::make_pair(areas[l].open(), areas[l].boxes);
@@ -124,6 +165,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                     const std::size_t y = *at;
                     if (areas[y].open() != open || areas[y].boxes > a.boxes + limit) break;
                     if (!hasChecked[x] && !hasChecked[y]) continue;
+                    if (boardGroup[x] >= 0 && boardGroup[x] == boardGroup[y]) continue;
                     if (!withinCounts(a, areas[y], limit) || !linesMayMatch(a, areas[y], limit)) {
                         continue;
                     }
@@ -147,28 +189,183 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
     return all;
 }
 
+// The most placements of a board near itself that the merge tries; a board
+// that comes near itself in more ways (a tiny one, at a large N) is left to
+// the placement search.
+constexpr std::size_t MOST_NEAR_PLACEMENTS = 48;
+
+// Groups of at least two layouts on one board, for the board's merge, each
+// with the placements that bring its board within the bound of itself. -1
+// for a layout left to the placement search.
+struct BoardGroup {
+    std::vector<std::size_t> layouts;
+    std::vector<ClosestPlacement> near;  // the board over itself, walls apart
+};
+
+std::vector<std::int32_t> boardGroups(const NearSearch& search, const NearSettings& settings,
+                                      std::vector<BoardGroup>& groups) {
+    const std::vector<NearArea>& areas = search.layouts;
+    std::vector<std::string> keys(areas.size());
+    inParallel(areas.size(), settings.workers,
+               [&](unsigned, std::size_t l) { keys[l] = areaKey(areas[l], CellView::Board); });
+    std::vector<std::size_t> order(areas.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&keys](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
+    std::vector<std::int32_t> groupOf(areas.size(), -1);
+    PlacementSearch placements;
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin + 1;
+        while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
+        if (end - begin >= 2) {
+            const NearArea& board = areas[order[begin]];
+            const std::int32_t limit = std::min(settings.limit, board.open() / 3);
+            std::vector<ClosestPlacement> near =
+                placements.within(board, board, limit, CellView::Board);
+            if (near.size() <= MOST_NEAR_PLACEMENTS) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    groupOf[order[i]] = static_cast<std::int32_t>(groups.size());
+                }
+                groups.push_back({{order.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   order.begin() + static_cast<std::ptrdiff_t>(end)},
+                                  std::move(near)});
+            }
+        }
+        begin = end;
+    }
+    return groupOf;
+}
+
+// A layout's boxes and goals on its board: (the board cell's place in the
+// first layout's cells, contents), by place.
+using Contents = std::vector<std::pair<std::int32_t, CellCode>>;
+
+// The differing cells of two lists of contents, counted as compareAt counts
+// them (a box in one only, else a goal in one only); stops past `limit`.
+CellDifferences contentsApart(const Contents& a, const Contents& b, std::int32_t limit) {
+    CellDifferences d;
+    const auto count = [&d](CellCode x, CellCode y) {
+        if (x == y) return;
+        ((x ^ y) & BOX_BIT) != 0 ? ++d.boxes : ++d.goals;
+    };
+    std::size_t i = 0, j = 0;
+    while ((i < a.size() || j < b.size()) && d.total() <= limit) {
+        if (j == b.size() || (i < a.size() && a[i].first < b[j].first)) {
+            count(a[i++].second, 0);
+        } else if (i == a.size() || b[j].first < a[i].first) {
+            count(0, b[j++].second);
+        } else {
+            count(a[i++].second, b[j++].second);
+        }
+    }
+    return d;
+}
+
+// Every pair of layouts of one board within the bound. The closest
+// placement of two of them lays board over board in one of the ways the
+// board comes near itself, so their distance is the least, over those ways,
+// of the walls apart and the contents apart where the boards overlap: a
+// merge of two short lists for each way.
+void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule,
+                const NearSettings& settings, const BoardGroup& group, PairCollector& pairs) {
+    const std::vector<NearArea>& areas = search.layouts;
+    const std::vector<std::size_t>& members = group.layouts;
+    const NearArea& board = areas[members.front()];
+    const std::int32_t limit = std::min(settings.limit, board.open() / 3);
+    const auto slotOf = [&board](AxialPoint p) -> std::int32_t {
+        const auto at = std::lower_bound(board.cells.begin(), board.cells.end(), p,
+                                         [](const AreaCell& c, AxialPoint q) {
+                                             return c.at.r != q.r ? c.at.r < q.r : c.at.q < q.q;
+                                         });
+        return at != board.cells.end() && at->at == p
+                   ? static_cast<std::int32_t>(at - board.cells.begin())
+                   : -1;
+    };
+    const std::size_t ways = group.near.size();
+    // Which board cells each way covers: the others count as walls already.
+    std::vector<std::vector<bool>> covered(ways, std::vector<bool>(board.cells.size(), false));
+    for (std::size_t h = 0; h < ways; ++h) {
+        for (const AreaCell& cell : board.cells) {
+            const std::int32_t to = slotOf(group.near[h].placement.apply(cell.at));
+            if (to >= 0) covered[h][static_cast<std::size_t>(to)] = true;
+        }
+    }
+    // Each layout's place on the first one's board; its contents there as
+    // the first of a pair (the cells each way covers) and as the second
+    // (laid by each way).
+    std::vector<Placement> onto(members.size());
+    std::vector<std::vector<Contents>> asFirst(members.size(), std::vector<Contents>(ways));
+    std::vector<std::vector<Contents>> asSecond(members.size(), std::vector<Contents>(ways));
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const NearArea& area = areas[members[m]];
+        onto[m] = boardPlacements(board, area, true).front();
+        for (std::size_t h = 0; h < ways; ++h) {
+            const Placement laid = composePlacements(group.near[h].placement, onto[m]);
+            for (const AreaCell& cell : area.cells) {
+                if (cell.contents == 0) continue;
+                const std::int32_t at = slotOf(onto[m].apply(cell.at));
+                if (covered[h][static_cast<std::size_t>(at)]) {
+                    asFirst[m][h].emplace_back(at, cell.contents);
+                }
+                const std::int32_t to = slotOf(laid.apply(cell.at));
+                if (to >= 0) asSecond[m][h].emplace_back(to, cell.contents);
+            }
+            std::sort(asFirst[m][h].begin(), asFirst[m][h].end());
+            std::sort(asSecond[m][h].begin(), asSecond[m][h].end());
+        }
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        for (std::size_t j = i + 1; j < members.size(); ++j) {
+            ++search.boardPairsMerged;
+            CellDifferences best{limit + 1, 0, 0};
+            std::size_t bestWay = ways;
+            for (std::size_t h = 0; h < ways; ++h) {
+                const std::int32_t walls = group.near[h].differences.walls;
+                // Strictly closer than the best so far, as the placement
+                // search keeps its first best.
+                const std::int32_t room = std::min(limit, best.total() - 1) - walls;
+                if (room < 0) continue;
+                CellDifferences d = contentsApart(asFirst[i][h], asSecond[j][h], room);
+                if (d.total() > room) continue;
+                d.walls = walls;
+                best = d;
+                bestWay = h;
+            }
+            if (bestWay == ways) continue;
+            // j's layout onto the board, the board over itself, back to i's.
+            const Placement jOntoI =
+                composePlacements(inversePlacement(onto[i]),
+                                  composePlacements(group.near[bestWay].placement, onto[j]));
+            const std::size_t a = members[i], b = members[j];
+            for (std::uint32_t x = layouts.begin(a); x < layouts.end(a); ++x) {
+                for (std::uint32_t y = layouts.begin(b); y < layouts.end(b); ++y) {
+                    if (rule.allowedPuzzles(x, y)) pairs.add(makePair(search, x, y, jOntoI, best));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void findSimilarPairs(NearSearch& search, const Layouts& layouts, const PairRule& rule,
                       const NearSettings& settings) {
-    addPlayerElsewherePairs(search, layouts, rule);
-    for (const LayoutPair& close : closeLayouts(search, layouts, rule, settings)) {
+    PairCollector pairs(search, settings.keep);
+    addPlayerElsewherePairs(search, layouts, rule, pairs);
+    std::vector<BoardGroup> boards;
+    const std::vector<std::int32_t> boardGroup = boardGroups(search, settings, boards);
+    for (const BoardGroup& board : boards)
+        mergeBoard(search, layouts, rule, settings, board, pairs);
+    for (const LayoutPair& close : closeLayouts(search, layouts, rule, settings, boardGroup)) {
         for (std::uint32_t x = layouts.begin(close.a); x < layouts.end(close.a); ++x) {
             for (std::uint32_t y = layouts.begin(close.b); y < layouts.end(close.b); ++y) {
                 if (!rule.allowedPuzzles(x, y)) continue;
-                search.pairs.push_back(
+                pairs.add(
                     makePair(search, x, y, close.closest.placement, close.closest.differences));
             }
         }
     }
-    const auto firstLevel = [&search](std::uint32_t puzzle) {
-        return search.members[search.puzzles[puzzle].first];
-    };
-    std::sort(search.pairs.begin(), search.pairs.end(),
-              [&](const PuzzlePair& a, const PuzzlePair& b) {
-                  return std::make_tuple(a.distance(), firstLevel(a.first), firstLevel(a.second)) <
-                         std::make_tuple(b.distance(), firstLevel(b.first), firstLevel(b.second));
-              });
+    pairs.finish();
 }
 
 }  // namespace krovane::near

@@ -121,6 +121,8 @@ struct Library {
 };
 
 // Bases with planted variants, in `fileCount` files.
+void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& files);
+
 void writeLibrary(Library& library, std::uint32_t seed, int bases, int fileCount) {
     std::mt19937 rng(seed);
     std::vector<std::vector<TextRows>> files(static_cast<std::size_t>(fileCount));
@@ -147,6 +149,37 @@ void writeLibrary(Library& library, std::uint32_t seed, int bases, int fileCount
         shut.cells[cell] = '@';
         files[rng() % files.size()].push_back(drawn(rng, shut));
     }
+    writeFiles(library, files);
+}
+
+// A room whose zigzag sides let its mirror image come within two walls of
+// it, with boxes and goals on random cells, corners too: two levels of the
+// board may be closest through that near symmetry, where the cells it
+// leaves uncovered count as walls only.
+void writeRoomLibrary(Library& library, std::uint32_t seed, int levels) {
+    std::mt19937 rng(seed);
+    std::vector<TextRows> file;
+    for (int l = 0; l < levels; ++l) {
+        // Two boxes and two goals, on the first and last rows and columns.
+        std::vector<std::string> cells(35, "-");
+        cells[0] = "@";
+        for (int k = 0; k < 4; ++k) {
+            const int edge[] = {1, 2, 5, 6, 7, 13, 14, 20, 21, 27, 28, 29, 33, 34};
+            cells[static_cast<std::size_t>(edge[rng() % 14])] = k < 2 ? "$" : ".";
+        }
+        TextRows rows = {"  # # # # # # # #"};
+        for (int r = 0; r < 5; ++r) {
+            std::string row = r % 2 == 0 ? " #" : "  #";
+            for (int c = 0; c < 7; ++c) row += " " + cells[static_cast<std::size_t>(r * 7 + c)];
+            rows.push_back(row + " #");
+        }
+        rows.push_back("  # # # # # # # #");
+        file.push_back(rows);
+    }
+    writeFiles(library, {file});
+}
+
+void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& files) {
     HexWalk walk;
     for (std::size_t f = 0; f < files.size(); ++f) {
         // Appended piece by piece: "f" + to_string(f) trips a false
@@ -244,6 +277,7 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
                        library.levels[j].number};
     };
     int cutByTheRelativeBound = 0;
+    std::uint64_t merged = 0;
     for (const std::int32_t limit : {0, 2, 4, 8, 16}) {
         // Without --against every pair counts; against the first file, a
         // pair needs a level of the later files, and a library level or an
@@ -282,11 +316,13 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
                 if (limit == 0 && !against && workers == 0) {
                     expectPuzzlesAreTheSamePuzzleClasses(search, library);
                 }
-                // The bounds left some layout pairs to the placement search,
-                // and kept it from all of them.
-                EXPECT_GT(search.layoutPairsSearched, 0u);
+                // The bounds left some layout pairs to the placement search
+                // (at N = 0 only layouts of one board can meet, which the
+                // merge compares), and kept it from all of them.
+                EXPECT_GT(search.layoutPairsSearched + (limit == 0 ? 1 : 0), 0u);
                 EXPECT_LT(search.layoutPairsSearched,
                           search.layouts.size() * (search.layouts.size() - 1) / 2);
+                merged += search.boardPairsMerged;
             }
             // The library holds pairs at every distance up to the limit.
             if (!against && limit <= 4) {
@@ -295,6 +331,39 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
         }
     }
     EXPECT_GT(cutByTheRelativeBound, 0);
+    // Levels on one board were compared by their contents alone.
+    EXPECT_GT(merged, 0u);
+}
+
+// Levels of one board whose closest placement may be the board's near
+// symmetry (two walls apart): the merge of their contents equals the
+// reference whichever way the board lies over itself.
+TEST(NearDuplicates, LevelsOfOneBoardAsTheReferenceWhereTheBoardNearlyMirrors) {
+    Library library;
+    writeRoomLibrary(library, 7, 40);
+    const std::size_t n = library.levels.size();
+    for (const std::int32_t limit : {4, 8}) {
+        std::map<PairKey, int> expected;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const KnownLevel& a = library.levels[i];
+                const KnownLevel& b = library.levels[j];
+                const int d = testing::referenceDistance(a.area, b.area);
+                if (d > limit || 3 * d > static_cast<int>(a.area.size()) ||
+                    (d == 0 && samePuzzle(a, b))) {
+                    continue;
+                }
+                expected[{a.file, a.number, b.file, b.number}] = d;
+            }
+        }
+        NearSettings settings;
+        settings.limit = limit;
+        const NearSearch search = searchNearDuplicates(library.files, settings);
+        EXPECT_EQ(reported(search, [](std::size_t, std::size_t) { return true; }), expected)
+            << "limit " << limit;
+        EXPECT_GT(search.boardPairsMerged, 0u);
+        EXPECT_GT(expected.size(), 20u);
+    }
 }
 
 TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPlacement) {
