@@ -108,6 +108,8 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     if (settings.relation == NearRelation::Similar) {
         inParallel(search.layouts.size(), settings.workers,
                    [&](unsigned, std::size_t l) { areaOf(l, search.layouts[l], true); });
+        // Every area is built: the canonical cells are not needed again.
+        std::vector<CellCode>().swap(cells);
         near::findSimilarPairs(search, layouts, rule, settings);
     } else {
         if (settings.relation == NearRelation::SameBoard) {

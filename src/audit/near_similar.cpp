@@ -205,20 +205,35 @@ struct BoardGroup {
 std::vector<std::int32_t> boardGroups(const NearSearch& search, const NearSettings& settings,
                                       std::vector<BoardGroup>& groups) {
     const std::vector<NearArea>& areas = search.layouts;
-    std::vector<std::string> keys(areas.size());
-    inParallel(areas.size(), settings.workers,
-               [&](unsigned, std::size_t l) { keys[l] = areaKey(areas[l], CellView::Board); });
+    // Boards by a hash of their key, so that a library of huge boards holds
+    // eight bytes a layout; layouts of one hash are then told apart by
+    // laying one board onto the other.
+    std::vector<std::uint64_t> keys(areas.size());
+    inParallel(areas.size(), settings.workers, [&](unsigned, std::size_t l) {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (const char c : areaKey(areas[l], CellView::Board)) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        keys[l] = hash;
+    });
     std::vector<std::size_t> order(areas.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&keys](std::size_t x, std::size_t y) { return keys[x] < keys[y]; });
+    std::sort(order.begin(), order.end(), [&keys](std::size_t x, std::size_t y) {
+        return keys[x] != keys[y] ? keys[x] < keys[y] : x < y;
+    });
     std::vector<std::int32_t> groupOf(areas.size(), -1);
     PlacementSearch placements;
     for (std::size_t begin = 0; begin < order.size();) {
         std::size_t end = begin + 1;
         while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
-        if (end - begin >= 2) {
-            const NearArea& board = areas[order[begin]];
+        // A hash shared by different boards (never seen, but possible) is
+        // left to the placement search.
+        const NearArea& board = areas[order[begin]];
+        bool oneBoard = true;
+        for (std::size_t i = begin + 1; i < end && oneBoard; ++i) {
+            oneBoard = !boardPlacements(board, areas[order[i]], true).empty();
+        }
+        if (end - begin >= 2 && oneBoard) {
             const std::int32_t limit = std::min(settings.limit, board.open() / 3);
             std::vector<ClosestPlacement> near =
                 placements.within(board, board, limit, CellView::Board);
