@@ -17,10 +17,24 @@
 
 namespace krovane {
 
+// Where a cell of an area lies, two bytes a coordinate: the areas of a
+// whole library are held at once, and a level is at most 4,096 cells
+// across, so every place an area is turned or shifted to fits.
+struct AreaPoint {
+    std::int16_t q = 0;
+    std::int16_t r = 0;
+
+    constexpr AreaPoint() = default;
+    constexpr AreaPoint(AxialPoint p)  // NOLINT: a place is a place
+        : q(static_cast<std::int16_t>(p.q)), r(static_cast<std::int16_t>(p.r)) {}
+    constexpr operator AxialPoint() const { return {q, r}; }  // NOLINT
+    bool operator==(const AreaPoint&) const = default;
+};
+
 // One open cell of an area: where it lies and its box and goal bits (the
-// terrain is always floor).
+// terrain is always floor). Six bytes.
 struct AreaCell {
-    AxialPoint at;
+    AreaPoint at;
     CellCode contents = 0;  // BOX_BIT | GOAL_BIT
 };
 

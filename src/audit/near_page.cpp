@@ -46,7 +46,8 @@ std::vector<AxialPoint> playerRegionOf(const PlacedArea& area) {
     std::vector<bool> seen(cells.size(), false);
     const auto find = [&](AxialPoint p) -> std::ptrdiff_t {
         const auto at = std::lower_bound(cells.begin(), cells.end(), AreaCell{p, 0}, byRows);
-        if (at == cells.end() || at->at != p || (at->contents & BOX_BIT) != 0) return -1;
+        if (at == cells.end() || AxialPoint(at->at) != p || (at->contents & BOX_BIT) != 0)
+            return -1;
         return at - cells.begin();
     };
     std::vector<AxialPoint> region;
@@ -153,7 +154,7 @@ AlignedPictures alignedPictures(const std::vector<PlacedArea>& areas) {
         }
         for (const AreaCell& cell : area.cells) {
             if (Tile* tile = tileAt(cell.at))
-                *tile = openTile(cell.contents, cell.at == area.player);
+                *tile = openTile(cell.contents, AxialPoint(cell.at) == area.player);
         }
         const auto flag = [&](AxialPoint p, std::uint8_t bit) {
             Tile* tile = tileAt(p);

@@ -292,7 +292,7 @@ void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule
                                          [](const AreaCell& c, AxialPoint q) {
                                              return c.at.r != q.r ? c.at.r < q.r : c.at.q < q.q;
                                          });
-        return at != board.cells.end() && at->at == p
+        return at != board.cells.end() && AxialPoint(at->at) == p
                    ? static_cast<std::int32_t>(at - board.cells.begin())
                    : -1;
     };
