@@ -8,6 +8,8 @@
 //   make-corpus --big-check DIR LEVELS CHECK [SEED]
 //   make-corpus --same-key DIR
 //   make-corpus --near DIR LEVELS FILES [SEED]
+//   make-corpus --corridor FILE
+//   make-corpus --room FILE
 //
 // The --big-check form writes the same levels the way round that a keeper
 // merging an archive meets: the LEVELS levels as one check file, the CHECK
@@ -17,6 +19,13 @@
 // about one level in five is a planted variant of an earlier one, turned and
 // mirrored at random: one to four cells changed, the board with new boxes
 // and goals, the boxes and goals swapped, or the player moved.
+//
+// The --corridor form writes 5,000 copies of one corridor that winds over 65
+// rows of 80 cells, cut by boxes into 100 regions of 1 to 100 cells (no
+// symmetry maps one onto another), the player in region i mod 100 of copy
+// i: 100 puzzles of one layout. The --room form writes 5,000 levels of one
+// room of 75 rows of 75 cells, the player in a corner and a goal in the
+// other, each with one box on a different cell.
 //
 // The --same-key form writes 1,000 reference levels of one large room that differ
 // only in the player's cell, and 1,000 check levels whose players are cut off
@@ -188,7 +197,7 @@ void appendText(std::string& out, const Level& level, int indent) {
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
     if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
         std::fclose(file) != 0) {
@@ -279,10 +288,88 @@ int writeSameKey(const std::filesystem::path& dir) {
     return 0;
 }
 
+// Text rows from cells at text positions (x, y), x + y even.
+std::string drawText(const std::map<std::pair<int, int>, char>& cells, int width, int height) {
+    std::string text;
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            const auto at = cells.find({x, y});
+            row += at == cells.end() ? ' ' : at->second;
+        }
+        row.erase(row.find_last_not_of(' ') + 1);
+        text += row + "\n";
+    }
+    return text;
+}
+
+int writeCorridor(const std::filesystem::path& file) {
+    constexpr int WIDTH = 80, ROWS = 65, X0 = 4;
+    // The corridor's cells in order: even text rows left to right and back,
+    // joined at alternate ends through one cell of the odd row between.
+    std::vector<std::pair<int, int>> path;
+    for (int k = 0; k < ROWS; ++k) {
+        for (int c = 0; c < WIDTH; ++c) {
+            const int column = k % 2 == 0 ? c : WIDTH - 1 - c;
+            path.push_back({X0 + 2 * column, 2 * k + 1});
+        }
+        if (k + 1 < ROWS) path.push_back({k % 2 == 0 ? X0 + 2 * WIDTH - 1 : X0 - 1, 2 * k + 2});
+    }
+    const int width = X0 + 2 * WIDTH + 2, height = 2 * ROWS + 1;
+    std::map<std::pair<int, int>, char> base;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((x + y) % 2 == 1) base[{x, y}] = '#';
+        }
+    }
+    std::vector<std::pair<int, int>> firstOf;
+    std::size_t at = 0;
+    for (int region = 0; region < 100; ++region) {
+        firstOf.push_back(path[at]);
+        for (int k = 0; k <= region; ++k) base[path[at++]] = ' ';
+        if (region < 99) base[path[at++]] = '$';
+    }
+    std::string text;
+    for (int copy = 0; copy < 5000; ++copy) {
+        std::map<std::pair<int, int>, char> level = base;
+        level[firstOf[static_cast<std::size_t>(copy % 100)]] = '@';
+        text += drawText(level, width, height) + "\n";
+    }
+    writeFile(file, text);
+    return 0;
+}
+
+int writeRoom(const std::filesystem::path& file) {
+    constexpr int SIZE = 75;
+    std::string text;
+    std::string wall = " #";
+    for (int c = 0; c < SIZE; ++c) wall += " #";
+    for (int copy = 0; copy < 5000; ++copy) {
+        const int box = 2 + copy;
+        text += wall + "\n";
+        for (int r = 0; r < SIZE; ++r) {
+            std::string row = r % 2 == 0 ? "#" : " #";
+            for (int c = 0; c < SIZE; ++c) {
+                const int cell = r * SIZE + c;
+                row += cell == 0                 ? " @"
+                       : cell == box             ? " $"
+                       : cell == SIZE * SIZE - 1 ? " ."
+                                                 : "  ";
+            }
+            text += row + " #\n";
+        }
+        text += wall + "\n\n";
+    }
+    writeFile(file, text);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--same-key") return writeSameKey(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--corridor") return writeCorridor(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--room") return writeRoom(argv[2]);
     if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--near") {
         const long levels = std::atol(argv[3]), files = std::atol(argv[4]);
         if (levels < 0 || files <= 0) {
@@ -308,7 +395,9 @@ int main(int argc, char** argv) {
                      "usage: make-corpus DIR LEVELS FILES CHECK [SEED]\n"
                      "       make-corpus --big-check DIR LEVELS CHECK [SEED]\n"
                      "       make-corpus --same-key DIR\n"
-                     "       make-corpus --near DIR LEVELS FILES [SEED]\n");
+                     "       make-corpus --near DIR LEVELS FILES [SEED]\n"
+                     "       make-corpus --corridor FILE\n"
+                     "       make-corpus --room FILE\n");
         return 2;
     }
     const long levels = std::atol(argv[2]), files = std::atol(argv[3]), check = std::atol(argv[4]);
