@@ -504,6 +504,51 @@ TEST(NearDuplicates, GroupsHoldExactlyTheReferencesRelatedLevels) {
     }
 }
 
+// Against a library (the first file), a group holds exactly the levels that
+// have a related level on another side which --against lets them meet: a
+// library level with a level of the second file, or two of the second.
+TEST(NearDuplicates, GroupsAgainstALibraryHoldExactlyTheLevelsWithAPartner) {
+    Library library;
+    writeLibrary(library, 23, 30, 2);
+    const std::size_t n = library.levels.size();
+    for (const NearRelation relation : {NearRelation::SameBoard, NearRelation::Reversed}) {
+        NearSettings settings;
+        settings.relation = relation;
+        settings.against = true;
+        settings.firstCheckedFile = 1;
+        const NearSearch search = searchNearDuplicates(library.files, settings);
+        std::set<std::pair<std::size_t, std::int64_t>> grouped;
+        for (const NearGroup& group : search.groups) {
+            for (const std::vector<std::size_t>& side : group) {
+                for (const std::size_t m : side) {
+                    grouped.insert({search.levels[m].file, search.levels[m].levelNumber});
+                }
+            }
+        }
+        std::set<std::pair<std::size_t, std::int64_t>> expected;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const KnownLevel& a = library.levels[i];
+                const KnownLevel& b = library.levels[j];
+                if (i == j || (a.file == 0 && b.file == 0)) continue;
+                const bool board =
+                    a.area.size() == b.area.size() &&
+                    testing::referenceDistance(a.area, b.area, testing::ReferenceView::Board) == 0;
+                const bool related =
+                    relation == NearRelation::SameBoard
+                        ? board && !samePuzzle(a, b)
+                        : board &&
+                              testing::referenceDistance(a.area, b.area,
+                                                         testing::ReferenceView::Reversed) == 0 &&
+                              testing::referenceDistance(a.area, b.area) != 0;
+                if (related) expected.insert({a.file, a.number});
+            }
+        }
+        EXPECT_EQ(grouped, expected);
+        EXPECT_GT(expected.size(), 3u);
+    }
+}
+
 // The examples: a library and variants of its levels, reported pair by pair.
 TEST(NearDuplicates, ReportsPairsWithTheirDifferencesAndSymmetry) {
     const std::string examples = KROVANE_EXAMPLES_DIR;
