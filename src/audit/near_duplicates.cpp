@@ -27,13 +27,17 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     search.files = std::move(files);
 
     // As the library audit reads: each level's entry and region, and its
-    // canonical cells in one buffer, for the layouts' areas.
+    // layout's canonical cells in one buffer, for the layouts' areas; or, for
+    // --similar, which keeps every area, the area itself, built as the
+    // layout is first met, so that the cells are never held.
+    const bool similar = settings.relation == NearRelation::Similar;
     struct ReadLevel {
         PuzzleIdentity puzzle;  // the entry, kept by `entries`, and the region
-        std::size_t cells = 0;  // offset into `cells`
+        std::size_t cells = 0;  // offset into `cells`, or into `areas` for --similar
     };
     std::vector<ReadLevel> read;
     std::vector<CellCode> cells;
+    std::vector<NearArea> areas;
     EntryStore entries;
     // Copies share their layout's cells: a library of one level repeated
     // holds its cells once.
@@ -56,14 +60,22 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
             const CanonicalForm& form = prepared.form();
             const Level& level = prepared.level();
             const IndexEntry* entry = entries.add(*prepared.entry(), nullptr);
-            const auto [at, added] = cellsOf.emplace(entry, cells.size());
-            if (added) cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
+            const auto [at, added] = cellsOf.emplace(entry, similar ? areas.size() : cells.size());
+            if (added && similar) {
+                fillNearArea(form, prepared.cells(), areas.emplace_back(), true);
+                areas.back().cells.shrink_to_fit();
+            } else if (added) {
+                cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
+            }
             read.push_back({{entry, prepared.playerRegion}, at->second});
             search.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
                                      Symmetry::fromVariantCode(form.variantCode), 0, 0,
                                      canonicalPlayer(form), form.canonicalWidth,
                                      form.canonicalHeight, level.title});
         });
+
+    cellsOf.clear();
+    cellsOf.rehash(0);
 
     // One sort folds the levels into puzzles, puzzle after puzzle of each
     // layout, each puzzle's levels in walk order.
@@ -103,13 +115,23 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
                                              static_cast<std::size_t>(form.canonicalHeight)},
             area, largestLines);
     };
-    search.layouts.resize(layouts.count());
+    if (!similar) search.layouts.resize(layouts.count());
     const PairRule rule(search, settings);
     if (settings.relation == NearRelation::Similar) {
-        inParallel(search.layouts.size(), settings.workers,
-                   [&](unsigned, std::size_t l) { areaOf(l, search.layouts[l], true); });
-        // Every area is built: the canonical cells are not needed again.
-        std::vector<CellCode>().swap(cells);
+        // Into layout order, in place: area `from[l]` belongs at l.
+        std::vector<std::size_t> from(layouts.count());
+        for (std::size_t l = 0; l < from.size(); ++l) from[l] = read[layoutLevel[l]].cells;
+        search.layouts = std::move(areas);
+        for (std::size_t l = 0; l < from.size(); ++l) {
+            std::size_t at = l;
+            while (from[at] != l) {
+                std::swap(search.layouts[at], search.layouts[from[at]]);
+                const std::size_t next = from[at];
+                from[at] = at;
+                at = next;
+            }
+            from[at] = at;
+        }
         near::findSimilarPairs(search, layouts, rule, settings);
     } else {
         if (settings.relation == NearRelation::SameBoard) {
