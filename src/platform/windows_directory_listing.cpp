@@ -8,23 +8,17 @@
 #include <windows.h>
 
 #include "platform/directory_listing.h"
+#include "platform/regular_file.h"
 
 namespace krovane::platform {
 
 namespace {
 
+// The volume serial number and file index, as inspectPath reads them.
 std::optional<DirectoryIdentity> identityOf(const std::string& directory) {
-    HANDLE handle = ::CreateFileA(directory.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
-    ::CloseHandle(handle);
-    if (!known) return std::nullopt;
-    return DirectoryIdentity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    const std::optional<PathFacts> facts = inspectPath(directory);
+    if (!facts) return std::nullopt;
+    return DirectoryIdentity{facts->volume, facts->file};
 }
 
 // Closes the enumeration however the listing ends.
