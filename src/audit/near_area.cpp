@@ -312,6 +312,14 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
     return any;
 }
 
+std::int32_t indexOfCell(const NearArea& area, AxialPoint p) {
+    const AreaCell cell{p, 0};
+    const auto at = std::lower_bound(area.cells.begin(), area.cells.end(), cell, rowMajor);
+    return at != area.cells.end() && at->at == cell.at
+               ? static_cast<std::int32_t>(at - area.cells.begin())
+               : -1;
+}
+
 std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b, bool firstOnly) {
     std::vector<Placement> found;
     if (a.cells.size() != b.cells.size() || a.cells.empty()) return found;
@@ -327,8 +335,7 @@ std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b, boo
         const Placement placement{symmetry, {a.cells[0].at.q - first.q, a.cells[0].at.r - first.r}};
         bool equal = true;
         for (std::size_t i = 0; i < b.cells.size() && equal; ++i) {
-            const AreaCell at{placement.apply(b.cells[i].at), 0};
-            equal = std::binary_search(a.cells.begin(), a.cells.end(), at, rowMajor);
+            equal = indexOfCell(a, placement.apply(b.cells[i].at)) >= 0;
         }
         if (!equal) continue;
         found.push_back(placement);
@@ -357,14 +364,15 @@ CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement&
     CellDifferences differences;
     for (const AreaCell& cell : b.cells) {
         const AreaCell at{placement.apply(cell.at), viewedContents(cell.contents, view)};
-        const auto match = std::lower_bound(cellsA.begin(), cellsA.end(), at, rowMajor);
-        if (match == cellsA.end() || match->at != at.at) {
+        const std::int32_t match = indexOfCell(a, at.at);
+        if (match < 0) {
             ++differences.walls;
             if (marks != nullptr) marks->push_back(at.at);
             continue;
         }
-        covered[static_cast<std::size_t>(match - cellsA.begin())] = true;
-        const CellCode contentsA = contentsOfA(match->contents, view);
+        covered[static_cast<std::size_t>(match)] = true;
+        const CellCode contentsA =
+            contentsOfA(cellsA[static_cast<std::size_t>(match)].contents, view);
         if (contentsA == at.contents) continue;
         if (((contentsA ^ at.contents) & BOX_BIT) != 0) {
             ++differences.boxes;

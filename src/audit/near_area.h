@@ -173,6 +173,10 @@ class PlacementSearch {
     std::vector<ClosestPlacement>* collect_ = nullptr;
 };
 
+// Where the cell at `p` stands in the area's cells (which lie row by row),
+// or -1 when `p` is not open in the area.
+std::int32_t indexOfCell(const NearArea& area, AxialPoint p);
+
 // Every placement that lays B's open cells exactly onto A's (the board
 // alone), one per symmetry that does, or only the first.
 std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b,

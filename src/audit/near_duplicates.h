@@ -114,8 +114,10 @@ struct NearSearch {
         const NearPuzzle& p = puzzles[puzzle];
         return {members.data() + p.first, p.count};
     }
+    // A puzzle's first level in walk order, as an index and as the level.
+    std::size_t firstMemberOf(std::uint32_t puzzle) const { return members[puzzles[puzzle].first]; }
     const NearLevel& firstLevelOf(std::uint32_t puzzle) const {
-        return levels[members[puzzles[puzzle].first]];
+        return levels[firstMemberOf(puzzle)];
     }
 };
 
@@ -124,12 +126,10 @@ struct NearSearch {
 NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettings& settings,
                                 const std::function<void(const std::string&)>& unreadable = {});
 
-// Whether a distance is small enough to report between areas of these
-// numbers of open cells: within the limit, and at most a third of the
-// smaller area.
-constexpr bool withinRelativeBound(std::int32_t distance, std::int32_t limit, std::int32_t openA,
-                                   std::int32_t openB) {
-    return distance <= limit && 3 * distance <= (openA < openB ? openA : openB);
+// The largest distance reported for a pair whose smaller area has `open`
+// cells: the limit, and at most a third of that area.
+constexpr std::int32_t relativeLimit(std::int32_t limit, std::int32_t open) {
+    return limit < open / 3 ? limit : open / 3;
 }
 
 // How the second puzzle's first level is drawn against the first's.

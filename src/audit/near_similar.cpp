@@ -60,12 +60,11 @@ class PairCollector {
     // By distance, then by walk order of the first and second puzzle.
     struct Order {
         const NearSearch* search;
-        std::size_t firstLevel(std::uint32_t puzzle) const {
-            return search->members[search->puzzles[puzzle].first];
-        }
         bool operator()(const PuzzlePair& a, const PuzzlePair& b) const {
-            return std::make_tuple(a.distance(), firstLevel(a.first), firstLevel(a.second)) <
-                   std::make_tuple(b.distance(), firstLevel(b.first), firstLevel(b.second));
+            return std::make_tuple(a.distance(), search->firstMemberOf(a.first),
+                                   search->firstMemberOf(a.second)) <
+                   std::make_tuple(b.distance(), search->firstMemberOf(b.first),
+                                   search->firstMemberOf(b.second));
         }
     };
 
@@ -78,8 +77,7 @@ class PairCollector {
 // `yOntoX` lays y's layout over x's.
 PuzzlePair makePair(const NearSearch& search, std::uint32_t x, std::uint32_t y,
                     const Placement& yOntoX, const CellDifferences& differences) {
-    const bool inOrder =
-        search.members[search.puzzles[x].first] < search.members[search.puzzles[y].first];
+    const bool inOrder = search.firstMemberOf(x) < search.firstMemberOf(y);
     const Placement placement = inOrder ? yOntoX : inversePlacement(yOntoX);
     PuzzlePair pair;
     pair.first = inOrder ? x : y;
@@ -149,7 +147,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             const std::size_t x = order[p];
             const NearArea& a = areas[x];
             // x has the fewest open cells of any pair it meets.
-            const std::int32_t limit = std::min(settings.limit, a.open() / 3);
+            const std::int32_t limit = relativeLimit(settings.limit, a.open());
             bool drawn = false;
             // Each number of open cells from x's to `limit` more, the boxes
             // within the limit; pairs of equal counts are met once, from the
@@ -234,7 +232,7 @@ std::vector<std::int32_t> boardGroups(const NearSearch& search, const NearSettin
             oneBoard = !boardPlacements(board, areas[order[i]], true).empty();
         }
         if (end - begin >= 2 && oneBoard) {
-            const std::int32_t limit = std::min(settings.limit, board.open() / 3);
+            const std::int32_t limit = relativeLimit(settings.limit, board.open());
             std::vector<ClosestPlacement> near =
                 placements.within(board, board, limit, CellView::Board);
             if (near.size() <= MOST_NEAR_PLACEMENTS) {
@@ -286,16 +284,8 @@ void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule
     const std::vector<NearArea>& areas = search.layouts;
     const std::vector<std::size_t>& members = group.layouts;
     const NearArea& board = areas[members.front()];
-    const std::int32_t limit = std::min(settings.limit, board.open() / 3);
-    const auto slotOf = [&board](AxialPoint p) -> std::int32_t {
-        const auto at = std::lower_bound(board.cells.begin(), board.cells.end(), p,
-                                         [](const AreaCell& c, AxialPoint q) {
-                                             return c.at.r != q.r ? c.at.r < q.r : c.at.q < q.q;
-                                         });
-        return at != board.cells.end() && AxialPoint(at->at) == p
-                   ? static_cast<std::int32_t>(at - board.cells.begin())
-                   : -1;
-    };
+    const std::int32_t limit = relativeLimit(settings.limit, board.open());
+    const auto slotOf = [&board](AxialPoint p) { return indexOfCell(board, p); };
     const std::size_t ways = group.near.size();
     // Which board cells each way covers: the others count as walls already.
     std::vector<std::vector<bool>> covered(ways, std::vector<bool>(board.cells.size(), false));

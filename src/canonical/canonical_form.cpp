@@ -59,9 +59,11 @@ class RowDivider {
 // cell, so that players in regions the symmetry swaps land in one region and
 // reach each other. `regionCell` is that cell when the caller knows it; the
 // fast path passes -1, keeps the tie and settles it once all are known.
+// `bounds` place the fast path's orientation; the reference has none.
 bool CanonicalWorkspace::offerCandidate(std::int32_t width, std::int32_t height,
                                         std::int32_t playerColumn, std::int32_t playerRow,
-                                        std::int32_t variantCode, std::int32_t regionCell) {
+                                        std::int32_t variantCode, std::int32_t regionCell,
+                                        const Bounds& bounds) {
     if (bestPresent_) {
         const int order = compareKeyCodes(bestCodes_, candidate_);
         if (order < 0) return false;
@@ -71,7 +73,7 @@ bool CanonicalWorkspace::offerCandidate(std::int32_t width, std::int32_t height,
             if (size > bestSize) return false;
             if (size == bestSize) {
                 if (regionCell < 0) {
-                    ties_.push_back({variantCode, {}, playerColumn, playerRow});
+                    ties_.push_back({variantCode, bounds, playerColumn, playerRow});
                     return false;
                 }
                 if (std::tie(regionCell, playerRow, playerColumn) >=
@@ -90,6 +92,7 @@ bool CanonicalWorkspace::offerCandidate(std::int32_t width, std::int32_t height,
     best_.playerRow = playerRow;
     best_.variantCode = variantCode;
     bestRegionCell_ = regionCell;
+    bestBounds_ = bounds;
     return true;
 }
 
@@ -210,11 +213,7 @@ void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bound
     // as soon as that is sure.
     const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
     if (!listKeyCodes(codes, count, candidate_, maxKeyLength)) return;
-    if (offerCandidate(at.width, at.height, playerColumn, playerRow, variantCode, -1)) {
-        bestBounds_ = b;
-    } else if (!ties_.empty() && ties_.back().variantCode == variantCode) {
-        ties_.back().bounds = b;
-    }
+    offerCandidate(at.width, at.height, playerColumn, playerRow, variantCode, -1, b);
 }
 
 // The winner's cells, placed once at the end rather than every time the
@@ -370,8 +369,8 @@ void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) 
     packer_.listCodes(v.cells.data(), v.width * v.height, candidate_);
     const std::int32_t regionCell =
         playerRegionCell(v.cells, v.width, v.height, v.playerRow * v.width + v.playerColumn, walk_);
-    if (!offerCandidate(v.width, v.height, v.playerColumn, v.playerRow, v.variantCode,
-                        regionCell)) {
+    if (!offerCandidate(v.width, v.height, v.playerColumn, v.playerRow, v.variantCode, regionCell,
+                        {})) {
         return;
     }
     if (keepCells) best_.cells.assign(v.cells.begin(), v.cells.end());

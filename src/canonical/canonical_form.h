@@ -119,7 +119,8 @@ class CanonicalWorkspace {
     void placeBestCells();
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
     bool offerCandidate(std::int32_t width, std::int32_t height, std::int32_t playerColumn,
-                        std::int32_t playerRow, std::int32_t variantCode, std::int32_t regionCell);
+                        std::int32_t playerRow, std::int32_t variantCode, std::int32_t regionCell,
+                        const Bounds& bounds);
     void settleTies(const Level& level);
     std::int32_t regionCellOf(std::int32_t variantCode, const Bounds& bounds) const;
     std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
