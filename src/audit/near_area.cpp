@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "collection/simd.h"
+
 namespace krovane {
 
 namespace {
@@ -28,24 +30,66 @@ struct AxialBounds {
 // A lower bound on the cells that differ: on every line across one axis,
 // the difference of the two areas' open counts. B's lines are seen through
 // `negate` and moved by `shift`; stops counting once past `limit`.
-std::int32_t linesApart(const AxisLines& a, const AxisLines& b, bool negate, std::int32_t shift,
-                        std::int32_t limit) {
+std::int32_t linesApart(const NearArea& areaA, std::size_t axisA, const NearArea& areaB,
+                        std::size_t axisB, bool negate, std::int32_t shift, std::int32_t limit) {
+    const AxisLines& a = areaA.lines[axisA];
+    const AxisLines& b = areaB.lines[axisB];
+    const std::span<const std::int16_t> countsA = areaA.counts(axisA);
+    const std::span<const std::int16_t> countsB = areaB.counts(axisB);
     const std::int32_t firstB = (negate ? -b.last() : b.first) + shift;
     const std::int32_t lastB = (negate ? -b.first : b.last()) + shift;
     const auto countB = [&](std::int32_t line) {
         if (line < firstB || line > lastB) return 0;
         const std::int32_t source = negate ? -(line - shift) : line - shift;
-        return b.counts[static_cast<std::size_t>(source - b.first)];
+        return static_cast<std::int32_t>(countsB[static_cast<std::size_t>(source - b.first)]);
     };
     std::int32_t apart = 0;
     for (std::int32_t line = std::min(a.first, firstB); line <= std::max(a.last(), lastB); ++line) {
-        const std::int32_t countA = line < a.first || line > a.last()
-                                        ? 0
-                                        : a.counts[static_cast<std::size_t>(line - a.first)];
+        const std::int32_t countA =
+            line < a.first || line > a.last()
+                ? 0
+                : static_cast<std::int32_t>(countsA[static_cast<std::size_t>(line - a.first)]);
         apart += std::abs(countA - countB(line));
         if (apart > limit) break;
     }
     return apart;
+}
+
+constexpr std::size_t LANES = AxisLines::LANES;
+
+// Over B's lines: the sum of |a - b| - a. Added to A's open cells it gives
+// the two profiles' distance, A's lines that B leaves uncovered included,
+// in one pass over B's lines alone (zeros in B's padding add nothing).
+std::int32_t excessOver(const std::int16_t* a, const std::int16_t* b, std::size_t length) {
+    std::int32_t sum = 0;
+#if KROVANE_SSE2
+    const __m128i ones = _mm_set1_epi16(1);
+    __m128i total = _mm_setzero_si128();
+    for (std::size_t i = 0; i < length; i += LANES) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i d = _mm_sub_epi16(x, y);
+        const __m128i abs = _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
+        total = _mm_add_epi32(total, _mm_madd_epi16(_mm_sub_epi16(abs, x), ones));
+    }
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
+    sum = _mm_cvtsi128_si32(total);
+#else
+    for (std::size_t i = 0; i < length; ++i) sum += std::abs(a[i] - b[i]) - a[i];
+#endif
+    return sum;
+}
+
+// How far apart the largest open-cell line counts of A's axis and B's
+// axis are, rank by rank: a bound for every shift, either way round.
+std::int32_t largestApart(const NearArea& a, std::int32_t axisA, const NearArea& b,
+                          std::int32_t axisB) {
+    const NearArea::LargestLines& x = a.largestLines[0][static_cast<std::size_t>(axisA)];
+    const NearArea::LargestLines& y = b.largestLines[0][static_cast<std::size_t>(axisB)];
+    std::int32_t sum = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) sum += std::abs(x[k] - y[k]);
+    return sum;
 }
 
 CellCode contentsOfA(CellCode contents, CellView view) {
@@ -84,28 +128,42 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
         }
     }
     if (!area.cells.empty()) {
-        std::vector<std::int32_t> contentLines;
+        std::vector<std::int32_t> contentLines, openLines;
         const std::int32_t firsts[3] = {bounds.minQ, bounds.minR, bounds.minS};
         const std::int32_t lasts[3] = {bounds.maxQ, bounds.maxR, bounds.maxS};
+        std::size_t total = 0;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            AxisLines& lines = area.lines[axis];
+            lines.first = firsts[axis];
+            lines.length = lasts[axis] - firsts[axis] + 1;
+            lines.start = static_cast<std::uint32_t>(total);
+            total += lines.padded();
+        }
+        area.lineCounts.assign(total, 0);
         for (std::int32_t axis = 0; axis < 3; ++axis) {
             AxisLines& lines = area.lines[static_cast<std::size_t>(axis)];
-            lines.first = firsts[axis];
-            lines.counts.assign(static_cast<std::size_t>(lasts[axis] - firsts[axis] + 1), 0);
+            const auto n = static_cast<std::size_t>(lines.length);
+            std::int16_t* counts = area.lineCounts.data() + lines.start;
             for (const AreaCell& cell : area.cells) {
-                ++lines.counts[static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first)];
+                ++counts[axisValue(cell.at, axis) - lines.first];
             }
+            lines.least = *std::min_element(counts, counts + n);
             area.widths[static_cast<std::size_t>(axis)] = lasts[axis] - firsts[axis];
-            if (!largestLines) continue;
             // Boxes and goals line by line, for their largest counts too.
-            const std::size_t n = lines.counts.size();
-            contentLines.assign(2 * n, 0);  // boxes, then goals
-            for (const AreaCell& cell : area.cells) {
-                const auto line = static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first);
-                contentLines[line] += hasBox(cell.contents) ? 1 : 0;
-                contentLines[n + line] += hasGoal(cell.contents) ? 1 : 0;
+            openLines.assign(counts, counts + n);
+            contentLines.assign(largestLines ? 2 * n : 0, 0);  // boxes, then goals
+            if (largestLines) {
+                for (const AreaCell& cell : area.cells) {
+                    const auto line =
+                        static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first);
+                    contentLines[line] += hasBox(cell.contents) ? 1 : 0;
+                    contentLines[n + line] += hasGoal(cell.contents) ? 1 : 0;
+                }
             }
             const std::span<const std::int32_t> kinds[3] = {
-                lines.counts, {contentLines.data(), n}, {contentLines.data() + n, n}};
+                openLines,
+                {contentLines.data(), largestLines ? n : 0},
+                {contentLines.data() + (largestLines ? n : 0), largestLines ? n : 0}};
             for (std::size_t kind = 0; kind < 3; ++kind) {
                 NearArea::LargestLines& largest =
                     area.largestLines[kind][static_cast<std::size_t>(axis)];
@@ -169,8 +227,8 @@ std::string areaKey(const NearArea& area, CellView view) {
         const std::array<AxisImage, 3> image = axisImages(symmetry);
         const AxisLines& q = area.lines[static_cast<std::size_t>(image[0].from)];
         const AxisLines& r = area.lines[static_cast<std::size_t>(image[1].from)];
-        const auto width = static_cast<std::int32_t>(q.counts.size());
-        const auto height = static_cast<std::int32_t>(r.counts.size());
+        const std::int32_t width = q.length;
+        const std::int32_t height = r.length;
         key.assign({static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
                     static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)});
         if (!best.empty() && key.compare(0, 4, best, 0, 4) > 0) continue;
@@ -196,14 +254,66 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
     const AxisLines& q = a.lines[0];
     const AxisLines& r = a.lines[1];
     gridOrigin_ = {q.first - pad, r.first - pad};
-    gridWidth_ = static_cast<std::int32_t>(q.counts.size()) + 2 * pad;
-    const std::int32_t height = static_cast<std::int32_t>(r.counts.size()) + 2 * pad;
+    gridWidth_ = q.length + 2 * pad;
+    const std::int32_t height = r.length + 2 * pad;
     gridA_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(height), WALL);
     for (const AreaCell& cell : a.cells) {
         gridA_[static_cast<std::size_t>((cell.at.r - gridOrigin_.r) * gridWidth_ +
                                         (cell.at.q - gridOrigin_.q))] =
             contentsOfA(cell.contents, view);
     }
+    // A's line counts with zeros around them, room enough for B's longest
+    // padded lines at the furthest shift: B has at most `pad` more lines,
+    // or no symmetry is tried. Backwards, B's shift adds to the two
+    // lengths' difference, so twice the pad lies on either side.
+    profilePad_ = pad;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const auto length = static_cast<std::size_t>(a.lines[axis].length);
+        const std::span<const std::int16_t> counts = a.counts(axis);
+        const auto margin = 2 * static_cast<std::size_t>(pad) + LANES;
+        std::vector<std::int16_t>& forward = profileA_[axis][0];
+        std::vector<std::int16_t>& backward = profileA_[axis][1];
+        forward.assign(3 * margin + length, 0);
+        backward.assign(3 * margin + length, 0);
+        for (std::size_t line = 0; line < length; ++line) {
+            forward[margin + line] = counts[line];
+            backward[margin + line] = counts[length - 1 - line];
+        }
+    }
+}
+
+inline std::int32_t PlacementSearch::Profiles::apartAt(std::int32_t shift) const {
+    return open + excessOver(a + offset + step * shift, b, lengthB);
+}
+
+PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) {
+    const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
+    const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
+    const std::int16_t* a = profileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() +
+                            2 * profilePad_ + LANES;
+    // B's line k lies on A's line shift + (lengthB - 1 - k) when B is
+    // reversed, which is A's line (lengthA - lengthB - shift) + k backwards.
+    const std::span<const std::int16_t> b = b_->counts(static_cast<std::size_t>(to.from));
+    return to.negate ? Profiles{a, b.data(), b.size(), lines.length - other.length, -1, a_->open()}
+                     : Profiles{a, b.data(), b.size(), 0, 1, a_->open()};
+}
+
+PlacementSearch::Shifts PlacementSearch::shiftsWithin(std::int32_t axisA, AxisImage to,
+                                                      std::int32_t within) {
+    const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
+    const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
+    const std::int32_t longer = other.length - lines.length;
+    // Where every line holds a cell, each line only one side covers adds at
+    // least one: |shift| lines at the start and |shift + longer| at the end
+    // while the two overlap; when they do not, every cell differs, which
+    // is more than `within` unless the areas are tiny.
+    if (lines.least < 1 || other.least < 1 || a_->open() + b_->open() <= within) {
+        return {-within, within};
+    }
+    if (std::abs(longer) > within) return {1, 0};
+    const std::int32_t slack = (within - std::abs(longer)) / 2;
+    return {std::max(-within, std::min(0, -longer) - slack),
+            std::min(within, std::max(0, -longer) + slack)};
 }
 
 // The differing cells at one offset, or limit + 1 once past the limit.
@@ -240,31 +350,44 @@ void PlacementSearch::placeB(const NearArea& b, Symmetry symmetry) {
 bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
     const NearArea& a = *a_;
     if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
+    b_ = &b;
     // Placements at most this far apart are still of interest: at first the
     // limit, then one less than the best found.
     std::int32_t within = limit_;
-    // How close each of B's axes, either way round, comes to each of A's at
-    // its best shift, worked out when first asked: a symmetry is ruled out
-    // when one of the axes it pairs is further apart than the limit, and
-    // A's first axis alone meets all six images in the twelve symmetries.
-    std::int32_t axesApart[3][3][2];
-    for (auto& plane : axesApart) {
-        for (auto& row : plane) row[0] = row[1] = -1;
-    }
+    // Whether each of B's axes, either way round, comes within `within` of
+    // each of A's at some shift, worked out when first asked: a symmetry is
+    // ruled out when one of the axes it pairs is further apart, and A's
+    // first axis alone meets all six images in the twelve symmetries. The
+    // first shift close enough ends the search; `exact` marks a least
+    // distance, which stays true as `within` shrinks.
+    struct Known {
+        std::int32_t apart = -1;
+        bool exact = false;
+    };
+    Known axesApart[3][3][2];
     const auto apartAt = [&](std::int32_t i, AxisImage to) {
-        std::int32_t& known = axesApart[i][to.from][to.negate ? 1 : 0];
-        if (known >= 0) return known;
-        const AxisLines& lines = a.lines[static_cast<std::size_t>(i)];
-        const AxisLines& other = b.lines[static_cast<std::size_t>(to.from)];
-        known = within + 1;
-        if (std::abs(static_cast<std::int32_t>(lines.counts.size()) -
-                     static_cast<std::int32_t>(other.counts.size())) <= within) {
-            const std::int32_t base = lines.first - (to.negate ? -other.last() : other.first);
-            for (std::int32_t shift = base - within; shift <= base + within; ++shift) {
-                known = std::min(known, linesApart(lines, other, to.negate, shift, within));
+        Known& known = axesApart[i][to.from][to.negate ? 1 : 0];
+        if (known.apart >= 0 && (known.exact || known.apart <= within)) return known.apart;
+        known = {within + 1, true};
+        if (std::abs(a.lines[static_cast<std::size_t>(i)].length -
+                     b.lines[static_cast<std::size_t>(to.from)].length) > within ||
+            largestApart(a, i, b, to.from) > within) {
+            return known.apart;
+        }
+        // Shifts from the first lines lined up outwards: the close ones
+        // usually are.
+        const Shifts range = shiftsWithin(i, to, within);
+        const Profiles profiles = profilesOf(i, to);
+        for (std::int32_t step = 0; step <= 2 * within; ++step) {
+            const std::int32_t shift = (step & 1) != 0 ? -(step + 1) / 2 : step / 2;
+            if (shift < range.first || shift > range.last) continue;
+            const std::int32_t apart = profiles.apartAt(shift);
+            if (apart <= within) {
+                known = {apart, false};
+                break;
             }
         }
-        return known;
+        return known.apart;
     };
     const AxisLines& linesQ = a.lines[0];
     const AxisLines& linesR = a.lines[1];
@@ -282,12 +405,51 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
         // Shifts that line B's first lines up with A's, give or take `within`.
         const std::int32_t baseQ = linesQ.first - (image[0].negate ? -q.last() : q.first);
         const std::int32_t baseR = linesR.first - (image[1].negate ? -r.last() : r.first);
+        const std::int32_t baseS = linesS.first - (image[2].negate ? -s.last() : s.first);
+        // Each axis' distance at every shift within reach, once per symmetry
+        // rather than once per placement.
+        const std::int32_t reach = within;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            std::vector<std::int32_t>& apart = shiftsApart_[axis];
+            apart.assign(2 * static_cast<std::size_t>(reach) + 1, reach + 1);
+            const auto axisA = static_cast<std::int32_t>(axis);
+            const Shifts range = shiftsWithin(axisA, image[axis], reach);
+            const Profiles profiles = profilesOf(axisA, image[axis]);
+            for (std::int32_t shift = range.first; shift <= range.last; ++shift) {
+                apart[static_cast<std::size_t>(shift + reach)] = profiles.apartAt(shift);
+            }
+        }
+        const auto apartS = [&](std::int32_t shift) {
+            // Further out, B's lines overhang A's by more than `reach`.
+            if (shift >= -reach && shift <= reach) {
+                return shiftsApart_[2][static_cast<std::size_t>(shift + reach)];
+            }
+            return linesApart(a, 2, b, static_cast<std::size_t>(image[2].from), image[2].negate,
+                              shift + baseS, within);
+        };
+        // The shifts of q and r that are close enough, in order: only their
+        // pairs are placements to try.
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            closeShifts_[axis].clear();
+            for (std::int32_t shift = -reach; shift <= reach; ++shift) {
+                if (shiftsApart_[axis][static_cast<std::size_t>(shift + reach)] <= reach) {
+                    closeShifts_[axis].push_back(shift);
+                }
+            }
+        }
         bool placed = false;
-        for (std::int32_t dr = baseR - within; dr <= baseR + within; ++dr) {
-            if (linesApart(linesR, r, image[1].negate, dr, within) > within) continue;
-            for (std::int32_t dq = baseQ - within; dq <= baseQ + within; ++dq) {
-                if (linesApart(linesQ, q, image[0].negate, dq, within) > within ||
-                    linesApart(linesS, s, image[2].negate, -dq - dr, within) > within) {
+        for (const std::int32_t shiftR : closeShifts_[1]) {
+            if (shiftR < -within || shiftR > within ||
+                shiftsApart_[1][static_cast<std::size_t>(shiftR + reach)] > within) {
+                continue;
+            }
+            const std::int32_t dr = baseR + shiftR;
+            for (const std::int32_t shiftQ : closeShifts_[0]) {
+                if (shiftQ > within) break;
+                const std::int32_t dq = baseQ + shiftQ;
+                if (shiftQ < -within ||
+                    shiftsApart_[0][static_cast<std::size_t>(shiftQ + reach)] > within ||
+                    apartS(-dq - dr - baseS) > within) {
                     continue;
                 }
                 if (!placed) placeB(b, symmetry);
@@ -308,6 +470,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
         }
         if (within < 0) break;
     }
+    b_ = nullptr;
     if (any) found.differences = compareAt(a, b, found.placement, view_);
     return any;
 }

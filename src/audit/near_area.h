@@ -38,12 +38,21 @@ struct AreaCell {
     CellCode contents = 0;  // BOX_BIT | GOAL_BIT
 };
 
-// How many open cells lie on each line across one axis, from line `first`.
+// The lines across one axis, from line `first`; how many open cells lie on
+// each is held by the area (NearArea::counts).
 struct AxisLines {
-    std::int32_t first = 0;
-    std::vector<std::int32_t> counts;
+    static constexpr std::size_t LANES = 8;
 
-    std::int32_t last() const { return first + static_cast<std::int32_t>(counts.size()) - 1; }
+    std::int32_t first = 0;
+    std::int32_t length = 0;
+    std::int32_t least = 0;   // the fewest open cells on one of the lines
+    std::uint32_t start = 0;  // where its counts begin in the area's
+
+    std::int32_t last() const { return first + length - 1; }
+    // Its counts padded with zeros to whole lanes of eight.
+    std::size_t padded() const {
+        return (static_cast<std::size_t>(length) + LANES - 1) / LANES * LANES;
+    }
 };
 
 struct NearArea {
@@ -56,6 +65,11 @@ struct NearArea {
     // differ in at least as many cells as their counts differ, line by
     // line, at any placement.
     std::array<AxisLines, 3> lines;
+    // The three axes' counts in one buffer, 16 bits each (a line holds at
+    // most 4,096 cells), each axis padded with zeros to whole lanes so that
+    // two areas' lines are compared eight at a time straight from here; one
+    // block, as a search reads those of thousands of areas in turn.
+    std::vector<std::int16_t> lineCounts;
     // The number of lines along each axis, smallest first: any symmetry only
     // permutes them.
     std::array<std::int32_t, 3> widths{};
@@ -67,13 +81,16 @@ struct NearArea {
     std::array<std::array<LargestLines, 3>, 3> largestLines{};  // [open, box, goal][axis]
 
     std::int32_t open() const { return static_cast<std::int32_t>(cells.size()); }
+    std::span<const std::int16_t> counts(std::size_t axis) const {
+        return {lineCounts.data() + lines[axis].start, lines[axis].padded()};
+    }
 };
 
 // The open cells of a canonical grid (`cells`, form.canonicalWidth *
 // canonicalHeight, as computeCanonicalForm hands them out).
 NearArea nearArea(const CanonicalFields& form, std::span<const CellCode> cells);
-// The same into `area`, reusing its buffers; without `largestLines` when
-// only keys are wanted.
+// The same into `area`, reusing its buffers; without the boxes' and goals'
+// `largestLines` (left zero) when only keys are wanted.
 void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area,
                   bool largestLines = true);
 
@@ -126,8 +143,9 @@ struct ClosestPlacement {
 // Placements are bounded before any cell is compared: a symmetry is past
 // the limit when the areas' widths along some axis differ by more, and a
 // translation when their line counts along some axis do; a placement is
-// given up once its count passes the best so far. Holds the scratch
-// grids, so one search per thread.
+// given up once its count passes the best so far. Line counts are compared
+// eight lines at a time, each axis pairing's once per B and symmetry.
+// Holds the scratch grids, so one search per thread.
 class PlacementSearch {
   public:
     bool closest(const NearArea& a, const NearArea& b, std::int32_t limit, CellView view,
@@ -159,6 +177,29 @@ class PlacementSearch {
 
   private:
     void placeB(const NearArea& b, Symmetry symmetry);
+    // A's axis and B's axis image as line counts, to compare at shifts.
+    // B's lines taken backwards are compared as A's taken backwards, so that
+    // B is read as it lies.
+    struct Profiles {
+        const std::int16_t* a;  // A's first line (or last), zeros around it
+        const std::int16_t* b;
+        std::size_t lengthB;  // padded
+        std::int32_t offset;  // where B's first line lies at shift 0
+        std::int32_t step;    // 1, or -1 when A is taken backwards
+        std::int32_t open;    // A's open cells
+        // The open cells the two differ in, line by line, with B's first
+        // line `shift` lines past A's first (at most the pad either way).
+        std::int32_t apartAt(std::int32_t shift) const;
+    };
+    Profiles profilesOf(std::int32_t axisA, AxisImage to);
+    // The shifts at which the two can differ in at most `within` cells,
+    // judged by the lines that only one of them covers, each holding a
+    // cell at least (none when first > last).
+    struct Shifts {
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+    };
+    Shifts shiftsWithin(std::int32_t axisA, AxisImage to, std::int32_t within);
     std::int32_t countAt(const std::vector<AreaCell>& placed, AxialPoint offset, std::int32_t openA,
                          std::int32_t limit) const;
 
@@ -169,6 +210,13 @@ class PlacementSearch {
     std::int32_t gridWidth_ = 0;
     AxialPoint gridOrigin_;
     std::vector<AreaCell> placed_;
+    // A's line counts with zeros around them, as read and backwards, and
+    // the distances at each shift for one symmetry.
+    std::array<std::array<std::vector<std::int16_t>, 2>, 3> profileA_;
+    std::int32_t profilePad_ = 0;
+    const NearArea* b_ = nullptr;  // the B of the closestTo under way
+    std::array<std::vector<std::int32_t>, 3> shiftsApart_;
+    std::array<std::vector<std::int32_t>, 2> closeShifts_;  // along q and r
     std::uint64_t compared_ = 0;
     std::vector<ClosestPlacement>* collect_ = nullptr;
 };
