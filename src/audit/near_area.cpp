@@ -181,6 +181,37 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
     std::sort(area.widths.begin(), area.widths.end());
 }
 
+namespace {
+
+using AxesLargest = std::array<NearArea::LargestLines, 3>;
+
+// sums[i][j]: how far A's axis i and B's axis j are apart, rank by rank.
+void largestApartByAxes(const AxesLargest& x, const AxesLargest& y, std::int32_t (&sums)[3][3]) {
+#if KROVANE_SSE2
+    // One SAD instruction compares A's axis with two of B's at once.
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y[0].data()));
+    const __m128i third = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y[2].data()));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const __m128i axis = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x[i].data()));
+        const __m128i both = _mm_sad_epu8(_mm_unpacklo_epi64(axis, axis), first);
+        sums[i][0] = _mm_cvtsi128_si32(both);
+        sums[i][1] = _mm_cvtsi128_si32(_mm_srli_si128(both, 8));
+        sums[i][2] = _mm_cvtsi128_si32(_mm_sad_epu8(axis, third));
+    }
+#else
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            sums[i][j] = 0;
+            for (std::size_t k = 0; k < x[i].size(); ++k) {
+                sums[i][j] += std::abs(static_cast<std::int32_t>(x[i][k]) - y[j][k]);
+            }
+        }
+    }
+#endif
+}
+
+}  // namespace
+
 bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
     static constexpr std::size_t PAIRINGS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
                                                    {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
@@ -188,17 +219,10 @@ bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
     // far. Open cells first: they rule most pairs out on their own.
     std::int32_t apart[3][3] = {};
     for (std::size_t kind = 0; kind < 3; ++kind) {
+        std::int32_t sums[3][3];
+        largestApartByAxes(a.largestLines[kind], b.largestLines[kind], sums);
         for (std::size_t i = 0; i < 3; ++i) {
-            for (std::size_t j = 0; j < 3; ++j) {
-                if (apart[i][j] > limit) continue;
-                const NearArea::LargestLines& x = a.largestLines[kind][i];
-                const NearArea::LargestLines& y = b.largestLines[kind][j];
-                std::int32_t sum = 0;
-                for (std::size_t k = 0; k < x.size() && sum <= limit; ++k) {
-                    sum += std::abs(static_cast<std::int32_t>(x[k]) - y[k]);
-                }
-                apart[i][j] = std::max(apart[i][j], sum);
-            }
+            for (std::size_t j = 0; j < 3; ++j) apart[i][j] = std::max(apart[i][j], sums[i][j]);
         }
         // Some one-to-one pairing of the axes keeps every pair within the
         // limit, or none will.

@@ -106,33 +106,59 @@ void addPlayerElsewherePairs(NearSearch& search, const Layouts& layouts, const P
     }
 }
 
+// Puts `items` into the order `order` gives (item order[p] to p), in place,
+// and back again with `back`: the areas themselves are moved, never copied.
+template <typename T>
+void permute(std::vector<T>& items, const std::vector<std::size_t>& order, bool back) {
+    std::vector<bool> done(items.size(), false);
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (done[start]) continue;
+        // Follow the cycle through `start`, swapping each item into place.
+        std::size_t at = start;
+        while (true) {
+            done[at] = true;
+            const std::size_t next = order[at];
+            if (next == start) break;
+            if (back) {
+                std::swap(items[start], items[next]);
+            } else {
+                std::swap(items[at], items[next]);
+            }
+            at = next;
+        }
+    }
+}
+
 // Every pair of different layouts within the bound. Layouts are taken in
 // order of their open cells and then boxes, so each meets only those with
 // at most `limit` more open cells (a third of its own, if fewer) and a
 // number of boxes within it; goals, widths and line counts prune further
-// before any placement is tried.
+// before any placement is tried. The areas are laid out in that order for
+// the search, so that the thousands each one meets are read in turn.
 std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                                      const PairRule& rule, const NearSettings& settings,
                                      const std::vector<std::int32_t>& boardGroup) {
-    const std::vector<NearArea>& areas = search.layouts;
-    const auto countsOf = [&areas](std::size_t l) {
-        return std::make_pair(areas[l].open(), areas[l].boxes);
-    };
+    std::vector<NearArea>& areas = search.layouts;
     std::vector<std::size_t> order(areas.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t x, std::size_t y) { return countsOf(x) < countsOf(y); });
+    std::stable_sort(order.begin(), order.end(), [&areas](std::size_t x, std::size_t y) {
+        return std::make_pair(areas[x].open(), areas[x].boxes) <
+               std::make_pair(areas[y].open(), areas[y].boxes);
+    });
+    // What the scan asks of a layout beyond its area, by place in that order.
     std::vector<bool> hasChecked(areas.size(), true);
-    if (!rule.everyPair()) {
-        for (std::size_t l = 0; l < areas.size(); ++l) {
-            const std::span<const std::size_t> levels{
-                search.members.data() + search.puzzles[layouts.begin(l)].first,
-                search.puzzles[layouts.end(l) - 1].first +
-                    search.puzzles[layouts.end(l) - 1].count -
-                    search.puzzles[layouts.begin(l)].first};
-            hasChecked[l] = rule.layoutHasChecked(levels);
-        }
+    std::vector<std::int32_t> groupAt(areas.size());
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        const std::size_t l = order[p];
+        groupAt[p] = boardGroup[l];
+        if (rule.everyPair()) continue;
+        const std::span<const std::size_t> levels{
+            search.members.data() + search.puzzles[layouts.begin(l)].first,
+            search.puzzles[layouts.end(l) - 1].first + search.puzzles[layouts.end(l) - 1].count -
+                search.puzzles[layouts.begin(l)].first};
+        hasChecked[p] = rule.layoutHasChecked(levels);
     }
+    permute(areas, order, false);
     const unsigned threads = std::max(1u, settings.workers);
     std::vector<std::vector<LayoutPair>> found(threads);
     std::vector<PlacementSearch> searches(threads);
@@ -143,8 +169,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
     };
     inParallel(
         order.size(), settings.workers,
-        [&](unsigned worker, std::size_t p) {
-            const std::size_t x = order[p];
+        [&](unsigned worker, std::size_t x) {
             const NearArea& a = areas[x];
             // x has the fewest open cells of any pair it meets.
             const std::int32_t limit = relativeLimit(settings.limit, a.open());
@@ -153,25 +178,25 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             // within the limit; pairs of equal counts are met once, from the
             // earlier of the two.
             for (std::int32_t open = a.open(); open <= a.open() + limit; ++open) {
-                const auto from = std::lower_bound(
-                    order.begin() + static_cast<std::ptrdiff_t>(p + 1), order.end(),
-                    std::make_pair(open, a.boxes - limit),
-                    [&](std::size_t l, const std::pair<std::int32_t, std::int32_t>& c) {
-                        return countsOf(l) < c;
-                    });
-                for (auto at = from; at != order.end(); ++at) {
-                    const std::size_t y = *at;
-                    if (areas[y].open() != open || areas[y].boxes > a.boxes + limit) break;
+                std::size_t y = static_cast<std::size_t>(
+                    std::lower_bound(
+                        areas.begin() + static_cast<std::ptrdiff_t>(x + 1), areas.end(),
+                        std::make_pair(open, a.boxes - limit),
+                        [](const NearArea& l, const std::pair<std::int32_t, std::int32_t>& c) {
+                            return std::make_pair(l.open(), l.boxes) < c;
+                        }) -
+                    areas.begin());
+                for (; y < areas.size(); ++y) {
+                    const NearArea& b = areas[y];
+                    if (b.open() != open || b.boxes > a.boxes + limit) break;
                     if (!hasChecked[x] && !hasChecked[y]) continue;
-                    if (boardGroup[x] >= 0 && boardGroup[x] == boardGroup[y]) continue;
-                    if (!withinCounts(a, areas[y], limit) || !linesMayMatch(a, areas[y], limit)) {
-                        continue;
-                    }
+                    if (groupAt[x] >= 0 && groupAt[x] == groupAt[y]) continue;
+                    if (!withinCounts(a, b, limit) || !linesMayMatch(a, b, limit)) continue;
                     if (!drawn) searches[worker].setA(a, limit, CellView::Contents);
                     drawn = true;
                     ++counts[worker];
-                    LayoutPair pair{x, y, {}};
-                    if (searches[worker].closestTo(areas[y], pair.closest)) {
+                    LayoutPair pair{order[x], order[y], {}};
+                    if (searches[worker].closestTo(b, pair.closest)) {
                         found[worker].push_back(pair);
                         relations.fetch_add(1, std::memory_order_relaxed);
                     }
@@ -181,6 +206,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         },
         tick);
     tick();
+    permute(areas, order, true);
     std::vector<LayoutPair> all;
     for (auto& part : found) all.insert(all.end(), part.begin(), part.end());
     for (const std::uint64_t count : counts) search.layoutPairsSearched += count;

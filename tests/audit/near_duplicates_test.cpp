@@ -375,6 +375,9 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     const NearSearch search = searchNearDuplicates(library.files, settings);
     PlacementSearch placements;
     int nearOnes = 0;
+    // The line-count bound that screens pairs never rules out a near one,
+    // and rules out some far ones.
+    int ruledOut = 0;
     for (std::size_t i = 0; i < search.layouts.size(); ++i) {
         for (std::size_t j = i + 1; j < search.layouts.size(); ++j) {
             const NearArea& a = search.layouts[i];
@@ -384,6 +387,11 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
             for (const AreaCell& cell : a.cells) referenceA[{cell.at.q, cell.at.r}] = cell.contents;
             for (const AreaCell& cell : b.cells) referenceB[{cell.at.q, cell.at.r}] = cell.contents;
             const int reference = testing::referenceDistance(referenceA, referenceB);
+            for (const int limit : {2, 8}) {
+                const bool mayMatch = linesMayMatch(a, b, limit);
+                ASSERT_TRUE(mayMatch || reference > limit) << i << " " << j << " " << limit;
+                ruledOut += mayMatch ? 0 : 1;
+            }
             ClosestPlacement ab, ba;
             const bool foundAB = placements.closest(a, b, 16, CellView::Contents, ab);
             const bool foundBA = placements.closest(b, a, 16, CellView::Contents, ba);
@@ -404,6 +412,7 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
         }
     }
     EXPECT_GT(nearOnes, 20);
+    EXPECT_GT(ruledOut, 20);
 }
 
 }  // namespace
