@@ -132,6 +132,11 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
             }
             from[at] = at;
         }
+        // The levels' entries served the folding; the search needs only the
+        // areas, so they go before it.
+        std::vector<ReadLevel>().swap(read);
+        std::vector<std::size_t>().swap(layoutLevel);
+        entries = EntryStore();
         near::findSimilarPairs(search, layouts, rule, settings);
     } else {
         if (settings.relation == NearRelation::SameBoard) {
