@@ -310,7 +310,7 @@ inline std::int32_t PlacementSearch::Profiles::apartAt(std::int32_t shift) const
     return open + excessOver(a + offset + step * shift, b, lengthB);
 }
 
-PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) {
+PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) const {
     const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
     const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
     const std::int16_t* a = profileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() +
@@ -323,7 +323,7 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
 }
 
 PlacementSearch::Shifts PlacementSearch::shiftsWithin(std::int32_t axisA, AxisImage to,
-                                                      std::int32_t within) {
+                                                      std::int32_t within) const {
     const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
     const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
     const std::int32_t longer = other.length - lines.length;

@@ -191,7 +191,7 @@ class PlacementSearch {
         // line `shift` lines past A's first (at most the pad either way).
         std::int32_t apartAt(std::int32_t shift) const;
     };
-    Profiles profilesOf(std::int32_t axisA, AxisImage to);
+    Profiles profilesOf(std::int32_t axisA, AxisImage to) const;
     // The shifts at which the two can differ in at most `within` cells,
     // judged by the lines that only one of them covers, each holding a
     // cell at least (none when first > last).
@@ -199,7 +199,7 @@ class PlacementSearch {
         std::int32_t first = 0;
         std::int32_t last = 0;
     };
-    Shifts shiftsWithin(std::int32_t axisA, AxisImage to, std::int32_t within);
+    Shifts shiftsWithin(std::int32_t axisA, AxisImage to, std::int32_t within) const;
     std::int32_t countAt(const std::vector<AreaCell>& placed, AxialPoint offset, std::int32_t openA,
                          std::int32_t limit) const;
 
