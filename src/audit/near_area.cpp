@@ -97,7 +97,7 @@ CellCode contentsOfA(CellCode contents, CellView view) {
 }
 
 bool rowMajor(const AreaCell& a, const AreaCell& b) {
-    return a.at.r != b.at.r ? a.at.r < b.at.r : a.at.q < b.at.q;
+    return a.at().r != b.at().r ? a.at().r < b.at().r : a.at().q < b.at().q;
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
             area.cells.push_back(cell);
             area.boxes += hasBox(code) ? 1 : 0;
             area.goals += hasGoal(code) ? 1 : 0;
-            bounds.include(cell.at);
+            bounds.include(cell.at());
         }
     }
     if (!area.cells.empty()) {
@@ -145,7 +145,7 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
             const auto n = static_cast<std::size_t>(lines.length);
             std::int16_t* counts = area.lineCounts.data() + lines.start;
             for (const AreaCell& cell : area.cells) {
-                ++counts[axisValue(cell.at, axis) - lines.first];
+                ++counts[axisValue(cell.at(), axis) - lines.first];
             }
             lines.least = *std::min_element(counts, counts + n);
             area.widths[static_cast<std::size_t>(axis)] = lasts[axis] - firsts[axis];
@@ -155,9 +155,9 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
             if (largestLines) {
                 for (const AreaCell& cell : area.cells) {
                     const auto line =
-                        static_cast<std::size_t>(axisValue(cell.at, axis) - lines.first);
-                    contentLines[line] += hasBox(cell.contents) ? 1 : 0;
-                    contentLines[n + line] += hasGoal(cell.contents) ? 1 : 0;
+                        static_cast<std::size_t>(axisValue(cell.at(), axis) - lines.first);
+                    contentLines[line] += hasBox(cell.contents()) ? 1 : 0;
+                    contentLines[n + line] += hasGoal(cell.contents()) ? 1 : 0;
                 }
             }
             const std::span<const std::int32_t> kinds[3] = {
@@ -260,9 +260,9 @@ std::string areaKey(const NearArea& area, CellView view) {
         const std::int32_t firstR = image[1].negate ? -r.last() : r.first;
         key.resize(4 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
         for (const AreaCell& cell : area.cells) {
-            const AxialPoint at = symmetry.apply(cell.at);
+            const AxialPoint at = symmetry.apply(cell.at());
             key[4 + static_cast<std::size_t>((at.r - firstR) * width + (at.q - firstQ))] =
-                static_cast<char>(1 + (viewedContents(cell.contents, view) >> 5));
+                static_cast<char>(1 + (viewedContents(cell.contents(), view) >> 5));
         }
         if (best.empty() || key < best) best.swap(key);
     }
@@ -282,9 +282,9 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
     const std::int32_t height = r.length + 2 * pad;
     gridA_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(height), WALL);
     for (const AreaCell& cell : a.cells) {
-        gridA_[static_cast<std::size_t>((cell.at.r - gridOrigin_.r) * gridWidth_ +
-                                        (cell.at.q - gridOrigin_.q))] =
-            contentsOfA(cell.contents, view);
+        gridA_[static_cast<std::size_t>((cell.at().r - gridOrigin_.r) * gridWidth_ +
+                                        (cell.at().q - gridOrigin_.q))] =
+            contentsOfA(cell.contents(), view);
     }
     // A's line counts with zeros around them, room enough for B's longest
     // padded lines at the furthest shift: B has at most `pad` more lines,
@@ -350,12 +350,12 @@ std::int32_t PlacementSearch::countAt(const std::vector<AreaCell>& placed, Axial
     const std::int32_t shift = (offset.r - gridOrigin_.r) * gridWidth_ + (offset.q - gridOrigin_.q);
     for (const AreaCell& cell : placed) {
         const std::uint8_t underA =
-            gridA_[static_cast<std::size_t>(cell.at.r * gridWidth_ + cell.at.q + shift)];
+            gridA_[static_cast<std::size_t>(cell.at().r * gridWidth_ + cell.at().q + shift)];
         if (underA == WALL) {
             ++differing;
         } else {
             ++matched;
-            if (underA != cell.contents) ++differing;
+            if (underA != cell.contents()) ++differing;
         }
         if (differing > limit) return limit + 1;
     }
@@ -367,7 +367,8 @@ std::int32_t PlacementSearch::countAt(const std::vector<AreaCell>& placed, Axial
 void PlacementSearch::placeB(const NearArea& b, Symmetry symmetry) {
     placed_.resize(b.cells.size());
     for (std::size_t i = 0; i < b.cells.size(); ++i) {
-        placed_[i] = {symmetry.apply(b.cells[i].at), viewedContents(b.cells[i].contents, view_)};
+        placed_[i] = {symmetry.apply(b.cells[i].at()),
+                      viewedContents(b.cells[i].contents(), view_)};
     }
 }
 
@@ -502,7 +503,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
 std::int32_t indexOfCell(const NearArea& area, AxialPoint p) {
     const AreaCell cell{p, 0};
     const auto at = std::lower_bound(area.cells.begin(), area.cells.end(), cell, rowMajor);
-    return at != area.cells.end() && at->at == cell.at
+    return at != area.cells.end() && at->at() == cell.at()
                ? static_cast<std::int32_t>(at - area.cells.begin())
                : -1;
 }
@@ -514,15 +515,16 @@ std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b, boo
         // The turned cells' first, row by row, must lie on A's first; that
         // fixes the shift, and every other cell is looked up in A's (which
         // lie row by row), so a wrong symmetry fails at its first stray cell.
-        AxialPoint first = symmetry.apply(b.cells[0].at);
+        AxialPoint first = symmetry.apply(b.cells[0].at());
         for (const AreaCell& cell : b.cells) {
-            const AxialPoint p = symmetry.apply(cell.at);
+            const AxialPoint p = symmetry.apply(cell.at());
             if (p.r < first.r || (p.r == first.r && p.q < first.q)) first = p;
         }
-        const Placement placement{symmetry, {a.cells[0].at.q - first.q, a.cells[0].at.r - first.r}};
+        const Placement placement{symmetry,
+                                  {a.cells[0].at().q - first.q, a.cells[0].at().r - first.r}};
         bool equal = true;
         for (std::size_t i = 0; i < b.cells.size() && equal; ++i) {
-            equal = indexOfCell(a, placement.apply(b.cells[i].at)) >= 0;
+            equal = indexOfCell(a, placement.apply(b.cells[i].at())) >= 0;
         }
         if (!equal) continue;
         found.push_back(placement);
@@ -550,28 +552,28 @@ CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement&
     std::vector<bool> covered(cellsA.size(), false);
     CellDifferences differences;
     for (const AreaCell& cell : b.cells) {
-        const AreaCell at{placement.apply(cell.at), viewedContents(cell.contents, view)};
-        const std::int32_t match = indexOfCell(a, at.at);
+        const AreaCell at{placement.apply(cell.at()), viewedContents(cell.contents(), view)};
+        const std::int32_t match = indexOfCell(a, at.at());
         if (match < 0) {
             ++differences.walls;
-            if (marks != nullptr) marks->push_back(at.at);
+            if (marks != nullptr) marks->push_back(at.at());
             continue;
         }
         covered[static_cast<std::size_t>(match)] = true;
         const CellCode contentsA =
-            contentsOfA(cellsA[static_cast<std::size_t>(match)].contents, view);
-        if (contentsA == at.contents) continue;
-        if (((contentsA ^ at.contents) & BOX_BIT) != 0) {
+            contentsOfA(cellsA[static_cast<std::size_t>(match)].contents(), view);
+        if (contentsA == at.contents()) continue;
+        if (((contentsA ^ at.contents()) & BOX_BIT) != 0) {
             ++differences.boxes;
         } else {
             ++differences.goals;
         }
-        if (marks != nullptr) marks->push_back(at.at);
+        if (marks != nullptr) marks->push_back(at.at());
     }
     for (std::size_t i = 0; i < cellsA.size(); ++i) {
         if (covered[i]) continue;
         ++differences.walls;
-        if (marks != nullptr) marks->push_back(cellsA[i].at);
+        if (marks != nullptr) marks->push_back(cellsA[i].at());
     }
     return differences;
 }

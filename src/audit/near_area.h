@@ -32,10 +32,31 @@ struct AreaPoint {
 };
 
 // One open cell of an area: where it lies and its box and goal bits (the
-// terrain is always floor). Six bytes.
-struct AreaCell {
-    AreaPoint at;
-    CellCode contents = 0;  // BOX_BIT | GOAL_BIT
+// terrain is always floor), in four bytes, as a library's areas are held at
+// once: fifteen bits a coordinate (every place an area is turned, shifted
+// or drawn at lies within 16,383 of the origin) and the two contents bits.
+class AreaCell {
+  public:
+    constexpr AreaCell() = default;
+    constexpr AreaCell(AreaPoint at, CellCode contents)
+        : bits_(field(at.q) | field(at.r) << 15 |
+                static_cast<std::uint32_t>((contents & (BOX_BIT | GOAL_BIT)) >> 5) << 30) {}
+
+    constexpr AreaPoint at() const {
+        return AxialPoint{signedField(bits_), signedField(bits_ >> 15)};
+    }
+    constexpr CellCode contents() const { return static_cast<CellCode>((bits_ >> 30) << 5); }
+
+  private:
+    static constexpr std::uint32_t field(std::int16_t value) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)) & 0x7FFF;
+    }
+    // The low fifteen bits as a signed number.
+    static constexpr std::int32_t signedField(std::uint32_t bits) {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(bits << 1)) >> 1;
+    }
+
+    std::uint32_t bits_ = 0;
 };
 
 // The lines across one axis, from line `first`; how many open cells lie on

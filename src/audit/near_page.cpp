@@ -30,7 +30,7 @@ struct PlacedArea {
 PlacedArea placeArea(const NearArea& area, AxialPoint player, const Placement& placement) {
     PlacedArea placed;
     for (const AreaCell& cell : area.cells) {
-        placed.cells.push_back({placement.apply(cell.at), cell.contents});
+        placed.cells.push_back({placement.apply(cell.at()), cell.contents()});
     }
     placed.player = placement.apply(player);
     return placed;
@@ -40,13 +40,13 @@ PlacedArea placeArea(const NearArea& area, AxialPoint player, const Placement& p
 std::vector<AxialPoint> playerRegionOf(const PlacedArea& area) {
     std::vector<AreaCell> cells = area.cells;
     const auto byRows = [](const AreaCell& a, const AreaCell& b) {
-        return std::make_pair(a.at.r, a.at.q) < std::make_pair(b.at.r, b.at.q);
+        return std::make_pair(a.at().r, a.at().q) < std::make_pair(b.at().r, b.at().q);
     };
     std::sort(cells.begin(), cells.end(), byRows);
     std::vector<bool> seen(cells.size(), false);
     const auto find = [&](AxialPoint p) -> std::ptrdiff_t {
         const auto at = std::lower_bound(cells.begin(), cells.end(), AreaCell{p, 0}, byRows);
-        if (at == cells.end() || AxialPoint(at->at) != p || (at->contents & BOX_BIT) != 0)
+        if (at == cells.end() || AxialPoint(at->at()) != p || (at->contents() & BOX_BIT) != 0)
             return -1;
         return at - cells.begin();
     };
@@ -96,10 +96,10 @@ AlignedPictures alignedPictures(const std::vector<PlacedArea>& areas) {
     for (const PlacedArea& area : areas) {
         for (const AreaCell& cell : area.cells) {
             // The ring of walls: one row and one column beyond every open cell.
-            include({cell.at.q - 1, cell.at.r - 1});
-            include({cell.at.q + 1, cell.at.r + 1});
-            include({cell.at.q + 1, cell.at.r - 1});
-            include({cell.at.q - 1, cell.at.r + 1});
+            include({cell.at().q - 1, cell.at().r - 1});
+            include({cell.at().q + 1, cell.at().r + 1});
+            include({cell.at().q + 1, cell.at().r - 1});
+            include({cell.at().q - 1, cell.at().r + 1});
         }
         for (const AxialPoint mark : area.marks) include(mark);
     }
@@ -148,13 +148,13 @@ AlignedPictures alignedPictures(const std::vector<PlacedArea>& areas) {
         };
         for (const AreaCell& cell : area.cells) {
             for (const AxialPoint step : STEPS) {
-                Tile* tile = tileAt({cell.at.q + step.q, cell.at.r + step.r});
+                Tile* tile = tileAt({cell.at().q + step.q, cell.at().r + step.r});
                 if (tile != nullptr && *tile == Tile::None) *tile = Tile::Wall;
             }
         }
         for (const AreaCell& cell : area.cells) {
-            if (Tile* tile = tileAt(cell.at))
-                *tile = openTile(cell.contents, AxialPoint(cell.at) == area.player);
+            if (Tile* tile = tileAt(cell.at()))
+                *tile = openTile(cell.contents(), AxialPoint(cell.at()) == area.player);
         }
         const auto flag = [&](AxialPoint p, std::uint8_t bit) {
             Tile* tile = tileAt(p);

@@ -317,7 +317,7 @@ void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule
     std::vector<std::vector<bool>> covered(ways, std::vector<bool>(board.cells.size(), false));
     for (std::size_t h = 0; h < ways; ++h) {
         for (const AreaCell& cell : board.cells) {
-            const std::int32_t to = slotOf(group.near[h].placement.apply(cell.at));
+            const std::int32_t to = slotOf(group.near[h].placement.apply(cell.at()));
             if (to >= 0) covered[h][static_cast<std::size_t>(to)] = true;
         }
     }
@@ -333,13 +333,13 @@ void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule
         for (std::size_t h = 0; h < ways; ++h) {
             const Placement laid = composePlacements(group.near[h].placement, onto[m]);
             for (const AreaCell& cell : area.cells) {
-                if (cell.contents == 0) continue;
-                const std::int32_t at = slotOf(onto[m].apply(cell.at));
+                if (cell.contents() == 0) continue;
+                const std::int32_t at = slotOf(onto[m].apply(cell.at()));
                 if (covered[h][static_cast<std::size_t>(at)]) {
-                    asFirst[m][h].emplace_back(at, cell.contents);
+                    asFirst[m][h].emplace_back(at, cell.contents());
                 }
-                const std::int32_t to = slotOf(laid.apply(cell.at));
-                if (to >= 0) asSecond[m][h].emplace_back(to, cell.contents);
+                const std::int32_t to = slotOf(laid.apply(cell.at()));
+                if (to >= 0) asSecond[m][h].emplace_back(to, cell.contents());
             }
             std::sort(asFirst[m][h].begin(), asFirst[m][h].end());
             std::sort(asSecond[m][h].begin(), asSecond[m][h].end());

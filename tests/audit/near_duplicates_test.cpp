@@ -384,8 +384,10 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
             const NearArea& b = search.layouts[j];
             const CellDifferences identity = compareAt(a, b, {}, CellView::Contents);
             testing::ReferenceArea referenceA, referenceB;
-            for (const AreaCell& cell : a.cells) referenceA[{cell.at.q, cell.at.r}] = cell.contents;
-            for (const AreaCell& cell : b.cells) referenceB[{cell.at.q, cell.at.r}] = cell.contents;
+            for (const AreaCell& cell : a.cells)
+                referenceA[{cell.at().q, cell.at().r}] = cell.contents();
+            for (const AreaCell& cell : b.cells)
+                referenceB[{cell.at().q, cell.at().r}] = cell.contents();
             const int reference = testing::referenceDistance(referenceA, referenceB);
             for (const int limit : {2, 8}) {
                 const bool mayMatch = linesMayMatch(a, b, limit);
