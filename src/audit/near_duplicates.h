@@ -109,6 +109,9 @@ struct NearSearch {
     // compared by their contents alone, so that tests can show each ran.
     std::uint64_t layoutPairsSearched = 0;
     std::uint64_t boardPairsMerged = 0;
+    // --similar: pairs of layouts met through a line they share, when the
+    // bound is small enough for that to pay (none otherwise).
+    std::uint64_t layoutsMetByLines = 0;
 
     std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {
         const NearPuzzle& p = puzzles[puzzle];

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "audit/near_lines.h"
 #include "audit/near_parts.h"
 #include "driver/in_parallel.h"
 
@@ -162,21 +163,67 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
     const unsigned threads = std::max(1u, settings.workers);
     std::vector<std::vector<LayoutPair>> found(threads);
     std::vector<PlacementSearch> searches(threads);
-    std::vector<std::uint64_t> counts(threads, 0);
+    std::vector<std::uint64_t> counts(threads, 0), lineCandidates(threads, 0);
     std::atomic<std::uint64_t> done{0}, relations{0};
     const auto tick = [&] {
         if (settings.progress) settings.progress(done.load(), order.size(), relations.load());
     };
-    inParallel(
-        order.size(), settings.workers,
-        [&](unsigned worker, std::size_t x) {
-            const NearArea& a = areas[x];
-            // x has the fewest open cells of any pair it meets.
-            const std::int32_t limit = relativeLimit(settings.limit, a.open());
-            bool drawn = false;
+    // For small bounds the layouts that share a rare line are far fewer
+    // than those in the band; the index says whether it pays.
+    LineIndex lines(
+        areas,
+        [&settings](const NearArea& area) { return relativeLimit(settings.limit, area.open()); },
+        settings.workers);
+    const bool byLines = lines.selective();
+    std::vector<std::vector<std::uint32_t>> seen(threads);  // the x that last met each y
+    // The layout after the last with at most `open` open cells.
+    const auto pastOpen = [&areas](std::size_t from, std::int32_t open) {
+        return static_cast<std::size_t>(
+            std::upper_bound(areas.begin() + static_cast<std::ptrdiff_t>(from), areas.end(), open,
+                             [](std::int32_t o, const NearArea& l) { return o < l.open(); }) -
+            areas.begin());
+    };
+    const auto meet = [&](unsigned worker, std::size_t x, std::size_t end) {
+        const NearArea& a = areas[x];
+        // x has the fewest open cells of any pair it meets.
+        const std::int32_t limit = relativeLimit(settings.limit, a.open());
+        bool drawn = false;
+        const auto consider = [&](std::size_t y) {
+            const NearArea& b = areas[y];
+            if (!hasChecked[x] && !hasChecked[y]) return;
+            if (groupAt[x] >= 0 && groupAt[x] == groupAt[y]) return;
+            if (!withinCounts(a, b, limit) || !linesMayMatch(a, b, limit)) return;
+            if (!drawn) searches[worker].setA(a, limit, CellView::Contents);
+            drawn = true;
+            ++counts[worker];
+            LayoutPair pair{order[x], order[y], {}};
+            if (searches[worker].closestTo(b, pair.closest)) {
+                found[worker].push_back(pair);
+                relations.fetch_add(1, std::memory_order_relaxed);
+            }
+        };
+        if (byLines) {
+            // Later layouts that kept one of x's lines, before `end` (up to
+            // `limit` more open cells) and with boxes within it, each once.
+            std::vector<std::uint32_t>& met = seen[worker];
+            if (met.empty()) met.assign(areas.size(), UINT32_MAX);
+            for (const std::uint32_t token : lines.keptOf(x)) {
+                const std::span<const std::uint64_t> sharing = lines.sharing(token);
+                auto at = std::upper_bound(sharing.begin(), sharing.end(),
+                                           std::uint64_t{token} << 32 | x);
+                for (; at != sharing.end(); ++at) {
+                    const std::uint32_t y = LineIndex::areaOf(*at);
+                    if (y >= end) break;
+                    if (met[y] == x || std::abs(areas[y].boxes - a.boxes) > limit) continue;
+                    met[y] = static_cast<std::uint32_t>(x);
+                    ++lineCandidates[worker];
+                    consider(y);
+                }
+            }
+        } else {
             // Each number of open cells from x's to `limit` more, the boxes
-            // within the limit; pairs of equal counts are met once, from the
-            // earlier of the two.
+            // within the limit; pairs of equal counts are met once, from
+            // the earlier of the two.
             for (std::int32_t open = a.open(); open <= a.open() + limit; ++open) {
                 std::size_t y = static_cast<std::size_t>(
                     std::lower_bound(
@@ -187,29 +234,38 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                         }) -
                     areas.begin());
                 for (; y < areas.size(); ++y) {
-                    const NearArea& b = areas[y];
-                    if (b.open() != open || b.boxes > a.boxes + limit) break;
-                    if (!hasChecked[x] && !hasChecked[y]) continue;
-                    if (groupAt[x] >= 0 && groupAt[x] == groupAt[y]) continue;
-                    if (!withinCounts(a, b, limit) || !linesMayMatch(a, b, limit)) continue;
-                    if (!drawn) searches[worker].setA(a, limit, CellView::Contents);
-                    drawn = true;
-                    ++counts[worker];
-                    LayoutPair pair{order[x], order[y], {}};
-                    if (searches[worker].closestTo(b, pair.closest)) {
-                        found[worker].push_back(pair);
-                        relations.fetch_add(1, std::memory_order_relaxed);
-                    }
+                    if (areas[y].open() != open || areas[y].boxes > a.boxes + limit) break;
+                    consider(y);
                 }
             }
-            done.fetch_add(1, std::memory_order_relaxed);
-        },
-        tick);
+        }
+        done.fetch_add(1, std::memory_order_relaxed);
+    };
+    if (!byLines) {
+        inParallel(
+            order.size(), settings.workers,
+            [&](unsigned worker, std::size_t x) { meet(worker, x, areas.size()); }, tick);
+    } else {
+        // Layouts of one number of open cells at a time, with the lines of
+        // only those they can meet looked up: the lists held are a few of
+        // the library's.
+        for (std::size_t first = 0; first < areas.size();) {
+            const std::int32_t open = areas[first].open();
+            const std::size_t last = pastOpen(first, open);
+            const std::size_t end = pastOpen(last, open + relativeLimit(settings.limit, open));
+            lines.window(first, end);
+            inParallel(
+                last - first, settings.workers,
+                [&](unsigned worker, std::size_t i) { meet(worker, first + i, end); }, tick);
+            first = last;
+        }
+    }
     tick();
     permute(areas, order, true);
     std::vector<LayoutPair> all;
     for (auto& part : found) all.insert(all.end(), part.begin(), part.end());
     for (const std::uint64_t count : counts) search.layoutPairsSearched += count;
+    for (const std::uint64_t count : lineCandidates) search.layoutsMetByLines += count;
     return all;
 }
 

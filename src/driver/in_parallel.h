@@ -3,12 +3,14 @@
 // locking and the same worker number always means the same scratch state.
 // With fewer than two workers everything runs on the calling thread. While
 // threads run, the calling thread calls `tick` every 20 milliseconds
-// (and a serial run every few hundred items), for progress shown to people.
+// (and a serial run every few hundred items), for progress shown to people,
+// and returns as soon as they are done, so that short runs cost no wait.
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,17 +25,25 @@ void inParallel(std::size_t count, unsigned workers, const Work& work, const Tic
         }
         return;
     }
-    std::atomic<unsigned> running{workers};
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned running = workers;
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w) {
-        threads.emplace_back([&work, &running, w, workers, count] {
+        threads.emplace_back([&, w] {
             for (std::size_t i = w; i < count; i += workers) work(w, i);
-            running.fetch_sub(1, std::memory_order_release);
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (--running == 0) finished.notify_one();
         });
     }
-    while (running.load(std::memory_order_acquire) != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        tick();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(20),
+                                  [&running] { return running == 0; })) {
+            lock.unlock();
+            tick();
+            lock.lock();
+        }
     }
     for (std::thread& thread : threads) thread.join();
 }

@@ -123,11 +123,12 @@ struct Library {
 // Bases with planted variants, in `fileCount` files.
 void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& files);
 
-void writeLibrary(Library& library, std::uint32_t seed, int bases, int fileCount) {
+void writeLibrary(Library& library, std::uint32_t seed, int bases, int fileCount,
+                  int fewestCells = 5) {
     std::mt19937 rng(seed);
     std::vector<std::vector<TextRows>> files(static_cast<std::size_t>(fileCount));
     for (int b = 0; b < bases; ++b) {
-        const Blob base = randomBlob(rng, 5 + b % 9);
+        const Blob base = randomBlob(rng, fewestCells + b % 9);
         files[rng() % files.size()].push_back(drawn(rng, base));
         for (int kind = 0; kind < 5; ++kind) {
             if (rng() % 3 == 0) continue;
@@ -260,9 +261,8 @@ void expectPuzzlesAreTheSamePuzzleClasses(const NearSearch& search, const Librar
 
 // Against the reference: every pair of puzzles within N and a third of the
 // smaller area, at N from 0 to 16, with and without --against.
-TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
-    Library library;
-    writeLibrary(library, 19, 24, 3);
+void expectSimilarAsTheReference(const Library& library, const std::vector<std::int32_t>& limits,
+                                 bool largeAreas) {
     const std::size_t n = library.levels.size();
     // The reference distance of every pair, once.
     std::map<std::pair<std::size_t, std::size_t>, int> distance;
@@ -278,7 +278,10 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
     };
     int cutByTheRelativeBound = 0;
     std::uint64_t merged = 0;
-    for (const std::int32_t limit : {0, 2, 4, 8, 16}) {
+    // Layouts were met through a shared line at small bounds, and through
+    // the band at large ones.
+    std::set<std::int32_t> byLines, byBand;
+    for (const std::int32_t limit : limits) {
         // Without --against every pair counts; against the first file, a
         // pair needs a level of the later files, and a library level or an
         // earlier one of its own file.
@@ -323,16 +326,39 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
                 EXPECT_LT(search.layoutPairsSearched,
                           search.layouts.size() * (search.layouts.size() - 1) / 2);
                 merged += search.boardPairsMerged;
+                (search.layoutsMetByLines > 0 ? byLines : byBand).insert(limit);
             }
             // The library holds pairs at every distance up to the limit.
-            if (!against && limit <= 4) {
+            if (!against && limit <= 4 && !largeAreas) {
                 EXPECT_EQ(static_cast<int>(distances.size()), limit + 1);
             }
         }
     }
-    EXPECT_GT(cutByTheRelativeBound, 0);
     // Levels on one board were compared by their contents alone.
     EXPECT_GT(merged, 0u);
+    if (largeAreas) {
+        EXPECT_TRUE(byLines.count(1) != 0 && byLines.count(2) != 0);
+        EXPECT_TRUE(byBand.count(8) != 0);
+    } else {
+        EXPECT_GT(cutByTheRelativeBound, 0);
+        EXPECT_TRUE(byBand.count(16) != 0);
+    }
+}
+
+// Small areas, where layouts are met through the band of counts, and larger
+// ones, where at small bounds they are met through a line they share.
+TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
+    struct Case {
+        std::uint32_t seed;
+        int bases;
+        int fewestCells;
+        std::vector<std::int32_t> limits;
+    };
+    for (const Case& c : {Case{19, 24, 5, {0, 2, 4, 8, 16}}, Case{7, 10, 22, {1, 2, 4, 8}}}) {
+        Library library;
+        writeLibrary(library, c.seed, c.bases, 3, c.fewestCells);
+        expectSimilarAsTheReference(library, c.limits, c.fewestCells > 5);
+    }
 }
 
 // Levels of one board whose closest placement may be the board's near

@@ -1,0 +1,163 @@
+#include "audit/near_lines.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "driver/in_parallel.h"
+
+namespace krovane::near {
+
+namespace {
+
+constexpr std::uint64_t PRIME = 0x100000001B3ull;
+
+std::uint64_t mixed(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// How often each token is met, roughly: counts by the token's low bits,
+// 256 slots a layout up to about a million in all. Two tokens
+// that share a slot share a count, which only ranks them less well; the
+// ranking stays one order for every area, and a count of one still means
+// a token no other area has.
+std::size_t slotsFor(std::size_t areas) {
+    std::size_t slots = 1024;
+    while (slots < areas * 256 && slots < (std::size_t{1} << 20)) slots *= 2;
+    return slots;
+}
+
+}  // namespace
+
+void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens) {
+    tokens.clear();
+    if (area.cells.empty()) return;
+    const std::size_t total = static_cast<std::size_t>(area.lines[0].length) +
+                              static_cast<std::size_t>(area.lines[1].length) +
+                              static_cast<std::size_t>(area.lines[2].length);
+    lines_.assign(total, Line{});
+    // The cells lie row by row, so along every line of every axis they come
+    // in order: along q and s by r, along r by q.
+    const std::size_t base[3] = {0, static_cast<std::size_t>(area.lines[0].length),
+                                 static_cast<std::size_t>(area.lines[0].length) +
+                                     static_cast<std::size_t>(area.lines[1].length)};
+    const auto add = [](Line& line, std::uint64_t symbol) {
+        line.forward = line.forward * PRIME + symbol;
+        line.backward += symbol * line.power;
+        line.power *= PRIME;
+    };
+    for (const AreaCell& cell : area.cells) {
+        const AreaPoint p = cell.at();
+        const std::int32_t at[3] = {p.q, p.r, -p.q - p.r};
+        const std::int32_t along[3] = {p.r, p.q, p.r};
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            Line& line =
+                lines_[base[axis] + static_cast<std::size_t>(at[axis] - area.lines[axis].first)];
+            // A gap between two cells, then the cell's contents: the same
+            // symbols either way round.
+            if (line.begun) add(line, 8 + static_cast<std::uint64_t>(along[axis] - line.last));
+            add(line, 1 + (cell.contents() >> 5));
+            line.last = along[axis];
+            line.begun = true;
+        }
+    }
+    for (const Line& line : lines_) {
+        if (line.begun) tokens.push_back(mixed(std::min(line.forward, line.backward)));
+    }
+    // Copies of one line become tokens of their own.
+    std::sort(tokens.begin(), tokens.end());
+    std::uint64_t previous = 0;
+    std::size_t copy = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::uint64_t token = tokens[i];
+        copy = i > 0 && token == previous ? copy + 1 : 0;
+        previous = token;
+        if (copy > 0) tokens[i] = mixed(token + copy * 0x9E3779B97F4A7C15ull);
+    }
+}
+
+void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::int32_t>& limits,
+                      unsigned workers) {
+    const unsigned threads = std::max(1u, workers);
+    std::vector<LineTokens> tokenizers(threads);
+    std::vector<std::vector<std::uint64_t>> scratch(threads);
+    // An area takes its rarest 3 * limit + 1 tokens.
+    const auto most = [&limits](std::size_t at) {
+        return 3 * static_cast<std::size_t>(std::max(limits[at], 0)) + 1;
+    };
+    const std::size_t slots = slotsFor(areas.size());
+    const std::size_t mask = slots - 1;
+    std::vector<std::atomic<std::uint32_t>> often(slots);
+    std::vector<std::uint64_t> tokenCount(threads, 0), taken(threads, 0);
+    inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
+        tokenizers[worker].of(areas[at], scratch[worker]);
+        for (const std::uint64_t token : scratch[worker]) {
+            often[token & mask].fetch_add(1, std::memory_order_relaxed);
+        }
+        tokenCount[worker] += scratch[worker].size();
+        taken[worker] += std::min(scratch[worker].size(), most(at));
+    });
+    for (const std::uint64_t count : tokenCount) tokens_ += count;
+    for (const std::uint64_t count : taken) kept_ += count;
+    if (!selective()) return;
+    // Each area's rarest tokens, rarest first by count, then by token: one
+    // order for all. Written at the most an area may take, then closed up.
+    keptStart_.assign(areas.size() + 1, 0);
+    for (std::size_t at = 0; at < areas.size(); ++at) {
+        keptStart_[at + 1] = keptStart_[at] + most(at);
+    }
+    keptTokens_.assign(keptStart_.back(), 0);
+    std::vector<std::uint32_t> keptCount(areas.size(), 0);
+    inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
+        std::vector<std::uint64_t>& tokens = scratch[worker];
+        tokenizers[worker].of(areas[at], tokens);
+        const auto countOf = [&often, mask](std::uint64_t token) {
+            return often[token & mask].load(std::memory_order_relaxed);
+        };
+        const std::size_t take = std::min(tokens.size(), most(at));
+        std::partial_sort(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(take),
+                          tokens.end(), [&countOf](std::uint64_t x, std::uint64_t y) {
+                              return std::make_pair(countOf(x), x) < std::make_pair(countOf(y), y);
+                          });
+        // A token no other area has meets nothing: only the rest are kept.
+        std::uint32_t count = 0;
+        for (std::size_t i = 0; i < take; ++i) {
+            if (countOf(tokens[i]) < 2) continue;
+            keptTokens_[keptStart_[at] + count++] = static_cast<std::uint32_t>(tokens[i]);
+        }
+        keptCount[at] = count;
+    });
+    std::vector<std::atomic<std::uint32_t>>().swap(often);
+    std::size_t to = 0;
+    for (std::size_t at = 0; at < areas.size(); ++at) {
+        const std::size_t from = keptStart_[at];
+        keptStart_[at] = to;
+        for (std::size_t i = 0; i < keptCount[at]; ++i) keptTokens_[to++] = keptTokens_[from + i];
+    }
+    keptStart_.back() = to;
+    keptTokens_.resize(to);
+}
+
+void LineIndex::window(std::size_t from, std::size_t to) {
+    // Token in the high half, area in the low: sorted, each token's areas
+    // lie together and ascending.
+    postings_.clear();
+    for (std::size_t at = from; at < to; ++at) {
+        for (const std::uint32_t token : keptOf(at)) {
+            postings_.push_back(std::uint64_t{token} << 32 | at);
+        }
+    }
+    std::sort(postings_.begin(), postings_.end());
+}
+
+std::span<const std::uint64_t> LineIndex::sharing(std::uint32_t token) const {
+    const std::uint64_t first = std::uint64_t{token} << 32;
+    const auto from = std::lower_bound(postings_.begin(), postings_.end(), first);
+    const auto to = std::lower_bound(from, postings_.end(), first + (std::uint64_t{1} << 32));
+    return {postings_.data() + (from - postings_.begin()), static_cast<std::size_t>(to - from)};
+}
+
+}  // namespace krovane::near

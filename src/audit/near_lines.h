@@ -1,0 +1,79 @@
+// Candidates for --similar by the lines two areas share. Every full line of
+// an area, along each of the three axes, is a token that turning, mirroring
+// or moving the area leaves as it is (its cells' contents and the gaps
+// between them, read the smaller way round). A cell that differs spoils at
+// most one line of each area along each axis, so two areas within D of
+// each other share all but 3D of their tokens; with the tokens of every
+// area ranked by one order, rarest first, the first 3D + 1 of each must then
+// meet (prefix filtering). Only layouts that share such a token are
+// compared, which for small bounds are far fewer than all pairs in a band.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "audit/near_area.h"
+
+namespace krovane::near {
+
+class LineIndex {
+  public:
+    // Ranks the tokens of `areas`, each area taking as many as its own
+    // bound (`limitOf`, the relative one included) asks for.
+    template <typename LimitOf>
+    LineIndex(std::span<const NearArea> areas, LimitOf limitOf, unsigned workers) {
+        std::vector<std::int32_t> limits(areas.size());
+        for (std::size_t i = 0; i < areas.size(); ++i) limits[i] = limitOf(areas[i]);
+        build(areas, limits, workers);
+    }
+
+    // Whether the index rules out enough to be worth using: the ranked
+    // tokens taken are at most half of all (those no other area has are
+    // taken, though not kept).
+    bool selective() const { return kept_ * 2 <= tokens_; }
+
+    // The tokens kept for area `at`, to look up with `sharing`.
+    std::span<const std::uint32_t> keptOf(std::size_t at) const {
+        return {keptTokens_.data() + keptStart_[at], keptStart_[at + 1] - keptStart_[at]};
+    }
+    // Looks up only areas [from, to) from now on: a search that meets
+    // only some areas at a time holds only their tokens' lists.
+    void window(std::size_t from, std::size_t to);
+    // The areas of the window that kept `token`, ascending, each as areaOf
+    // reads it.
+    std::span<const std::uint64_t> sharing(std::uint32_t token) const;
+    static std::uint32_t areaOf(std::uint64_t posting) {
+        return static_cast<std::uint32_t>(posting);
+    }
+
+  private:
+    void build(std::span<const NearArea> areas, const std::vector<std::int32_t>& limits,
+               unsigned workers);
+
+    std::uint64_t tokens_ = 0;
+    std::uint64_t kept_ = 0;                 // taken by rank
+    std::vector<std::uint32_t> keptTokens_;  // area by area
+    std::vector<std::size_t> keptStart_;
+    std::vector<std::uint64_t> postings_;  // the window's token << 32 | area, sorted
+};
+
+// Works out areas' line tokens, each line once per time it occurs (a
+// repeated line's copies told apart); holds its scratch lines, so one per
+// thread.
+class LineTokens {
+  public:
+    void of(const NearArea& area, std::vector<std::uint64_t>& tokens);
+
+  private:
+    struct Line {
+        std::uint64_t forward = 0;   // the symbols read from the first cell
+        std::uint64_t backward = 0;  // read from the last
+        std::uint64_t power = 1;
+        std::int32_t last = 0;  // where its last cell so far lies along it
+        bool begun = false;
+    };
+    std::vector<Line> lines_;
+};
+
+}  // namespace krovane::near
