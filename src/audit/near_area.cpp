@@ -81,15 +81,19 @@ std::int32_t excessOver(const std::int16_t* a, const std::int16_t* b, std::size_
     return sum;
 }
 
-// How far apart the largest open-cell line counts of A's axis and B's
-// axis are, rank by rank: a bound for every shift, either way round.
-std::int32_t largestApart(const NearArea& a, std::int32_t axisA, const NearArea& b,
-                          std::int32_t axisB) {
-    const NearArea::LargestLines& x = a.largestLines[0][static_cast<std::size_t>(axisA)];
-    const NearArea::LargestLines& y = b.largestLines[0][static_cast<std::size_t>(axisB)];
+// How far apart two lists of largest line counts are, rank by rank.
+std::int32_t ranksApart(const NearArea::LargestLines& x, const NearArea::LargestLines& y) {
     std::int32_t sum = 0;
     for (std::size_t k = 0; k < x.size(); ++k) sum += std::abs(x[k] - y[k]);
     return sum;
+}
+
+// The same for the open cells of A's axis and B's axis: a bound for every
+// shift, either way round.
+std::int32_t largestApart(const NearArea& a, std::int32_t axisA, const NearArea& b,
+                          std::int32_t axisB) {
+    return ranksApart(a.largestLines[0][static_cast<std::size_t>(axisA)],
+                      b.largestLines[0][static_cast<std::size_t>(axisB)]);
 }
 
 CellCode contentsOfA(CellCode contents, CellView view) {
@@ -200,12 +204,7 @@ void largestApartByAxes(const AxesLargest& x, const AxesLargest& y, std::int32_t
     }
 #else
     for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) {
-            sums[i][j] = 0;
-            for (std::size_t k = 0; k < x[i].size(); ++k) {
-                sums[i][j] += std::abs(static_cast<std::int32_t>(x[i][k]) - y[j][k]);
-            }
-        }
+        for (std::size_t j = 0; j < 3; ++j) sums[i][j] = ranksApart(x[i], y[j]);
     }
 #endif
 }
@@ -290,11 +289,11 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
     // padded lines at the furthest shift: B has at most `pad` more lines,
     // or no symmetry is tried. Backwards, B's shift adds to the two
     // lengths' difference, so twice the pad lies on either side.
-    profilePad_ = pad;
+    profileMargin_ = 2 * static_cast<std::size_t>(pad) + LANES;
+    const std::size_t margin = profileMargin_;
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const auto length = static_cast<std::size_t>(a.lines[axis].length);
         const std::span<const std::int16_t> counts = a.counts(axis);
-        const auto margin = 2 * static_cast<std::size_t>(pad) + LANES;
         std::vector<std::int16_t>& forward = profileA_[axis][0];
         std::vector<std::int16_t>& backward = profileA_[axis][1];
         forward.assign(3 * margin + length, 0);
@@ -313,8 +312,8 @@ inline std::int32_t PlacementSearch::Profiles::apartAt(std::int32_t shift) const
 PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) const {
     const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
     const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
-    const std::int16_t* a = profileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() +
-                            2 * profilePad_ + LANES;
+    const std::int16_t* a =
+        profileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() + profileMargin_;
     // B's line k lies on A's line shift + (lengthB - 1 - k) when B is
     // reversed, which is A's line (lengthA - lengthB - shift) + k backwards.
     const std::span<const std::int16_t> b = b_->counts(static_cast<std::size_t>(to.from));

@@ -234,8 +234,8 @@ class PlacementSearch {
     // A's line counts with zeros around them, as read and backwards, and
     // the distances at each shift for one symmetry.
     std::array<std::array<std::vector<std::int16_t>, 2>, 3> profileA_;
-    std::int32_t profilePad_ = 0;
-    const NearArea* b_ = nullptr;  // the B of the closestTo under way
+    std::size_t profileMargin_ = 0;  // the zeros before A's first line
+    const NearArea* b_ = nullptr;    // the B of the closestTo under way
     std::array<std::vector<std::int32_t>, 3> shiftsApart_;
     std::array<std::vector<std::int32_t>, 2> closeShifts_;  // along q and r
     std::uint64_t compared_ = 0;

@@ -122,16 +122,7 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
         std::vector<std::size_t> from(layouts.count());
         for (std::size_t l = 0; l < from.size(); ++l) from[l] = read[layoutLevel[l]].cells;
         search.layouts = std::move(areas);
-        for (std::size_t l = 0; l < from.size(); ++l) {
-            std::size_t at = l;
-            while (from[at] != l) {
-                std::swap(search.layouts[at], search.layouts[from[at]]);
-                const std::size_t next = from[at];
-                from[at] = at;
-                at = next;
-            }
-            from[at] = at;
-        }
+        near::permute(search.layouts, from, false);
         // The levels' entries served the folding; the search needs only the
         // areas, so they go before it.
         std::vector<ReadLevel>().swap(read);

@@ -30,6 +30,29 @@ using AreaSource = std::function<void(std::size_t layout, NearArea& area, bool l
 // Progress of the comparison of layouts: done, of all, relations so far.
 using Progress = std::function<void(std::uint64_t, std::uint64_t, std::uint64_t)>;
 
+// Puts `items` into the order `order` gives (item order[p] to p), in place,
+// and back again with `back`: the areas themselves are moved, never copied.
+template <typename T>
+void permute(std::vector<T>& items, const std::vector<std::size_t>& order, bool back) {
+    std::vector<bool> done(items.size(), false);
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (done[start]) continue;
+        // Follow the cycle through `start`, swapping each item into place.
+        std::size_t at = start;
+        while (true) {
+            done[at] = true;
+            const std::size_t next = order[at];
+            if (next == start) break;
+            if (back) {
+                std::swap(items[start], items[next]);
+            } else {
+                std::swap(items[at], items[next]);
+            }
+            at = next;
+        }
+    }
+}
+
 void findSimilarPairs(NearSearch& search, const Layouts& layouts, const PairRule& rule,
                       const NearSettings& settings);
 void findSameBoards(NearSearch& search, const Layouts& layouts, const PairRule& rule,

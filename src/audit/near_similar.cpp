@@ -107,29 +107,6 @@ void addPlayerElsewherePairs(NearSearch& search, const Layouts& layouts, const P
     }
 }
 
-// Puts `items` into the order `order` gives (item order[p] to p), in place,
-// and back again with `back`: the areas themselves are moved, never copied.
-template <typename T>
-void permute(std::vector<T>& items, const std::vector<std::size_t>& order, bool back) {
-    std::vector<bool> done(items.size(), false);
-    for (std::size_t start = 0; start < items.size(); ++start) {
-        if (done[start]) continue;
-        // Follow the cycle through `start`, swapping each item into place.
-        std::size_t at = start;
-        while (true) {
-            done[at] = true;
-            const std::size_t next = order[at];
-            if (next == start) break;
-            if (back) {
-                std::swap(items[start], items[next]);
-            } else {
-                std::swap(items[at], items[next]);
-            }
-            at = next;
-        }
-    }
-}
-
 // Every pair of different layouts within the bound. Layouts are taken in
 // order of their open cells and then boxes, so each meets only those with
 // at most `limit` more open cells (a third of its own, if fewer) and a

@@ -260,7 +260,7 @@ void expectPuzzlesAreTheSamePuzzleClasses(const NearSearch& search, const Librar
 }
 
 // Against the reference: every pair of puzzles within N and a third of the
-// smaller area, at N from 0 to 16, with and without --against.
+// smaller area, at each of `limits`, with and without --against.
 void expectSimilarAsTheReference(const Library& library, const std::vector<std::int32_t>& limits,
                                  bool largeAreas) {
     const std::size_t n = library.levels.size();
