@@ -53,6 +53,8 @@ void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
             visit(prepared, batch.file);
         }
         if (batch.lastOfFile) ++f;
+        // Visitors copy what they keep.
+        pipeline.giveBack(batch);
     }
 }
 

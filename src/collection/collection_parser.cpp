@@ -43,13 +43,18 @@ bool CollectionReader::open(const std::string& path) {
 
 void CollectionReader::closeLevel(std::int64_t lastLine) {
     const std::int64_t number = levelsBuilt_ + 1;
+    std::unique_ptr<Level> spare;
+    if (!spares.empty()) {
+        spare = std::move(spares.back());
+        spares.pop_back();
+    }
     std::unique_ptr<Level> level;
     if (openTooLarge_) {
-        level = std::make_unique<Level>();
+        level = reuseLevel(std::move(spare));
         level->levelNumber = number;
         level->tooLarge = true;
     } else {
-        level = buildGrid(std::span(rows_.data(), rowCount_), number);
+        level = buildGrid(std::span(rows_.data(), rowCount_), number, std::move(spare));
     }
     if (level) {
         level->firstLine = openFirstLine_;

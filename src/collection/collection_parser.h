@@ -30,6 +30,10 @@ class CollectionReader {
     // order; returns how many. Fewer than asked only at the end of the file.
     std::size_t readLevels(std::vector<std::unique_ptr<Level>>& out, std::size_t maxLevels);
 
+    // Levels no longer needed, which the reader fills again before it makes
+    // new ones; it takes them from the back.
+    std::vector<std::unique_ptr<Level>> spares;
+
     // The collection's own key lines, complete once the first level is out.
     bool mouse = true;
     std::string author;

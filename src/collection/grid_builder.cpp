@@ -97,7 +97,8 @@ void blockWalls(Level& level) {
 
 }  // namespace
 
-std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber) {
+std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber,
+                                 std::unique_ptr<Level> spare) {
     if (rows.empty()) return nullptr;
     const TextLayout layout = measureRows(rows);
     if (layout.margin == std::numeric_limits<std::size_t>::max()) return nullptr;
@@ -106,7 +107,7 @@ std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t level
     const std::size_t pairs = (layout.maxLength - layout.margin + 1) / 2 + (shifted ? 1 : 0);
     if (pairs == 0) return nullptr;
 
-    auto level = std::make_unique<Level>();
+    std::unique_ptr<Level> level = reuseLevel(std::move(spare));
     level->levelNumber = levelNumber;
     level->playerCell = -1;
     if (pairs > static_cast<std::size_t>(MAX_GRID_SIDE) ||

@@ -67,6 +67,10 @@ class Level {
     std::vector<CellCode> cells;
 };
 
+// `spare` emptied as a new level is, its buffers kept; a new level when
+// there is no spare.
+std::unique_ptr<Level> reuseLevel(std::unique_ptr<Level> spare);
+
 // Copies the grid fields, the level number and the mouse flag; nothing else.
 std::unique_ptr<Level> copyLevel(const Level& source);
 

@@ -17,6 +17,30 @@ unsigned workerCount() {
     return cores <= 1 ? 0 : std::min(cores, MAX_WORKERS);
 }
 
+void SpareLevels::give(Batch& batch) {
+    std::lock_guard lock(mutex_);
+    for (PreparedLevel& prepared : batch.levels) {
+        std::unique_ptr<Level> level = prepared.releaseLevel();
+        if (level && level->cells.capacity() <= MAX_KEPT_CELLS) levels_.push_back(std::move(level));
+    }
+    batch.levels.clear();
+}
+
+void SpareLevels::take(std::vector<std::unique_ptr<Level>>& into, std::size_t count) {
+    std::lock_guard lock(mutex_);
+    const std::size_t n = std::min(count, levels_.size());
+    for (std::size_t i = levels_.size() - n; i < levels_.size(); ++i) {
+        into.push_back(std::move(levels_[i]));
+    }
+    levels_.resize(levels_.size() - n);
+    taken_ += n;
+}
+
+std::uint64_t SpareLevels::taken() const {
+    std::lock_guard lock(mutex_);
+    return taken_;
+}
+
 bool LevelSource::next(Batch& batch) {
     if (file_ >= files_.size()) return false;
     if (!reader_) {
@@ -24,7 +48,11 @@ bool LevelSource::next(Batch& batch) {
         opened_ = reader_->open(files_[file_]);
         more_ = opened_;
         levelCount_ = 0;
+        reader_->spares.swap(ready_);
     }
+    // Spares for a whole batch, taken under one lock.
+    std::vector<std::unique_ptr<Level>>& spares = reader_->spares;
+    if (spares.size() < BATCH_LEVELS) spares_.take(spares, BATCH_LEVELS - spares.size());
     batch.levels.clear();
     batch.file = file_;
     batch.unreadable = !opened_;
@@ -42,6 +70,7 @@ bool LevelSource::next(Batch& batch) {
     batch.lastOfFile = !more_;
     batch.levelCount = levelCount_;
     if (!more_) {
+        ready_.swap(reader_->spares);
         reader_.reset();
         ++file_;
     }
@@ -49,7 +78,7 @@ bool LevelSource::next(Batch& batch) {
 }
 
 LevelPipeline::LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers)
-    : source_(std::move(files)),
+    : source_(std::move(files), spares_),
       prepare_(std::move(prepare)),
       window_(std::size_t{workers} * BATCHES_AHEAD_PER_WORKER) {
     if (workers == 0) return;

@@ -50,16 +50,41 @@ struct Batch {
     bool prepared = false;
 };
 
+// Levels whose batches are done with, shared between the thread that hands
+// them back and the one that reads: levels are filled again rather than
+// allocated one by one. A level whose grid grew large is let go instead, so
+// that one huge level does not hold its memory for the rest of the run.
+class SpareLevels {
+  public:
+    static constexpr std::size_t MAX_KEPT_CELLS = 16384;
+
+    // Keeps the levels of a batch that is done with.
+    void give(Batch& batch);
+    // Moves up to `count` spare levels to the back of `into`.
+    void take(std::vector<std::unique_ptr<Level>>& into, std::size_t count);
+    // How many levels were taken to be filled again, for tests to see it.
+    std::uint64_t taken() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Level>> levels_;
+    std::uint64_t taken_ = 0;
+};
+
 // The levels of files, in file order, a batch at a time.
 class LevelSource {
   public:
-    explicit LevelSource(std::vector<std::string> files) : files_(std::move(files)) {}
+    LevelSource(std::vector<std::string> files, SpareLevels& spares)
+        : files_(std::move(files)), spares_(spares) {}
 
     // The next batch; false once every file has given its last batch.
     bool next(Batch& batch);
 
   private:
     std::vector<std::string> files_;
+    SpareLevels& spares_;
+    // Spare levels taken for the batches to come.
+    std::vector<std::unique_ptr<Level>> ready_;
     std::size_t file_ = 0;
     bool opened_ = false;
     bool more_ = false;
@@ -86,11 +111,17 @@ class LevelPipeline {
     // are batches: one or more per file.
     Batch take();
 
+    // Hands back a batch taken and done with: its levels are read into
+    // again. Nothing may read them afterwards.
+    void giveBack(Batch& batch) { spares_.give(batch); }
+    std::uint64_t levelsReused() const { return spares_.taken(); }
+
   private:
     bool push(Batch batch);
     void read();
     void work();
 
+    SpareLevels spares_;
     LevelSource source_;
     const Prepare prepare_;
     const std::size_t window_;

@@ -25,6 +25,8 @@ class PreparedLevel {
     PreparedLevel& operator=(PreparedLevel&&) = default;
 
     const Level& level() const { return *level_; }
+    // Takes the level back once nothing reads it, to be filled again.
+    std::unique_ptr<Level> releaseLevel() { return std::move(level_); }
 
     // Without a player or too large to build: such a level is reported, never
     // indexed.

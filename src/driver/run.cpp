@@ -84,10 +84,12 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
         FileMatcher matcher(event.path, settings, filing_.makeFileIndex(), walk_);
         std::int64_t levelCount = 0;
         for (bool last = false; !last;) {
-            const Batch batch = pipeline.take();
+            Batch batch = pipeline.take();
             for (const PreparedLevel& level : batch.levels) matcher.addLevel(level);
             last = batch.lastOfFile;
             levelCount = batch.levelCount;
+            // The matcher keeps copies of what it needs.
+            pipeline.giveBack(batch);
         }
         FileReport report = matcher.finish(levelCount);
         deliver(report);

@@ -19,7 +19,18 @@ struct Taken {
     bool operator==(const Taken&) const = default;
 };
 
-Taken takeAll(const std::vector<std::string>& files, unsigned workers) {
+// Everything a level read carries, so that a level filled again after its
+// batch was handed back shows anything left over from before.
+std::string fingerprint(const PreparedLevel& prepared) {
+    const Level& l = prepared.level();
+    return std::to_string(l.levelNumber) + ":" + prepared.text + " " + l.title + "/" + l.author +
+           " " + std::to_string(l.firstLine) + "-" + std::to_string(l.lastLine) + " " +
+           std::to_string(l.width) + "x" + std::to_string(l.height) + " @" +
+           std::to_string(l.playerCell) + (l.mouse ? "" : " no mouse") +
+           (l.tooLarge ? " too large" : "") + " " + std::to_string(l.cells.size());
+}
+
+Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool giveBack = false) {
     LevelPipeline pipeline(
         files,
         [](PreparedLevel& level, CanonicalWorkspace& workspace) {
@@ -30,15 +41,17 @@ Taken takeAll(const std::vector<std::string>& files, unsigned workers) {
         workers);
     Taken taken;
     for (std::size_t f = 0; f < files.size();) {
-        const Batch batch = pipeline.take();
+        Batch batch = pipeline.take();
         EXPECT_TRUE(batch.prepared);
         taken.batches.push_back(std::to_string(batch.file) + (batch.lastOfFile ? " last " : " ") +
                                 std::to_string(batch.levelCount) +
                                 (batch.unreadable ? " unreadable" : ""));
-        for (const PreparedLevel& level : batch.levels) {
-            taken.levels.push_back(std::to_string(level.level().levelNumber) + ":" + level.text);
-        }
+        for (const PreparedLevel& level : batch.levels) taken.levels.push_back(fingerprint(level));
         if (batch.lastOfFile) ++f;
+        if (giveBack) pipeline.giveBack(batch);
+    }
+    if (giveBack) {
+        EXPECT_GT(pipeline.levelsReused(), BATCH_LEVELS);
     }
     return taken;
 }
@@ -62,10 +75,34 @@ TEST(LevelPipeline, EveryWorkerCountGivesTheSameBatchesInOrder) {
     ASSERT_EQ(serial.batches, (std::vector<std::string>{"0 2048", "0 last 2053", "1 last 0",
                                                         "2 last 0 unreadable", "3 last 1"}));
     ASSERT_EQ(serial.levels.size(), BATCH_LEVELS + 6);
-    EXPECT_EQ(serial.levels[0], "1:1");
-    EXPECT_EQ(serial.levels[1], "2:");  // no player: not prepared
+    EXPECT_EQ(serial.levels[0].substr(0, 4), "1:1 ");
+    EXPECT_EQ(serial.levels[1].substr(0, 3), "2: ");  // no player: not prepared
     for (unsigned workers : {1u, 2u, 3u}) {
         EXPECT_EQ(takeAll(files, workers), serial) << workers << " workers";
+    }
+}
+
+// Batches handed back are read into again: a level filled anew keeps
+// nothing of the one it held before (title, author, mouse, size, player,
+// too large), whether the levels it now holds are larger or smaller.
+TEST(LevelPipeline, LevelsHandedBackAreFilledAfresh) {
+    testing::TempDir dir;
+    std::string mixed = "Author: Somebody\nMouse: off\n\n";
+    for (std::size_t i = 0; i < 3 * BATCH_LEVELS; ++i) {
+        if (i % 3 == 0) mixed += "Title: level " + std::to_string(i) + "\n";
+        mixed += i % 2 == 0 ? " # # # # #\n# @ $ .   #\n # # # # #\n\n" : "# . #\n\n";
+    }
+    std::string tall;
+    for (int i = 0; i < 4097; ++i) tall += "# @ #\n";
+    std::string plain;
+    for (std::size_t i = 0; i < 3 * BATCH_LEVELS; ++i) {
+        plain += i % 1000 == 999 ? tall + "\n" : "# @ #\n\n";
+    }
+    const std::vector<std::string> files = {dir.write("mixed.hsb", mixed),
+                                            dir.write("plain.hsb", plain)};
+    const Taken kept = takeAll(files, 0);
+    for (unsigned workers : {0u, 2u}) {
+        EXPECT_EQ(takeAll(files, workers, true), kept) << workers << " workers";
     }
 }
 
