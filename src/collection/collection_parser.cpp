@@ -2,36 +2,53 @@
 
 #include "collection/grid_builder.h"
 #include "collection/line_reader.h"
-#include "collection/text.h"
 
 namespace krovane {
 
 namespace {
 
 // A level row: its first character other than a space is a wall.
-bool isLevelLine(const std::string& line) {
+bool isLevelLine(std::string_view line) {
     const std::size_t first = line.find_first_not_of(' ');
-    return first != std::string::npos && line[first] == '#';
+    return first != std::string_view::npos && line[first] == '#';
+}
+
+// Without trailing spaces (byte 32 only).
+std::string_view trimmedRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+// Without leading or trailing spaces and tabs, as key lines are read.
+std::string_view trimmedKeyPart(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+}
+
+// Equal up to ASCII case; `upper` is in upper case.
+bool equalsUpperAscii(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
 }
 
 // Applies a "KEY: value" line to the collection header or to a level.
 template <typename Target>
-void applyKeyLine(Target& target, const std::string& line, std::size_t colon) {
-    std::string key = line.substr(0, colon);
-    std::string value = line.substr(colon + 1);
-    toUpperAscii(key);
-    trimRight(key);
-    trimLeft(key);
-    trimRight(value);
-    trimLeft(value);
-    if (key == "MOUSE") {
-        toUpperAscii(value);
-        if (value == "OFF") target.mouse = false;
-        if (value == "ON") target.mouse = true;
-    } else if (key == "AUTHOR") {
-        target.author = std::move(value);
-    } else if (key == "TITLE") {
-        target.title = std::move(value);
+void applyKeyLine(Target& target, std::string_view line, std::size_t colon) {
+    const std::string_view key = trimmedKeyPart(line.substr(0, colon));
+    const std::string_view value = trimmedKeyPart(line.substr(colon + 1));
+    if (equalsUpperAscii(key, "MOUSE")) {
+        if (equalsUpperAscii(value, "OFF")) target.mouse = false;
+        if (equalsUpperAscii(value, "ON")) target.mouse = true;
+    } else if (equalsUpperAscii(key, "AUTHOR")) {
+        target.author.assign(value);
+    } else if (equalsUpperAscii(key, "TITLE")) {
+        target.title.assign(value);
     }
 }
 
@@ -54,7 +71,13 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
         level->levelNumber = number;
         level->tooLarge = true;
     } else {
-        level = buildGrid(std::span(rows_.data(), rowCount_), number, std::move(spare));
+        rows_.clear();
+        std::size_t begin = 0;
+        for (const std::size_t end : rowEnds_) {
+            rows_.emplace_back(rowText_.data() + begin, end - begin);
+            begin = end;
+        }
+        level = buildGrid(std::span<const std::string_view>(rows_), number, std::move(spare));
     }
     if (level) {
         level->firstLine = openFirstLine_;
@@ -67,7 +90,8 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
     }
     openFirstLine_ = 0;
     openTooLarge_ = false;
-    rowCount_ = 0;
+    rowText_.clear();
+    rowEnds_.clear();
 }
 
 std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& out,
@@ -79,37 +103,37 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
         ready_.clear();
     };
     while (handed < maxLevels && !reader_.atEnd()) {
-        reader_.readLine(line_);
+        // Seen in the read buffer: a row is copied once, into the open
+        // level's row text, and other lines not at all.
+        std::string_view line = reader_.nextLine();
         ++lineNumber_;
-        if (isLevelLine(line_)) {
+        if (isLevelLine(line)) {
             if (openFirstLine_ == 0) openFirstLine_ = lineNumber_;
             if (openTooLarge_) continue;
-            trimRight(line_);
-            if (reader_.lineWasCut() || line_.size() > MAX_ROW_LENGTH ||
-                rowCount_ >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
+            line = trimmedRight(line);
+            if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
+                rowEnds_.size() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
                 // Keep counting its lines, but hold no more of its text.
                 openTooLarge_ = true;
-                rows_.clear();
-                rows_.shrink_to_fit();
-                rowCount_ = 0;
+                rowText_.clear();
+                rowText_.shrink_to_fit();
+                rowEnds_.clear();
                 continue;
             }
-            if (rowCount_ == rows_.size()) rows_.emplace_back();
-            // The row takes the line's text, and the line the buffer of a
-            // row no longer needed: nothing is copied.
-            rows_[rowCount_++].swap(line_);
+            rowText_.append(line);
+            rowEnds_.push_back(rowText_.size());
             continue;
         }
         if (openFirstLine_ != 0) {
             closeLevel(lineNumber_ - 1);
             handOut();
         }
-        const std::size_t colon = line_.find(':');
-        if (colon == std::string::npos) continue;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
         if (latest_) {
-            applyKeyLine(*latest_, line_, colon);
+            applyKeyLine(*latest_, line, colon);
         } else if (levelsBuilt_ == 0) {
-            applyKeyLine(*this, line_, colon);
+            applyKeyLine(*this, line, colon);
         }
     }
     if (handed < maxLevels && reader_.atEnd()) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collection/level.h"
@@ -51,11 +52,11 @@ class CollectionReader {
     std::unique_ptr<Level> latest_;
     // Levels built but not handed out yet (at most the one before latest_).
     std::vector<std::unique_ptr<Level>> ready_;
-    // Row texts of the open level; the strings are reused from level to
-    // level so that their buffers are not allocated again.
-    std::vector<std::string> rows_;
-    std::size_t rowCount_ = 0;
-    std::string line_;
+    // Row texts of the open level, one after another, each without its
+    // trailing spaces, and where each ends; reused from level to level.
+    std::string rowText_;
+    std::vector<std::size_t> rowEnds_;
+    std::vector<std::string_view> rows_;
 };
 
 class Collection {

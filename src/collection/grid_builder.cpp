@@ -27,20 +27,19 @@ constexpr std::array<CellCode, 256> CELL_FOR_CHARACTER = makeCellForCharacter();
 
 // Where the level's text sits: the margin is the leftmost '#' column, and
 // the lowest row that has its first '#' there fixes which rows are the
-// half-indented ones. Trims the rows' trailing spaces on the way.
+// half-indented ones.
 struct TextLayout {
     std::size_t margin = std::numeric_limits<std::size_t>::max();
     std::size_t referenceRow = 0;
     std::size_t maxLength = 0;
 };
 
-TextLayout measureRows(std::span<std::string> rows) {
+TextLayout measureRows(std::span<const std::string_view> rows) {
     TextLayout layout;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        trimRight(rows[r]);
         layout.maxLength = std::max(layout.maxLength, rows[r].size());
         const std::size_t firstWall = rows[r].find('#');
-        if (firstWall != std::string::npos && firstWall <= layout.margin) {
+        if (firstWall != std::string_view::npos && firstWall <= layout.margin) {
             layout.margin = firstWall;
             layout.referenceRow = r;
         }
@@ -67,23 +66,21 @@ void fillFramedGrid(Level& level, std::int32_t W, std::int32_t H) {
 // One text row into grid row y, read in pairs of characters from the
 // margin on; an odd last character pairs with a space. Right to left, so
 // the leftmost player mark of a row is the last kept.
-void placeRow(Level& level, const std::string& row, std::size_t margin, std::int32_t y,
+void placeRow(Level& level, std::string_view row, std::size_t margin, std::int32_t y,
               std::int32_t offset) {
     const std::int32_t W = level.width;
-    const char* text = row.data() + std::min(margin, row.size());
-    const std::size_t length = row.size() - std::min(margin, row.size());
+    const std::string_view text = row.substr(std::min(margin, row.size()));
     CellCode* gridRow = level.cells.data() + static_cast<std::size_t>(y) * W;
-    // A pair's second character is read even past the row's end, where the
-    // string's terminating NUL stands for a floor like a space: half the
-    // pairs are floors, so choosing must not branch.
-    for (std::size_t j = (length + 1) / 2; j-- > 0;) {
-        const char first = text[2 * j];
-        const char second = text[2 * j + 1];
+    const auto place = [&](std::size_t j, char first, char second) {
         const char c = first == ' ' ? second : first;
         const std::int32_t column = static_cast<std::int32_t>(j) + offset;
         gridRow[column] = CELL_FOR_CHARACTER[static_cast<unsigned char>(c)];
         if (c == '@' || c == '+') level.playerCell = y * W + column;
-    }
+    };
+    std::size_t pairs = text.size() / 2;
+    if (text.size() % 2 == 1) place(pairs, text.back(), ' ');
+    // Half the pairs are floors, so choosing must not branch.
+    for (std::size_t j = pairs; j-- > 0;) place(j, text[2 * j], text[2 * j + 1]);
 }
 
 // A level without a player keeps its walls as CELL_BLOCKED.
@@ -98,6 +95,17 @@ void blockWalls(Level& level) {
 }  // namespace
 
 std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber,
+                                 std::unique_ptr<Level> spare) {
+    std::vector<std::string_view> trimmed;
+    trimmed.reserve(rows.size());
+    for (std::string& row : rows) {
+        trimRight(row);
+        trimmed.emplace_back(row);
+    }
+    return buildGrid(std::span<const std::string_view>(trimmed), levelNumber, std::move(spare));
+}
+
+std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare) {
     if (rows.empty()) return nullptr;
     const TextLayout layout = measureRows(rows);

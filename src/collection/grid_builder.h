@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collection/level.h"
@@ -21,6 +22,11 @@ inline constexpr std::int32_t MAX_GRID_SIDE = 4096;
 // `spare`, when given, is a level no longer needed: it is emptied and filled
 // again, keeping its buffers.
 std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber,
+                                 std::unique_ptr<Level> spare = nullptr);
+
+// The same from rows without trailing spaces, as the collection reader
+// keeps them.
+std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare = nullptr);
 
 }  // namespace krovane

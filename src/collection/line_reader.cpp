@@ -84,6 +84,33 @@ void LineReader::appendSpaces(std::string& line, std::size_t count) {
     line.append(count, ' ');
 }
 
+std::string_view LineReader::nextLine() {
+    if (bufferPos_ == bufferEnd_ && !fill()) {
+        cut_ = false;
+        column_ = 0;
+        return {};
+    }
+    const char* begin = buffer_.data() + bufferPos_;
+    const char* end = buffer_.data() + bufferEnd_;
+    const char* p = findLineBreakOrTab(begin, end);
+    const auto length = static_cast<std::size_t>(p - begin);
+    // A CR in the buffer's last byte may pair with an LF not read yet, and
+    // reading it would overwrite the line: such lines, and lines that go on
+    // past the buffer, hold a tab or are too long, are assembled instead.
+    if (p == end || *p == '\t' || length > MAX_LINE_LENGTH || (*p == '\r' && p + 1 == end)) {
+        readLine(assembled_);
+        return assembled_;
+    }
+    std::size_t used = length + 1;
+    if (*p == '\r' && p[1] == '\n') ++used;
+    bufferPos_ += used;
+    position_ += used;
+    column_ = length;
+    cut_ = false;
+    ++linesInPlace_;
+    return {begin, length};
+}
+
 void LineReader::readLine(std::string& line) {
     line.clear();
     cut_ = false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/regular_file.h"
@@ -15,7 +16,7 @@ namespace krovane {
 
 class LineReader {
   public:
-    static constexpr std::size_t DEFAULT_BUFFER_SIZE = 64 * 1024;
+    static constexpr std::size_t DEFAULT_BUFFER_SIZE = 256 * 1024;
     // Characters of one line kept after tab expansion; the rest is dropped.
     static constexpr std::size_t MAX_LINE_LENGTH = 65536;
 
@@ -33,6 +34,16 @@ class LineReader {
 
     // Replaces `line` with the next line, without its line end.
     void readLine(std::string& line);
+
+    // The next line as readLine gives it, seen where it lies in the read
+    // buffer when it lies there whole and holds no tab; otherwise read as
+    // readLine reads it, into the reader's own text. Valid until the next
+    // call.
+    std::string_view nextLine();
+
+    // How many lines nextLine gave straight from the read buffer, so that
+    // tests can see that they compared it with readLine.
+    std::uint64_t linesInPlace() const { return linesInPlace_; }
 
     // Whether the last line delivered was longer than MAX_LINE_LENGTH.
     bool lineWasCut() const { return cut_; }
@@ -56,6 +67,8 @@ class LineReader {
     std::uint64_t column_ = 0;  // expanded length of the current line, kept or not
     bool exhausted_ = false;
     bool cut_ = false;
+    std::string assembled_;
+    std::uint64_t linesInPlace_ = 0;
 };
 
 }  // namespace krovane

@@ -68,6 +68,52 @@ TEST_P(LineReaderTest, DeliversLinesAndPositionsWhateverTheBufferSize) {
         EXPECT_FALSE(reader.lineWasCut());
     }
     EXPECT_TRUE(reader.atEnd());
+
+    // The same lines seen in place, and readLine and nextLine taking turns.
+    for (int turns = 1; turns <= 2; ++turns) {
+        LineReader viewer(bufferSize);
+        ASSERT_TRUE(viewer.open(path));
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            ASSERT_FALSE(viewer.atEnd());
+            if (turns == 2 && i % 2 == 1) {
+                viewer.readLine(line);
+            } else {
+                line = viewer.nextLine();
+            }
+            EXPECT_EQ(line, c.lines[i].first) << i;
+            EXPECT_EQ(viewer.position(), c.lines[i].second) << i;
+        }
+        EXPECT_TRUE(viewer.atEnd());
+    }
+}
+
+// Lines that lie whole in the buffer are seen in place; a line cut by the
+// buffer's end, a tab, an overlong line or a CR at the buffer's end is
+// assembled, and all come out as readLine gives them.
+TEST(LineReader, NextLineSeesWholeLinesInPlace) {
+    testing::TempDir dir;
+    const std::string overlong(LineReader::MAX_LINE_LENGTH + 3, '#');
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) {
+        bytes += std::string(static_cast<std::size_t>(i % 37), 'a' + i % 26);
+        bytes += i % 7 == 0 ? "\tx\r\n" : i % 5 == 0 ? "\r" : "\n";
+        if (i == 100) bytes += overlong + "\n";
+    }
+    const std::string path = dir.write("f.txt", bytes);
+    for (std::size_t bufferSize : {std::size_t{64}, std::size_t{1000}, std::size_t{1} << 20}) {
+        LineReader reference(bufferSize), viewer(bufferSize);
+        ASSERT_TRUE(reference.open(path) && viewer.open(path));
+        std::string expected;
+        while (!reference.atEnd()) {
+            reference.readLine(expected);
+            ASSERT_FALSE(viewer.atEnd());
+            ASSERT_EQ(viewer.nextLine(), expected) << bufferSize;
+            ASSERT_EQ(viewer.position(), reference.position());
+            ASSERT_EQ(viewer.lineWasCut(), reference.lineWasCut());
+        }
+        EXPECT_TRUE(viewer.atEnd());
+        EXPECT_GT(viewer.linesInPlace(), 100u) << bufferSize;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineReaderTest,
