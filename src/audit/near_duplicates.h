@@ -112,6 +112,9 @@ struct NearSearch {
     // --similar: pairs of layouts met through a line they share, when the
     // bound is small enough for that to pay (none otherwise).
     std::uint64_t layoutsMetByLines = 0;
+    // --similar: pairs of layouts ruled out by the line tokens one has and
+    // the other lacks.
+    std::uint64_t layoutsApartByTokens = 0;
 
     std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {
         const NearPuzzle& p = puzzles[puzzle];

@@ -92,10 +92,15 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
     const std::size_t mask = slots - 1;
     std::vector<std::atomic<std::uint32_t>> often(slots);
     std::vector<std::uint64_t> tokenCount(threads, 0), taken(threads, 0);
+    bits_.assign(areas.size(), TokenBits{});
     inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
         tokenizers[worker].of(areas[at], scratch[worker]);
+        TokenBits& bits = bits_[at];
         for (const std::uint64_t token : scratch[worker]) {
             often[token & mask].fetch_add(1, std::memory_order_relaxed);
+            // The high bits: the low ones pick the count's slot.
+            const std::uint64_t bit = token >> (64 - std::countr_zero(TokenBits::BITS));
+            bits.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
         }
         tokenCount[worker] += scratch[worker].size();
         taken[worker] += std::min(scratch[worker].size(), most(at));

@@ -9,6 +9,8 @@
 // compared, which for small bounds are far fewer than all pairs in a band.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,7 +49,41 @@ class LineIndex {
         return static_cast<std::uint32_t>(posting);
     }
 
+    // Whether areas `x` and `y` may lie within `limit` of each other by
+    // their tokens: each keeps all but 3 * limit of its own in the other.
+    // An area's tokens are also bits of a small map, and a token whose bit
+    // the other's map lacks is surely not the other's: the bits one map has
+    // and the other lacks are at most as many as the tokens it does not keep.
+    bool tokensMayMatch(std::size_t x, std::size_t y, std::int32_t limit) const {
+        const TokenBits& a = bits_[x];
+        const TokenBits& b = bits_[y];
+        const int onlyA = bitsSet(a.words[0] & ~b.words[0], a.words[1] & ~b.words[1]);
+        const int onlyB = bitsSet(b.words[0] & ~a.words[0], b.words[1] & ~a.words[1]);
+        return std::max(onlyA, onlyB) <= 3 * limit;
+    }
+
   private:
+    // The bits set in two words, counted in the words themselves: without
+    // a popcount instruction in the baseline, std::popcount is a call.
+    static int bitsSet(std::uint64_t x, std::uint64_t y) {
+        constexpr std::uint64_t ONES = 0x5555555555555555ull;
+        constexpr std::uint64_t TWOS = 0x3333333333333333ull;
+        constexpr std::uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0Full;
+        x -= (x >> 1) & ONES;
+        y -= (y >> 1) & ONES;
+        x = (x & TWOS) + ((x >> 2) & TWOS);
+        y = (y & TWOS) + ((y >> 2) & TWOS);
+        // Each byte now counts at most 8 + 8 bits.
+        const std::uint64_t bytes = ((x + (x >> 4)) & NIBBLES) + ((y + (y >> 4)) & NIBBLES);
+        return static_cast<int>((bytes * 0x0101010101010101ull) >> 56);
+    }
+
+    struct TokenBits {
+        static constexpr std::size_t WORDS = 2;
+        static constexpr std::size_t BITS = 64 * WORDS;
+        std::uint64_t words[WORDS] = {};
+    };
+
     void build(std::span<const NearArea> areas, const std::vector<std::int32_t>& limits,
                unsigned workers);
 
@@ -56,6 +92,7 @@ class LineIndex {
     std::vector<std::uint32_t> keptTokens_;  // area by area
     std::vector<std::size_t> keptStart_;
     std::vector<std::uint64_t> postings_;  // the window's token << 32 | area, sorted
+    std::vector<TokenBits> bits_;          // area by area
 };
 
 // Works out areas' line tokens, each line once per time it occurs (a

@@ -137,10 +137,16 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         hasChecked[p] = rule.layoutHasChecked(levels);
     }
     permute(areas, order, false);
-    const unsigned threads = std::max(1u, settings.workers);
-    std::vector<std::vector<LayoutPair>> found(threads);
-    std::vector<PlacementSearch> searches(threads);
-    std::vector<std::uint64_t> counts(threads, 0), lineCandidates(threads, 0);
+    // What each worker writes as it goes, a cache line apart from the next
+    // worker's: written side by side, every write would take the line from
+    // the other core.
+    struct alignas(64) Worker {
+        PlacementSearch search;
+        std::vector<LayoutPair> found;
+        std::vector<std::uint32_t> met;  // the x that last met each y
+        std::uint64_t searched = 0, metByLines = 0, tokensApart = 0;
+    };
+    std::vector<Worker> workers(std::max(1u, settings.workers));
     std::atomic<std::uint64_t> done{0}, relations{0};
     const auto tick = [&] {
         if (settings.progress) settings.progress(done.load(), order.size(), relations.load());
@@ -152,7 +158,6 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         [&settings](const NearArea& area) { return relativeLimit(settings.limit, area.open()); },
         settings.workers);
     const bool byLines = lines.selective();
-    std::vector<std::vector<std::uint32_t>> seen(threads);  // the x that last met each y
     // The layout after the last with at most `open` open cells.
     const auto pastOpen = [&areas](std::size_t from, std::int32_t open) {
         return static_cast<std::size_t>(
@@ -165,24 +170,30 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         // x has the fewest open cells of any pair it meets.
         const std::int32_t limit = relativeLimit(settings.limit, a.open());
         bool drawn = false;
+        Worker& w = workers[worker];
         const auto consider = [&](std::size_t y) {
             const NearArea& b = areas[y];
             if (!hasChecked[x] && !hasChecked[y]) return;
             if (groupAt[x] >= 0 && groupAt[x] == groupAt[y]) return;
-            if (!withinCounts(a, b, limit) || !linesMayMatch(a, b, limit)) return;
-            if (!drawn) searches[worker].setA(a, limit, CellView::Contents);
+            if (!withinCounts(a, b, limit)) return;
+            if (!lines.tokensMayMatch(x, y, limit)) {
+                ++w.tokensApart;
+                return;
+            }
+            if (!linesMayMatch(a, b, limit)) return;
+            if (!drawn) w.search.setA(a, limit, CellView::Contents);
             drawn = true;
-            ++counts[worker];
+            ++w.searched;
             LayoutPair pair{order[x], order[y], {}};
-            if (searches[worker].closestTo(b, pair.closest)) {
-                found[worker].push_back(pair);
+            if (w.search.closestTo(b, pair.closest)) {
+                w.found.push_back(pair);
                 relations.fetch_add(1, std::memory_order_relaxed);
             }
         };
         if (byLines) {
             // Later layouts that kept one of x's lines, before `end` (up to
             // `limit` more open cells) and with boxes within it, each once.
-            std::vector<std::uint32_t>& met = seen[worker];
+            std::vector<std::uint32_t>& met = w.met;
             if (met.empty()) met.assign(areas.size(), UINT32_MAX);
             for (const std::uint32_t token : lines.keptOf(x)) {
                 const std::span<const std::uint64_t> sharing = lines.sharing(token);
@@ -191,9 +202,15 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                 for (; at != sharing.end(); ++at) {
                     const std::uint32_t y = LineIndex::areaOf(*at);
                     if (y >= end) break;
-                    if (met[y] == x || std::abs(areas[y].boxes - a.boxes) > limit) continue;
+                    if (met[y] == x) continue;
                     met[y] = static_cast<std::uint32_t>(x);
-                    ++lineCandidates[worker];
+                    ++w.metByLines;
+                    // The tokens' bits lie closer together than the areas.
+                    if (!lines.tokensMayMatch(x, y, limit)) {
+                        ++w.tokensApart;
+                        continue;
+                    }
+                    if (std::abs(areas[y].boxes - a.boxes) > limit) continue;
                     consider(y);
                 }
             }
@@ -240,9 +257,12 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
     tick();
     permute(areas, order, true);
     std::vector<LayoutPair> all;
-    for (auto& part : found) all.insert(all.end(), part.begin(), part.end());
-    for (const std::uint64_t count : counts) search.layoutPairsSearched += count;
-    for (const std::uint64_t count : lineCandidates) search.layoutsMetByLines += count;
+    for (const Worker& w : workers) {
+        all.insert(all.end(), w.found.begin(), w.found.end());
+        search.layoutPairsSearched += w.searched;
+        search.layoutsMetByLines += w.metByLines;
+        search.layoutsApartByTokens += w.tokensApart;
+    }
     return all;
 }
 

@@ -277,7 +277,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                        library.levels[j].number};
     };
     int cutByTheRelativeBound = 0;
-    std::uint64_t merged = 0;
+    std::uint64_t merged = 0, apartByTokens = 0;
     // Layouts were met through a shared line at small bounds, and through
     // the band at large ones.
     std::set<std::int32_t> byLines, byBand;
@@ -326,6 +326,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                 EXPECT_LT(search.layoutPairsSearched,
                           search.layouts.size() * (search.layouts.size() - 1) / 2);
                 merged += search.boardPairsMerged;
+                apartByTokens += search.layoutsApartByTokens;
                 (search.layoutsMetByLines > 0 ? byLines : byBand).insert(limit);
             }
             // The library holds pairs at every distance up to the limit.
@@ -334,8 +335,10 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
             }
         }
     }
-    // Levels on one board were compared by their contents alone.
+    // Levels on one board were compared by their contents alone, and the
+    // line tokens one layout lacks ruled pairs out.
     EXPECT_GT(merged, 0u);
+    EXPECT_GT(apartByTokens, 0u);
     if (largeAreas) {
         EXPECT_TRUE(byLines.count(1) != 0 && byLines.count(2) != 0);
         EXPECT_TRUE(byBand.count(8) != 0);
