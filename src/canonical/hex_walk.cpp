@@ -1,6 +1,7 @@
 #include "canonical/hex_walk.h"
 
 #include "canonical/hex_grid.h"
+#include "collection/simd.h"
 
 namespace krovane {
 
@@ -94,11 +95,25 @@ const std::vector<CellCode>& HexWalk::floodArea(const Level& level) {
 namespace {
 
 // Open cells: terrain 0, boxes or not.
-std::uint64_t openMask(const CellCode* cells, std::int32_t width) {
+// `readable` cells from `cells` on may be read, the row's and those after.
+std::uint64_t openMask(const CellCode* cells, std::int32_t width, std::size_t readable) {
     std::uint64_t mask = 0;
-    for (std::int32_t c = 0; c < width; ++c) {
-        mask |= std::uint64_t{isOpen(cells[c])} << c;
+    std::int32_t c = 0;
+#if KROVANE_SSE2
+    // Sixteen cells a step, open where the terrain bits are clear; a last
+    // step that reads past the row, but not past the grid, drops the rest.
+    const __m128i terrain = _mm_set1_epi8(static_cast<char>(TERRAIN_MASK));
+    for (; c < width && static_cast<std::size_t>(c) + 16 <= readable; c += 16) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + c));
+        const __m128i open = _mm_cmpeq_epi8(_mm_and_si128(row, terrain), _mm_setzero_si128());
+        std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(open));
+        if (width - c < 16) bits &= (1u << (width - c)) - 1;
+        mask |= std::uint64_t{bits} << c;
     }
+#else
+    (void)readable;
+#endif
+    for (; c < width; ++c) mask |= std::uint64_t{isOpen(cells[c])} << c;
     return mask;
 }
 
@@ -132,8 +147,9 @@ bool HexWalk::floodAreaRows(const Level& level) {
     openRows_.assign(static_cast<std::size_t>(H), 0);
     areaRows_.assign(static_cast<std::size_t>(H), 0);
     for (std::int32_t r = 1; r < H - 1; ++r) {
+        const std::size_t from = static_cast<std::size_t>(r) * W;
         openRows_[static_cast<std::size_t>(r)] =
-            openMask(level.cells.data() + static_cast<std::size_t>(r) * W, W) & inner;
+            openMask(level.cells.data() + from, W, level.cells.size() - from) & inner;
     }
     const std::uint64_t start = std::uint64_t{1} << playerColumn;
     if ((openRows_[static_cast<std::size_t>(playerRow)] & start) == 0) return false;
