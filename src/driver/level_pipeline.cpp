@@ -24,6 +24,20 @@ void SpareLevels::give(Batch& batch) {
         if (level && level->cells.capacity() <= MAX_KEPT_CELLS) levels_.push_back(std::move(level));
     }
     batch.levels.clear();
+    if (batch.levels.capacity() != 0) lists_.push_back(std::move(batch.levels));
+}
+
+std::vector<PreparedLevel> SpareLevels::list() {
+    std::vector<PreparedLevel> spare;
+    {
+        std::lock_guard lock(mutex_);
+        if (!lists_.empty()) {
+            spare = std::move(lists_.back());
+            lists_.pop_back();
+        }
+    }
+    spare.reserve(BATCH_LEVELS);
+    return spare;
 }
 
 void SpareLevels::take(std::vector<std::unique_ptr<Level>>& into, std::size_t count) {
@@ -54,6 +68,9 @@ bool LevelSource::next(Batch& batch) {
     std::vector<std::unique_ptr<Level>>& spares = reader_->spares;
     if (spares.size() < BATCH_LEVELS) spares_.take(spares, BATCH_LEVELS - spares.size());
     batch.levels.clear();
+    // A list a batch handed back: one buffer for a batch's levels rather
+    // than one grown level by level.
+    if (batch.levels.capacity() == 0) batch.levels = spares_.list();
     batch.file = file_;
     batch.unreadable = !opened_;
     batch.prepared = false;

@@ -58,16 +58,19 @@ class SpareLevels {
   public:
     static constexpr std::size_t MAX_KEPT_CELLS = 16384;
 
-    // Keeps the levels of a batch that is done with.
+    // Keeps the levels of a batch that is done with, and its list.
     void give(Batch& batch);
     // Moves up to `count` spare levels to the back of `into`.
     void take(std::vector<std::unique_ptr<Level>>& into, std::size_t count);
+    // An empty list with room for a batch.
+    std::vector<PreparedLevel> list();
     // How many levels were taken to be filled again, for tests to see it.
     std::uint64_t taken() const;
 
   private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Level>> levels_;
+    std::vector<std::vector<PreparedLevel>> lists_;
     std::uint64_t taken_ = 0;
 };
 
