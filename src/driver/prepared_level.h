@@ -25,8 +25,13 @@ class PreparedLevel {
     PreparedLevel& operator=(PreparedLevel&&) = default;
 
     const Level& level() const { return *level_; }
-    // Takes the level back once nothing reads it, to be filled again.
-    std::unique_ptr<Level> releaseLevel() { return std::move(level_); }
+    // Takes the level back once nothing reads it, to be filled again. A
+    // level whose grid went to the workspace takes the canonical cells'
+    // buffer instead, so that the next level read into it has room.
+    std::unique_ptr<Level> releaseLevel() {
+        if (level_ && level_->cells.capacity() == 0) level_->cells.swap(cells_);
+        return std::move(level_);
+    }
 
     // Without a player or too large to build: such a level is reported, never
     // indexed.
