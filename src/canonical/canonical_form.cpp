@@ -142,6 +142,10 @@ void CanonicalWorkspace::settleTies(const Level& level) {
 
 std::int32_t playerRegionCell(const std::vector<CellCode>& cells, std::int32_t width,
                               std::int32_t height, std::int32_t playerCell, HexWalk& walk) {
+    // Row masks for grids up to 64 cells wide; a framed grid walked cell by
+    // cell for the rest.
+    const std::int32_t first = walk.firstReachedCell(cells, width, height, playerCell);
+    if (first >= 0) return first;
     Level framed;
     framed.width = width + hex::FRAME_COLUMNS;
     framed.height = height + hex::FRAME_ROWS;

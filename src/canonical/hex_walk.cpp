@@ -1,5 +1,7 @@
 #include "canonical/hex_walk.h"
 
+#include <bit>
+
 #include "canonical/hex_grid.h"
 #include "collection/simd.h"
 
@@ -117,6 +119,26 @@ std::uint64_t openMask(const CellCode* cells, std::int32_t width, std::size_t re
     return mask;
 }
 
+// The free cells of a row as a mask, like openMask.
+std::uint64_t freeMask(const CellCode* cells, std::int32_t width, std::size_t readable) {
+    std::uint64_t mask = 0;
+    std::int32_t c = 0;
+#if KROVANE_SSE2
+    const __m128i blocking = _mm_set1_epi8(static_cast<char>(TERRAIN_MASK | BOX_BIT));
+    for (; c < width && static_cast<std::size_t>(c) + 16 <= readable; c += 16) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + c));
+        const __m128i free = _mm_cmpeq_epi8(_mm_and_si128(row, blocking), _mm_setzero_si128());
+        std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(free));
+        if (width - c < 16) bits &= (1u << (width - c)) - 1;
+        mask |= std::uint64_t{bits} << c;
+    }
+#else
+    (void)readable;
+#endif
+    for (; c < width; ++c) mask |= std::uint64_t{isFreeCell(cells[c])} << c;
+    return mask;
+}
+
 // Every cell of `open` joined within the row to a cell of `seeds` (a part
 // of `open`). Upwards an addition carries through each run of open cells
 // from its lowest seed (the xor with the seeds puts back seeds the carry
@@ -157,7 +179,43 @@ bool HexWalk::floodAreaRows(const Level& level) {
     const std::uint64_t* open = openRows_.data();
     area[playerRow] = fillRow(start, open[playerRow]);
 
-    // Sweeps down and up until a sweep adds nothing.
+    sweepRows(area, open, 1, H - 1);
+    return true;
+}
+
+std::int32_t HexWalk::firstReachedCell(const std::vector<CellCode>& cells, std::int32_t width,
+                                       std::int32_t height, std::int32_t start) {
+    const std::int32_t W = width;
+    const std::int32_t H = height;
+    if (W < 1 || W > 64 || H < 1 || start < 0 || start >= W * H ||
+        cells.size() != static_cast<std::size_t>(W) * static_cast<std::size_t>(H) ||
+        !isFreeCell(cells[static_cast<std::size_t>(start)])) {
+        return -1;
+    }
+    // A row of nothing above and below, so that every row has neighbours.
+    openRows_.assign(static_cast<std::size_t>(H) + 2, 0);
+    areaRows_.assign(static_cast<std::size_t>(H) + 2, 0);
+    for (std::int32_t r = 0; r < H; ++r) {
+        const std::size_t from = static_cast<std::size_t>(r) * W;
+        openRows_[static_cast<std::size_t>(r) + 1] =
+            freeMask(cells.data() + from, W, cells.size() - from);
+    }
+    const auto [column, row] = hex::cellPosition(start, W);
+    std::uint64_t* area = areaRows_.data() + 1;
+    const std::uint64_t* open = openRows_.data() + 1;
+    area[row] = fillRow(std::uint64_t{1} << column, open[row]);
+    sweepRows(area, open, 0, H);
+    for (std::int32_t r = 0; r < H; ++r) {
+        if (area[r] != 0) return r * W + std::countr_zero(area[r]);
+    }
+    return start;
+}
+
+// Grows `area` (one mask per row, rows [from, to); the rows beside them
+// must exist) within `open` until it holds every open cell joined to it:
+// sweeps down and up until a sweep adds nothing.
+void HexWalk::sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int32_t from,
+                        std::int32_t to) {
     const auto grow = [area, open](std::int32_t r) {
         const std::uint64_t beside = hex::besideRows(area[r - 1], hex::rowParity(r - 1)) |
                                      hex::besideRows(area[r + 1], hex::rowParity(r + 1));
@@ -168,10 +226,9 @@ bool HexWalk::floodAreaRows(const Level& level) {
     };
     for (bool grown = true; grown;) {
         grown = false;
-        for (std::int32_t r = 1; r < H - 1; ++r) grown |= grow(r);
-        for (std::int32_t r = H - 2; r >= 1; --r) grown |= grow(r);
+        for (std::int32_t r = from; r < to; ++r) grown |= grow(r);
+        for (std::int32_t r = to - 1; r >= from; --r) grown |= grow(r);
     }
-    return true;
 }
 
 const std::vector<CellCode>& HexWalk::floodReach(const Level& level, std::int32_t start) {

@@ -33,6 +33,13 @@ class HexWalk {
     bool floodAreaRows(const Level& level);
     std::span<const std::uint64_t> areaRows() const { return areaRows_; }
 
+    // The first cell, in row order, that the free cell `start` of a
+    // `width` x `height` grid without a frame reaches without pushing a box,
+    // flooded as row masks; -1 for a grid wider than 64 cells or a start
+    // that is not free, which the caller walks cell by cell instead.
+    std::int32_t firstReachedCell(const std::vector<CellCode>& cells, std::int32_t width,
+                                  std::int32_t height, std::int32_t start);
+
     // A copy of the level's cells in which every free cell reachable from the
     // free cell `start` without pushing a box holds MARK_VISITED. Valid until
     // the next walk.
@@ -48,6 +55,8 @@ class HexWalk {
     // walk also lists every cell it reaches.
     enum class Boxes { Ignored, Block };
 
+    static void sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int32_t from,
+                          std::int32_t to);
     void startWalk(const Level& level, std::int32_t start, std::int32_t target);
     template <Boxes boxes>
     bool runLayeredWalk();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "canonical/hex_grid.h"
 #include "collection/grid_builder.h"
 #include "hex_text.h"
 
@@ -112,6 +113,49 @@ TEST(HexWalk, RowMaskFloodEqualsTheCellFlood) {
         }
     }
     EXPECT_GT(compared, 300);
+}
+
+// The first cell a start reaches in a grid without a frame, flooded as row
+// masks, against the cell-by-cell walk of the framed grid: every free start
+// of random grids with boxes, narrow and 64 cells wide; a wider grid and a
+// start that is not free are left to the walk.
+TEST(HexWalk, RowMaskReachEqualsTheWalk) {
+    std::mt19937 rng(9);
+    HexWalk rows;
+    HexWalk cells;
+    int compared = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::int32_t W = i % 3 == 0 ? 64 : 1 + static_cast<std::int32_t>(rng() % 20);
+        const std::int32_t H = 1 + static_cast<std::int32_t>(rng() % 12);
+        const CellCode kinds[] = {CELL_FLOOR, CELL_FLOOR, CELL_FLOOR,
+                                  CELL_BOX,   CELL_GOAL,  CELL_BLOCKED};
+        std::vector<CellCode> grid(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+        for (CellCode& c : grid) c = kinds[rng() % 6];
+        Level framed;
+        framed.width = W + hex::FRAME_COLUMNS;
+        framed.height = H + hex::FRAME_ROWS;
+        framed.cells = hex::frameGrid(grid, W, H, CELL_BLOCKED);
+        for (std::int32_t start = 0; start < W * H; start += 1 + i % 5) {
+            const std::int32_t fast = rows.firstReachedCell(grid, W, H, start);
+            if (!isFreeCell(grid[static_cast<std::size_t>(start)])) {
+                EXPECT_EQ(fast, -1);
+                continue;
+            }
+            const std::vector<CellCode>& reached =
+                cells.floodReach(framed, hex::framedCell(start, W));
+            std::int32_t expected = -1;
+            for (std::int32_t cell = 0; cell < W * H && expected < 0; ++cell) {
+                if (reached[static_cast<std::size_t>(hex::framedCell(cell, W))] == MARK_VISITED) {
+                    expected = cell;
+                }
+            }
+            ASSERT_EQ(fast, expected) << i << " start " << start;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 2000);
+    const std::vector<CellCode> wide(65 * 2, CELL_FLOOR);
+    EXPECT_EQ(rows.firstReachedCell(wide, 65, 2, 3), -1);
 }
 
 }  // namespace
