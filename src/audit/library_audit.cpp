@@ -7,6 +7,7 @@
 #include "collection/text.h"
 #include "driver/level_pipeline.h"
 #include "driver/same_puzzle.h"
+#include "index/layout_prefix.h"
 #include "index/level_index.h"
 
 namespace krovane {
@@ -14,17 +15,29 @@ namespace krovane {
 namespace {
 
 // One valid level: its entry (canonical form and lines), its region and
-// where it stands in the walk, which also finds its picture when drawn.
-// Small, as a million of them are sorted.
+// where it stands in the walk, which also finds its picture when drawn,
+// with its layout's head packed beside them. Small, as a million of them
+// are sorted, and most comparisons end in the packed head.
 struct AuditedLevel {
-    PuzzleIdentity puzzle;  // the entry kept by the audit's store, and the region
+    const IndexEntry* entry = nullptr;  // kept by the audit's store
+    std::int32_t region = -1;
+    std::uint32_t keyBytes2To5 = 0;
+    std::uint64_t head = 0;
     std::size_t file = 0;
     std::uint64_t order = 0;
+
+    PuzzleIdentity puzzle() const { return {entry, region}; }
+    LayoutPrefix prefix() const { return {head, keyBytes2To5}; }
 };
 
-// One puzzle after another, each in walk order.
-bool auditsBefore(const AuditedLevel& a, const AuditedLevel& b) {
-    const std::int32_t puzzle = comparePuzzleIdentities(a.puzzle, b.puzzle);
+// One puzzle after another, each in walk order. `packed` says that every
+// layout's size fits the packed head, which then orders as the layouts do.
+bool auditsBefore(const AuditedLevel& a, const AuditedLevel& b, bool packed) {
+    if (packed) {
+        const std::int32_t byPrefix = a.prefix().compare(b.prefix());
+        if (byPrefix != 0) return byPrefix < 0;
+    }
+    const std::int32_t puzzle = comparePuzzleIdentities(a.puzzle(), b.puzzle());
     if (puzzle != 0) return puzzle < 0;
     return a.order < b.order;
 }
@@ -76,11 +89,14 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     // one, by walk order.
     std::vector<std::pair<std::uint64_t, std::string>> titles;
     EntryStore entries;
+    bool packed = true;
     readAuditedLevels(
         audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
         [&](PreparedLevel& prepared, std::size_t file) {
-            levels.push_back({{entries.add(*prepared.entry(), nullptr), prepared.playerRegion},
-                              file,
+            const IndexEntry* entry = entries.add(*prepared.entry(), nullptr);
+            const LayoutPrefix prefix = LayoutPrefix::of(entry->form);
+            packed = packed && LayoutPrefix::fits(entry->form);
+            levels.push_back({entry, prepared.playerRegion, prefix.keyBytes2To5, prefix.head, file,
                               static_cast<std::uint64_t>(levels.size())});
             if (!prepared.level().title.empty()) {
                 titles.emplace_back(levels.size() - 1, prepared.level().title);
@@ -90,14 +106,16 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             }
         });
 
-    std::sort(levels.begin(), levels.end(), auditsBefore);
+    std::sort(levels.begin(), levels.end(), [packed](const AuditedLevel& a, const AuditedLevel& b) {
+        return auditsBefore(a, b, packed);
+    });
     for (std::size_t begin = 0; begin < levels.size();) {
         std::size_t end = begin + 1;
-        while (end < levels.size() && levels[begin].puzzle == levels[end].puzzle) ++end;
+        while (end < levels.size() && levels[begin].puzzle() == levels[end].puzzle()) ++end;
         if (end - begin >= 2) {
             std::vector<AuditMember>& group = audit.groups.emplace_back();
             for (std::size_t i = begin; i < end; ++i) {
-                const IndexEntry& entry = *levels[i].puzzle.entry;
+                const IndexEntry& entry = *levels[i].entry;
                 const auto title = std::lower_bound(
                     titles.begin(), titles.end(), levels[i].order,
                     [](const auto& t, std::uint64_t order) { return t.first < order; });

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "index/layout_prefix.h"
+
 namespace krovane {
 
 namespace {
@@ -42,36 +44,17 @@ namespace {
 // compareEntries looks at first, packed so that most comparisons never touch
 // the entry, and the entry's place in the store, which is also its age.
 struct SortItem {
-    // Key length (24 bits), width and height (12 bits each), key bytes 0-1.
-    std::uint64_t head;
+    std::uint64_t head;  // the LayoutPrefix, spread so that `stored` fills its padding
     std::uint32_t keyBytes2To5;
     std::uint32_t stored;
 
-    static constexpr int PREFIX_BYTES = 6;
-
-    static SortItem of(const IndexEntry& entry, std::uint32_t stored) {
-        const EntryForm& form = entry.form;
-        std::uint8_t prefix[PREFIX_BYTES] = {};
-        const std::int32_t n = std::min(form.keyLength, PREFIX_BYTES);
-        for (std::int32_t i = 0; i < n; ++i) prefix[i] = form.keyBytes[i];
-        const auto field = [](std::int32_t v) { return static_cast<std::uint64_t>(v); };
-        return {field(form.keyLength) << 40 | field(form.canonicalWidth) << 28 |
-                    field(form.canonicalHeight) << 16 | std::uint64_t{prefix[0]} << 8 | prefix[1],
-                std::uint32_t{prefix[2]} << 24 | std::uint32_t{prefix[3]} << 16 |
-                    std::uint32_t{prefix[4]} << 8 | prefix[5],
-                stored};
+    static SortItem of(const EntryForm& form, std::uint32_t stored) {
+        const LayoutPrefix prefix = LayoutPrefix::of(form);
+        return {prefix.head, prefix.keyBytes2To5, stored};
     }
-
-    // The packed head orders exactly like compareEntries only for sizes
-    // that fit its fields, which the grid limits guarantee; otherwise every
-    // comparison goes to the entries.
-    static bool fits(const IndexEntry& e) {
-        const EntryForm& f = e.form;
-        return f.keyLength >= 0 && f.keyLength < (1 << 24) && f.canonicalWidth >= 0 &&
-               f.canonicalWidth < (1 << 12) && f.canonicalHeight >= 0 &&
-               f.canonicalHeight < (1 << 12);
-    }
+    LayoutPrefix prefix() const { return {head, keyBytes2To5}; }
 };
+static_assert(sizeof(SortItem) == 16);
 
 // Sorts `items` by `before`, a large list in two halves, one of them on a
 // thread of its own: nothing else runs while the reference phase ends, so
@@ -110,18 +93,18 @@ void LevelIndex::finishPending(unsigned threads) {
     bool packable = true;
     for (std::size_t i = pendingFrom_; i < stored; ++i) {
         const IndexEntry& entry = store_[i];
-        packable = packable && SortItem::fits(entry);
-        order.push_back(SortItem::of(entry, static_cast<std::uint32_t>(i)));
+        packable = packable && LayoutPrefix::fits(entry.form);
+        order.push_back(SortItem::of(entry.form, static_cast<std::uint32_t>(i)));
     }
     const auto entryOf = [this](const SortItem& item) -> const IndexEntry& {
         return store_[item.stored];
     };
     const auto before = [&entryOf, packable](const SortItem& a, const SortItem& b) {
         if (packable) {
-            if (a.head != b.head) return a.head < b.head;
-            if (a.keyBytes2To5 != b.keyBytes2To5) return a.keyBytes2To5 < b.keyBytes2To5;
+            const std::int32_t byPrefix = a.prefix().compare(b.prefix());
+            if (byPrefix != 0) return byPrefix < 0;
         }
-        const bool longer = !packable || (a.head >> 40) > SortItem::PREFIX_BYTES;
+        const bool longer = !packable || a.prefix().keyGoesOn();
         const std::int32_t byKey = longer ? compareEntries(entryOf(a), entryOf(b)) : 0;
         if (byKey != 0) return byKey < 0;
         return a.stored > b.stored;
