@@ -85,9 +85,10 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     std::vector<AuditedLevel> levels;
     // In walk order, when drawing.
     std::vector<CanonicalPicture> pictures;
-    // Titles are rare in big libraries: kept only for the levels that have
-    // one, by walk order.
-    std::vector<std::pair<std::uint64_t, std::string>> titles;
+    // Titles are kept only for the levels that have one, by walk order, one
+    // after another in one text: where each ends, not a string each.
+    std::string titleText;
+    std::vector<std::pair<std::uint64_t, std::size_t>> titleEnds;
     EntryStore entries;
     bool packed = true;
     readAuditedLevels(
@@ -99,7 +100,8 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             levels.push_back({entry, prepared.playerRegion, prefix.keyBytes2To5, prefix.head, file,
                               static_cast<std::uint64_t>(levels.size())});
             if (!prepared.level().title.empty()) {
-                titles.emplace_back(levels.size() - 1, prepared.level().title);
+                titleText += prepared.level().title;
+                titleEnds.emplace_back(levels.size() - 1, titleText.size());
             }
             if (draw) {
                 pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
@@ -117,13 +119,16 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             for (std::size_t i = begin; i < end; ++i) {
                 const IndexEntry& entry = *levels[i].entry;
                 const auto title = std::lower_bound(
-                    titles.begin(), titles.end(), levels[i].order,
+                    titleEnds.begin(), titleEnds.end(), levels[i].order,
                     [](const auto& t, std::uint64_t order) { return t.first < order; });
+                std::string titleOf;
+                if (title != titleEnds.end() && title->first == levels[i].order) {
+                    const std::size_t from = title == titleEnds.begin() ? 0 : (title - 1)->second;
+                    titleOf.assign(titleText, from, title->second - from);
+                }
                 group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
                                  entry.form.canonicalWidth, entry.form.canonicalHeight,
-                                 title != titles.end() && title->first == levels[i].order
-                                     ? std::move(title->second)
-                                     : std::string(),
+                                 std::move(titleOf),
                                  draw ? std::move(pictures[levels[i].order]) : CanonicalPicture{}});
             }
         }
