@@ -160,26 +160,31 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     }
 }
 
+// Members carry their titles: the titles of levels outside any group and
+// of invalid levels are kept apart from them.
 TEST(LibraryAudit, ReportAndSummaryCountInvalidLevels) {
     testing::TempDir dir;
-    const std::string level = " # # # #\n# @ $ . #\n # # # #\n\n";
-    const std::string turned = " # # # #\n# . $ @ #\n # # # #\n\n";
-    const std::string a = dir.write("a.hsb", level + "# . #\n\n" + turned);
-    const std::string b = dir.write("b.hsb", level);
+    const std::string level = " # # # #\n# @ $ . #\n # # # #\n";
+    const std::string turned = " # # # #\n# . $ @ #\n # # # #\n";
+    const std::string lonely = " # # # # #\n# @ $ . . #\n # # # # #\n";
+    const std::string a =
+        dir.write("a.hsb", level + "Title: First\n\n# . #\nTitle: Invalid\n\n" + turned);
+    const std::string b =
+        dir.write("b.hsb", lonely + "Title: Lonely\n\n" + level + "Title: Second copy\n");
     const LibraryAudit audit = auditLibrary({a, b}, 2);
     EXPECT_EQ(formatAudit(audit),
               "Group 1: 3 levels\n"
               "  " +
                   a +
-                  " level 1 (lines 1 - 3)\n"
+                  " level 1 (lines 1 - 3)  First\n"
                   "  " +
                   a +
-                  " level 3 (lines 7 - 9)\n"
+                  " level 3 (lines 9 - 11)\n"
                   "  " +
                   b +
-                  " level 1 (lines 1 - 3)\n"
+                  " level 2 (lines 6 - 8)  Second copy\n"
                   "\n"
-                  "2 files, 4 levels read (1 invalid), 1 group, 3 levels in groups\n");
+                  "2 files, 5 levels read (1 invalid), 1 group, 3 levels in groups\n");
 }
 
 // Whether every tag of `page` is closed in order.
