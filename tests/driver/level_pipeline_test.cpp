@@ -50,7 +50,10 @@ Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool give
         if (batch.lastOfFile) ++f;
         if (giveBack) pipeline.giveBack(batch);
     }
-    if (giveBack) {
+    // Without workers each batch is read after the one before was handed
+    // back, so levels are surely reused; a reader thread may read every
+    // batch of small files before the first comes back.
+    if (giveBack && workers == 0) {
         EXPECT_GT(pipeline.levelsReused(), BATCH_LEVELS);
     }
     return taken;
