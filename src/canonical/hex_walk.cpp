@@ -97,45 +97,29 @@ const std::vector<CellCode>& HexWalk::floodArea(const Level& level) {
 namespace {
 
 // Open cells: terrain 0, boxes or not.
-// `readable` cells from `cells` on may be read, the row's and those after.
-std::uint64_t openMask(const CellCode* cells, std::int32_t width, std::size_t readable) {
+// The cells of a row none of whose `blocking` bits are set, as a mask (bit
+// c for column c): TERRAIN_MASK gives the open cells, with BOX_BIT too the
+// free ones. `readable` cells from `cells` on may be read, the row's and
+// those after.
+std::uint64_t rowMask(const CellCode* cells, std::int32_t width, std::size_t readable,
+                      CellCode blocking) {
     std::uint64_t mask = 0;
     std::int32_t c = 0;
 #if KROVANE_SSE2
-    // Sixteen cells a step, open where the terrain bits are clear; a last
-    // step that reads past the row, but not past the grid, drops the rest.
-    const __m128i terrain = _mm_set1_epi8(static_cast<char>(TERRAIN_MASK));
+    // Sixteen cells a step; a last step that reads past the row, but not
+    // past the grid, drops the rest.
+    const __m128i bits = _mm_set1_epi8(static_cast<char>(blocking));
     for (; c < width && static_cast<std::size_t>(c) + 16 <= readable; c += 16) {
         const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + c));
-        const __m128i open = _mm_cmpeq_epi8(_mm_and_si128(row, terrain), _mm_setzero_si128());
-        std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(open));
-        if (width - c < 16) bits &= (1u << (width - c)) - 1;
-        mask |= std::uint64_t{bits} << c;
+        const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(row, bits), _mm_setzero_si128());
+        std::uint32_t found = static_cast<std::uint32_t>(_mm_movemask_epi8(clear));
+        if (width - c < 16) found &= (1u << (width - c)) - 1;
+        mask |= std::uint64_t{found} << c;
     }
 #else
     (void)readable;
 #endif
-    for (; c < width; ++c) mask |= std::uint64_t{isOpen(cells[c])} << c;
-    return mask;
-}
-
-// The free cells of a row as a mask, like openMask.
-std::uint64_t freeMask(const CellCode* cells, std::int32_t width, std::size_t readable) {
-    std::uint64_t mask = 0;
-    std::int32_t c = 0;
-#if KROVANE_SSE2
-    const __m128i blocking = _mm_set1_epi8(static_cast<char>(TERRAIN_MASK | BOX_BIT));
-    for (; c < width && static_cast<std::size_t>(c) + 16 <= readable; c += 16) {
-        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + c));
-        const __m128i free = _mm_cmpeq_epi8(_mm_and_si128(row, blocking), _mm_setzero_si128());
-        std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(free));
-        if (width - c < 16) bits &= (1u << (width - c)) - 1;
-        mask |= std::uint64_t{bits} << c;
-    }
-#else
-    (void)readable;
-#endif
-    for (; c < width; ++c) mask |= std::uint64_t{isFreeCell(cells[c])} << c;
+    for (; c < width; ++c) mask |= std::uint64_t{(cells[c] & blocking) == 0} << c;
     return mask;
 }
 
@@ -171,7 +155,7 @@ bool HexWalk::floodAreaRows(const Level& level) {
     for (std::int32_t r = 1; r < H - 1; ++r) {
         const std::size_t from = static_cast<std::size_t>(r) * W;
         openRows_[static_cast<std::size_t>(r)] =
-            openMask(level.cells.data() + from, W, level.cells.size() - from) & inner;
+            rowMask(level.cells.data() + from, W, level.cells.size() - from, TERRAIN_MASK) & inner;
     }
     const std::uint64_t start = std::uint64_t{1} << playerColumn;
     if ((openRows_[static_cast<std::size_t>(playerRow)] & start) == 0) return false;
@@ -198,7 +182,7 @@ std::int32_t HexWalk::firstReachedCell(const std::vector<CellCode>& cells, std::
     for (std::int32_t r = 0; r < H; ++r) {
         const std::size_t from = static_cast<std::size_t>(r) * W;
         openRows_[static_cast<std::size_t>(r) + 1] =
-            freeMask(cells.data() + from, W, cells.size() - from);
+            rowMask(cells.data() + from, W, cells.size() - from, TERRAIN_MASK | BOX_BIT);
     }
     const auto [column, row] = hex::cellPosition(start, W);
     std::uint64_t* area = areaRows_.data() + 1;
