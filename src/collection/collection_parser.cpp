@@ -2,6 +2,7 @@
 
 #include "collection/grid_builder.h"
 #include "collection/line_reader.h"
+#include "collection/text.h"
 
 namespace krovane {
 
@@ -13,35 +14,12 @@ bool isLevelLine(std::string_view line) {
     return first != std::string_view::npos && line[first] == '#';
 }
 
-// Without trailing spaces (byte 32 only).
-std::string_view trimmedRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
-}
-
-// Without leading or trailing spaces and tabs, as key lines are read.
-std::string_view trimmedKeyPart(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
-}
-
-// Equal up to ASCII case; `upper` is in upper case.
-bool equalsUpperAscii(std::string_view text, std::string_view upper) {
-    if (text.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
 // Applies a "KEY: value" line to the collection header or to a level.
 template <typename Target>
 void applyKeyLine(Target& target, std::string_view line, std::size_t colon) {
-    const std::string_view key = trimmedKeyPart(line.substr(0, colon));
-    const std::string_view value = trimmedKeyPart(line.substr(colon + 1));
+    // Trailing spaces, then leading spaces and tabs, go from either part.
+    const std::string_view key = trimmedLeft(trimmedRight(line.substr(0, colon)));
+    const std::string_view value = trimmedLeft(trimmedRight(line.substr(colon + 1)));
     if (equalsUpperAscii(key, "MOUSE")) {
         if (equalsUpperAscii(value, "OFF")) target.mouse = false;
         if (equalsUpperAscii(value, "ON")) target.mouse = true;

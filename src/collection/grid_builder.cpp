@@ -94,14 +94,11 @@ void blockWalls(Level& level) {
 
 }  // namespace
 
-std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber,
+std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare) {
     std::vector<std::string_view> trimmed;
     trimmed.reserve(rows.size());
-    for (std::string& row : rows) {
-        trimRight(row);
-        trimmed.emplace_back(row);
-    }
+    for (const std::string& row : rows) trimmed.push_back(trimmedRight(row));
     return buildGrid(std::span<const std::string_view>(trimmed), levelNumber, std::move(spare));
 }
 

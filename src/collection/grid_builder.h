@@ -17,11 +17,11 @@ namespace krovane {
 inline constexpr std::int32_t MAX_GRID_SIDE = 4096;
 
 // Builds level `levelNumber` from `rows` (tabs expanded, each holding a '#').
-// The rows may be changed. Returns null when no cell remains; a level whose
+// Returns null when no cell remains; a level whose
 // interior would exceed MAX_GRID_SIDE comes back marked `tooLarge`, gridless.
 // `spare`, when given, is a level no longer needed: it is emptied and filled
 // again, keeping its buffers.
-std::unique_ptr<Level> buildGrid(std::span<std::string> rows, std::int64_t levelNumber,
+std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare = nullptr);
 
 // The same from rows without trailing spaces, as the collection reader

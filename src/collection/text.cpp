@@ -5,20 +5,24 @@
 
 namespace krovane {
 
-void toUpperAscii(std::string& text) {
-    for (char& c : text) {
+bool equalsUpperAscii(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
     }
+    return true;
 }
 
-void trimRight(std::string& text) {
+std::string_view trimmedRight(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
-    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
-void trimLeft(std::string& text) {
+std::string_view trimmedLeft(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(" \t");
-    text.erase(0, begin == std::string::npos ? text.size() : begin);
+    return text.substr(begin == std::string_view::npos ? text.size() : begin);
 }
 
 void appendFormat(std::string& out, const char* format, ...) {

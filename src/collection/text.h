@@ -4,15 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace krovane {
 
-// Turns a-z into A-Z and leaves every other byte alone.
-void toUpperAscii(std::string& text);
-// Removes trailing spaces (byte 32 only).
-void trimRight(std::string& text);
-// Removes leading spaces and tabs.
-void trimLeft(std::string& text);
+// Equal up to ASCII case (a-z against A-Z); `upper` is in upper case.
+bool equalsUpperAscii(std::string_view text, std::string_view upper);
+// Without trailing spaces (byte 32 only).
+std::string_view trimmedRight(std::string_view text);
+// Without leading spaces and tabs.
+std::string_view trimmedLeft(std::string_view text);
 
 // How the tools name a level for people: "PATH level N".
 inline std::string levelName(const std::string& path, std::int64_t number) {
