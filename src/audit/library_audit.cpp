@@ -19,7 +19,7 @@ namespace {
 // with its layout's head packed beside them. Small, as a million of them
 // are sorted, and most comparisons end in the packed head.
 struct AuditedLevel {
-    const IndexEntry* entry = nullptr;  // kept by the audit's store
+    StoredEntry entry = nullptr;  // kept by the audit's store
     std::int32_t region = -1;
     std::uint32_t keyBytes2To5 = 0;
     std::uint64_t head = 0;
@@ -94,9 +94,10 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     readAuditedLevels(
         audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
         [&](PreparedLevel& prepared, std::size_t file) {
-            const IndexEntry* entry = entries.add(*prepared.entry(), nullptr);
-            const LayoutPrefix prefix = LayoutPrefix::of(entry->form);
-            packed = packed && LayoutPrefix::fits(entry->form);
+            const StoredEntry entry = entries.add(*prepared.entry(), nullptr);
+            const EntryForm form = EntryStore::form(entry);
+            const LayoutPrefix prefix = LayoutPrefix::of(form);
+            packed = packed && LayoutPrefix::fits(form);
             levels.push_back({entry, prepared.playerRegion, prefix.keyBytes2To5, prefix.head, file,
                               static_cast<std::uint64_t>(levels.size())});
             if (!prepared.level().title.empty()) {
@@ -117,7 +118,7 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
         if (end - begin >= 2) {
             std::vector<AuditMember>& group = audit.groups.emplace_back();
             for (std::size_t i = begin; i < end; ++i) {
-                const IndexEntry& entry = *levels[i].entry;
+                const IndexEntry entry = entries.entry(levels[i].entry);
                 const auto title = std::lower_bound(
                     titleEnds.begin(), titleEnds.end(), levels[i].order,
                     [](const auto& t, std::uint64_t order) { return t.first < order; });

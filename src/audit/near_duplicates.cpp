@@ -41,25 +41,25 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     EntryStore entries;
     // Copies share their layout's cells: a library of one level repeated
     // holds its cells once.
-    const auto hashOf = [](const IndexEntry* e) {
-        std::uint64_t h =
-            1469598103934665603ull ^ static_cast<std::uint64_t>(e->form.canonicalWidth);
-        for (std::int32_t i = 0; i < e->form.keyLength; ++i) {
-            h = (h ^ e->form.keyBytes[i]) * 1099511628211ull;
+    const auto hashOf = [](StoredEntry e) {
+        const EntryForm form = EntryStore::form(e);
+        std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint64_t>(form.canonicalWidth);
+        for (std::int32_t i = 0; i < form.keyLength; ++i) {
+            h = (h ^ form.keyBytes[i]) * 1099511628211ull;
         }
         return static_cast<std::size_t>(h);
     };
-    const auto sameLayout = [](const IndexEntry* a, const IndexEntry* b) {
-        return compareEntries(*a, *b) == 0;
+    const auto sameLayout = [](StoredEntry a, StoredEntry b) {
+        return compareLayouts(EntryStore::form(a), EntryStore::form(b)) == 0;
     };
-    std::unordered_map<const IndexEntry*, std::size_t, decltype(hashOf), decltype(sameLayout)>
-        cellsOf(64, hashOf, sameLayout);
+    std::unordered_map<StoredEntry, std::size_t, decltype(hashOf), decltype(sameLayout)> cellsOf(
+        64, hashOf, sameLayout);
     readAuditedLevels(
         search.files, settings.workers, unreadable, search.levelsRead, search.invalidLevels,
         [&](PreparedLevel& prepared, std::size_t file) {
             const CanonicalForm& form = prepared.form();
             const Level& level = prepared.level();
-            const IndexEntry* entry = entries.add(*prepared.entry(), nullptr);
+            const StoredEntry entry = entries.add(*prepared.entry(), nullptr);
             const auto [at, added] = cellsOf.emplace(entry, similar ? areas.size() : cells.size());
             if (added && similar) {
                 fillNearArea(form, prepared.cells(), areas.emplace_back(), true);
@@ -91,7 +91,8 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     for (std::size_t i = 0; i < members.size(); ++i) {
         const ReadLevel& level = read[members[i]];
         const bool newLayout =
-            i == 0 || compareEntries(*read[members[i - 1]].puzzle.entry, *level.puzzle.entry) != 0;
+            i == 0 || compareLayouts(EntryStore::form(read[members[i - 1]].puzzle.entry),
+                                     EntryStore::form(level.puzzle.entry)) != 0;
         if (newLayout) {
             layouts.firstPuzzle.push_back(static_cast<std::uint32_t>(search.puzzles.size()));
             layoutLevel.push_back(members[i]);
@@ -108,7 +109,7 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
 
     const near::AreaSource areaOf = [&](std::size_t l, NearArea& area, bool largestLines) {
         const ReadLevel& level = read[layoutLevel[l]];
-        const EntryForm& form = level.puzzle.entry->form;
+        const EntryForm form = EntryStore::form(level.puzzle.entry);
         fillNearArea(
             form,
             {cells.data() + level.cells, static_cast<std::size_t>(form.canonicalWidth) *

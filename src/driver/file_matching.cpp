@@ -1,5 +1,7 @@
 #include "driver/file_matching.h"
 
+#include <optional>
+
 #include "collection/text.h"
 #include "driver/same_puzzle.h"
 #include "platform/path_syntax.h"
@@ -53,14 +55,14 @@ bool confirmed(LevelReport& r, const IndexEntry& other) {
 // r.entry: the first only, or all of them with `allMatches`.
 void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
     std::uint32_t position = 0;
-    const IndexEntry* other = index.findEntry(r.entry, &position);
-    while (other != nullptr) {
+    std::optional<IndexEntry> other = index.findEntry(r.entry, &position);
+    while (other) {
         if (confirmed(r, *other)) {
             writeMatchLine(r, *other);
             if (!allMatches) return;
         }
         other = index.entryAt(++position);
-        if (other != nullptr && compareEntries(*other, r.entry) != 0) return;
+        if (other && compareEntries(*other, r.entry) != 0) return;
     }
 }
 

@@ -110,15 +110,15 @@ void Run::deliver(FileReport& report) {
     const EntryStore& entries = report.referenceEntries;
     const std::string* sourceName = nullptr;
     const std::string* keptName = nullptr;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        IndexEntry entry = entries[i];
+    entries.forEach([&](StoredEntry stored) {
+        IndexEntry entry = entries.entry(stored);
         if (entry.collectionName != sourceName) {
             sourceName = entry.collectionName;
             keptName = sourceName ? globalIndex_.keepName(*sourceName) : nullptr;
         }
         entry.collectionName = keptName;
         filing_.addReference(globalIndex_, entry);
-    }
+    });
 }
 
 bool runKrovane(const std::vector<std::string>& arguments, ReportSink& sink, unsigned workers) {

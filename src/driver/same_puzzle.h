@@ -28,13 +28,14 @@ enum class PuzzleDifference { None, Size, Layout, PlayerRegion };
 // the library, asks whether one player reaches the other, which is the
 // same question.
 struct PuzzleIdentity {
-    const IndexEntry* entry = nullptr;  // its form is the layout; kept by the caller
+    StoredEntry entry = nullptr;  // its form is the layout; kept by the caller's store
     std::int32_t region = -1;
 };
 
 // Layout first (compareLayouts), then region.
 inline std::int32_t comparePuzzleIdentities(const PuzzleIdentity& a, const PuzzleIdentity& b) {
-    const std::int32_t layout = compareEntries(*a.entry, *b.entry);
+    const std::int32_t layout =
+        compareLayouts(EntryStore::form(a.entry), EntryStore::form(b.entry));
     if (layout != 0) return layout;
     return (a.region > b.region) - (a.region < b.region);
 }
@@ -53,7 +54,8 @@ PuzzleDifference comparePuzzles(const EntryForm& a, const EntryForm& b, Reaches&
 }
 
 inline PuzzleDifference comparePuzzles(const PuzzleIdentity& a, const PuzzleIdentity& b) {
-    return comparePuzzles(a.entry->form, b.entry->form, [&a, &b] { return a.region == b.region; });
+    return comparePuzzles(EntryStore::form(a.entry), EntryStore::form(b.entry),
+                          [&a, &b] { return a.region == b.region; });
 }
 
 inline bool operator==(const PuzzleIdentity& a, const PuzzleIdentity& b) {

@@ -1,7 +1,9 @@
-// Where index entries live: entries in fixed blocks, their key bytes packed
-// in larger blocks, and the collection names they point to. Storing an entry
-// allocates nothing of its own, an entry never moves while its store lives,
-// and a store is released whole.
+// Where index entries live: each entry packed into a compact record of
+// variable-length numbers, its key bytes among them, in large blocks, with
+// the collection names the records refer to. Storing an entry allocates
+// nothing of its own, a record never moves while its store lives, and a
+// store is released whole. A million reference levels then cost little more
+// than their keys.
 #pragma once
 
 #include <cstddef>
@@ -36,35 +38,51 @@ struct IndexEntry {
     const std::string* collectionName = nullptr;
 };
 
+// Where a stored entry's record starts; valid while its store lives.
+using StoredEntry = const std::uint8_t*;
+
 class EntryStore {
   public:
     EntryStore() = default;
     EntryStore(EntryStore&&) = default;
     EntryStore& operator=(EntryStore&&) = default;
 
-    // Stores a copy of `entry` with a copy of its key bytes, and `name` as
-    // its collection name (which must be kept by this store, or be null).
-    IndexEntry* add(const IndexEntry& entry, const std::string* name);
+    // Stores `entry` with a copy of its key bytes, and `name` as its
+    // collection name (which must be kept by this store, or be null).
+    StoredEntry add(const IndexEntry& entry, const std::string* name);
     // Keeps a collection name for the store's entries to point to.
     const std::string* keepName(const std::string& name);
 
+    // A stored entry as it was added, its key bytes and name kept here.
+    IndexEntry entry(StoredEntry record) const;
+    // Only its form, which is all that ordering and lookup read.
+    static EntryForm form(StoredEntry record);
+
     // Entries in the order they were added.
     std::size_t size() const { return count_; }
-    IndexEntry& operator[](std::size_t i) const {
-        return blocks_[i / BLOCK_ENTRIES][i % BLOCK_ENTRIES];
+    template <typename Visit>
+    void forEach(const Visit& visit) const {
+        for (const Block& block : blocks_) {
+            for (StoredEntry record = block.bytes.get(); record != block.bytes.get() + block.used;
+                 record = next(record)) {
+                visit(record);
+            }
+        }
     }
 
   private:
-    static constexpr std::size_t BLOCK_ENTRIES = 256;
-    static constexpr std::size_t KEY_BLOCK_BYTES = 16384;
+    static constexpr std::size_t BLOCK_BYTES = 65536;
 
-    const std::uint8_t* keepKey(const std::uint8_t* bytes, std::int32_t length);
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t used = 0;
+        std::size_t room = 0;
+    };
+    // The record after `record` in its block.
+    static StoredEntry next(StoredEntry record);
 
-    std::vector<std::unique_ptr<IndexEntry[]>> blocks_;
+    std::vector<Block> blocks_;
     std::size_t count_ = 0;
-    std::vector<std::unique_ptr<std::uint8_t[]>> keyBlocks_;
-    std::uint8_t* keyFree_ = nullptr;
-    std::size_t keyRoom_ = 0;
     std::vector<std::unique_ptr<const std::string>> names_;
 };
 

@@ -4,8 +4,7 @@
 
 namespace krovane {
 
-std::uint64_t FileIndex::layoutHash(const IndexEntry& entry) {
-    const EntryForm& form = entry.form;
+std::uint64_t FileIndex::layoutHash(const EntryForm& form) {
     const std::size_t length = form.keyLength > 0 ? static_cast<std::size_t>(form.keyLength) : 0;
     std::uint64_t hash = std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(form.keyBytes), length));
@@ -22,7 +21,8 @@ std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint64_t hash) co
     for (std::size_t i = static_cast<std::size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
         const Group& group = groups_[i];
         if (group.newest == NONE) return i;
-        if (group.hash == hash && compareEntries(*slots_[group.newest].entry, probe) == 0) {
+        if (group.hash == hash &&
+            compareLayouts(EntryStore::form(slots_[group.newest].entry), probe.form) == 0) {
             return i;
         }
     }
@@ -42,19 +42,18 @@ void FileIndex::growGroups() {
 
 void FileIndex::visitEqual(const IndexEntry& probe, const Visit& visit) const {
     if (groups_.empty()) return;
-    for (std::size_t i = groups_[findGroup(probe, layoutHash(probe))].newest; i != NONE;
+    for (std::size_t i = groups_[findGroup(probe, layoutHash(probe.form))].newest; i != NONE;
          i = slots_[i].older) {
-        if (visit(*slots_[i].entry)) return;
+        if (visit(store_.entry(slots_[i].entry))) return;
     }
 }
 
 void FileIndex::insertEntry(const IndexEntry& entry) {
-    const IndexEntry* stored = store_.add(entry, nullptr);
     const std::size_t slot = slots_.size();
-    slots_.push_back({stored, NONE});
+    slots_.push_back({store_.add(entry, nullptr), NONE});
     if (2 * (groupCount_ + 1) > groups_.size()) growGroups();
-    const std::uint64_t hash = layoutHash(*stored);
-    Group& group = groups_[findGroup(*stored, hash)];
+    const std::uint64_t hash = layoutHash(entry.form);
+    Group& group = groups_[findGroup(entry, hash)];
     if (group.newest == NONE) {
         group = {hash, slot};
         ++groupCount_;

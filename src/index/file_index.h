@@ -44,7 +44,7 @@ class FileIndex final : public OwnLevelIndex {
     static constexpr std::size_t NONE = ~std::size_t{0};
 
     struct Slot {
-        const IndexEntry* entry;
+        StoredEntry entry;
         std::size_t older;  // the next older equal entry, or NONE
     };
     // One cell of the open-addressing table: a layout's hash and its newest
@@ -56,8 +56,8 @@ class FileIndex final : public OwnLevelIndex {
         std::size_t newest;
     };
 
-    // Hashes exactly what compareEntries compares: key length, size, bytes.
-    static std::uint64_t layoutHash(const IndexEntry& entry);
+    // Hashes exactly what compareLayouts compares: key length, size, bytes.
+    static std::uint64_t layoutHash(const EntryForm& form);
     // The cell holding `probe`'s layout, or the empty cell where it belongs.
     std::size_t findGroup(const IndexEntry& probe, std::uint64_t hash) const;
     void growGroups();

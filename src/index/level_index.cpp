@@ -9,16 +9,6 @@
 
 namespace krovane {
 
-namespace {
-
-IndexEntry* loadEntry(const void* p) {
-    IndexEntry* entry;
-    std::memcpy(&entry, p, sizeof entry);
-    return entry;
-}
-
-}  // namespace
-
 std::int32_t compareLayouts(const EntryForm& x, const EntryForm& y) {
     if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength ? -1 : 1;
     if (x.canonicalWidth != y.canonicalWidth) return x.canonicalWidth < y.canonicalWidth ? -1 : 1;
@@ -30,19 +20,16 @@ std::int32_t compareLayouts(const EntryForm& x, const EntryForm& y) {
     return (order > 0) - (order < 0);
 }
 
-IndexEntry* LevelIndex::store(const IndexEntry& entry) {
-    return store_.add(entry, entry.collectionName);
-}
-
 void LevelIndex::appendPending(const IndexEntry& entry) {
-    store(entry);
+    pending_.push_back(store_.add(entry, entry.collectionName));
 }
 
 namespace {
 
 // One entry while the pending entries are sorted, 16 bytes: the fields
-// compareEntries looks at first, packed so that most comparisons never touch
-// the entry, and the entry's place in the store, which is also its age.
+// compareLayouts looks at first, packed so that most comparisons never touch
+// the entry, and the entry's place among the pending ones, which is also
+// its age.
 struct SortItem {
     std::uint64_t head;  // the LayoutPrefix, spread so that `stored` fills its padding
     std::uint32_t keyBytes2To5;
@@ -83,93 +70,104 @@ std::size_t sortInRuns(std::vector<SortItem>& items, const Before& before, unsig
 }  // namespace
 
 void LevelIndex::finishPending(unsigned threads) {
-    const std::size_t stored = store_.size();
-    if (pendingFrom_ == stored) return;
-    const std::size_t pendingCount = stored - pendingFrom_;
+    if (pending_.empty()) return;
     // The pending entries in order, equal ones newest first; an entry
-    // stored later is newer.
+    // appended later is newer.
     std::vector<SortItem> order;
-    order.reserve(pendingCount);
+    order.reserve(pending_.size());
     bool packable = true;
-    for (std::size_t i = pendingFrom_; i < stored; ++i) {
-        const IndexEntry& entry = store_[i];
-        packable = packable && LayoutPrefix::fits(entry.form);
-        order.push_back(SortItem::of(entry.form, static_cast<std::uint32_t>(i)));
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const EntryForm form = EntryStore::form(pending_[i]);
+        packable = packable && LayoutPrefix::fits(form);
+        order.push_back(SortItem::of(form, static_cast<std::uint32_t>(i)));
     }
-    const auto entryOf = [this](const SortItem& item) -> const IndexEntry& {
-        return store_[item.stored];
+    const auto formOf = [this](const SortItem& item) {
+        return EntryStore::form(pending_[item.stored]);
     };
-    const auto before = [&entryOf, packable](const SortItem& a, const SortItem& b) {
+    const auto before = [&formOf, packable](const SortItem& a, const SortItem& b) {
         if (packable) {
             const std::int32_t byPrefix = a.prefix().compare(b.prefix());
             if (byPrefix != 0) return byPrefix < 0;
         }
         const bool longer = !packable || a.prefix().keyGoesOn();
-        const std::int32_t byKey = longer ? compareEntries(entryOf(a), entryOf(b)) : 0;
+        const std::int32_t byKey = longer ? compareLayouts(formOf(a), formOf(b)) : 0;
         if (byKey != 0) return byKey < 0;
         return a.stored > b.stored;
     };
     const std::size_t secondRun = sortInRuns(order, before, threads);
-    pendingFrom_ = stored;
 
-    // The held records, already in order and all older, are merged in
-    // behind their equals.
-    const std::vector<IndexEntry*> held = heldRecords();
-    const std::size_t total = held.size() + order.size();
+    const std::uint32_t held = records_.count();
+    const std::size_t total = held + order.size();
     // One record of spare room, since filling the last one would grow it.
     if (total >= NO_POSITION - 1 || !records_.reserve(static_cast<std::uint32_t>(total + 1))) {
         // No room for them all: insert what fits, one by one, oldest first.
-        for (std::size_t i = stored - pendingCount; i < stored; ++i) {
-            IndexEntry* entry = &store_[i];
-            records_.insert(&entry, nullptr, false);
-        }
+        const std::vector<StoredEntry> pending = std::move(pending_);
+        pending_.clear();
+        for (const StoredEntry entry : pending) insertStored(entry);
         return;
     }
-    records_.truncate(records_.count());
-    auto* out =
-        static_cast<unsigned char*>(records_.makeRoom(0, static_cast<std::uint32_t>(total)));
-    const auto put = [&out](IndexEntry* entry) {
-        std::memcpy(out, &entry, sizeof entry);
-        out += sizeof entry;
+    records_.makeRoom(held, static_cast<std::uint32_t>(order.size()));
+    // Merged from the back, in place: the held records, already in order
+    // and all older, go behind their equals, and a record is written only
+    // where the held ones have already been read.
+    auto* const out = static_cast<unsigned char*>(records_.itemAt(0));
+    const auto put = [out](std::size_t at, StoredEntry entry) {
+        std::memcpy(out + at * sizeof entry, &entry, sizeof entry);
     };
-    std::size_t a = 0, b = secondRun, h = 0;
-    while (a < secondRun || b < order.size()) {
-        const bool fromFirst = a < secondRun && (b == order.size() || !before(order[b], order[a]));
-        IndexEntry* entry = &store_[(fromFirst ? order[a++] : order[b++]).stored];
-        while (h < held.size() && compareEntries(*held[h], *entry) < 0) put(held[h++]);
-        put(entry);
+    std::size_t h = held, a = secondRun, b = order.size(), w = total;
+    while (a > 0 || b > secondRun) {
+        const bool fromSecond = a == 0 || (b > secondRun && before(order[a - 1], order[b - 1]));
+        const StoredEntry entry = pending_[(fromSecond ? order[--b] : order[--a]).stored];
+        const EntryForm form = EntryStore::form(entry);
+        while (h > 0 && compareLayouts(EntryStore::form(records_.stored(h - 1)), form) >= 0) {
+            put(--w, records_.stored(--h));
+        }
+        put(--w, entry);
     }
-    while (h < held.size()) put(held[h++]);
-}
-
-std::vector<IndexEntry*> LevelIndex::heldRecords() const {
-    std::vector<IndexEntry*> held;
-    held.reserve(records_.count());
-    for (std::uint32_t i = 0; i < records_.count(); ++i) held.push_back(entryAt(i));
-    return held;
+    pending_ = {};
 }
 
 std::int32_t LevelIndex::EntryArray::compareKey(const void* key, const void* record) const {
-    return compareEntries(*loadEntry(key), *loadEntry(record));
+    const IndexEntry* probe;
+    std::memcpy(&probe, key, sizeof probe);
+    StoredEntry stored;
+    std::memcpy(&stored, record, sizeof stored);
+    return compareLayouts(probe->form, EntryStore::form(stored));
+}
+
+StoredEntry LevelIndex::EntryArray::stored(std::uint32_t position) const {
+    StoredEntry entry;
+    std::memcpy(&entry, itemAt(position), sizeof entry);
+    return entry;
 }
 
 void LevelIndex::insertEntry(const IndexEntry& entry) {
     // Entries take their places in the order they arrive.
     finishPending();
-    IndexEntry* stored = store(entry);
-    pendingFrom_ = store_.size();
-    records_.insert(&stored, nullptr, false);
+    insertStored(store_.add(entry, entry.collectionName));
 }
 
-IndexEntry* LevelIndex::findEntry(const IndexEntry& probe, std::uint32_t* position) const {
+void LevelIndex::insertStored(StoredEntry stored) {
+    const IndexEntry entry = store_.entry(stored);
+    const IndexEntry* key = &entry;
+    std::uint32_t at = 0;
+    records_.find(&key, &at, 0, 0, NO_POSITION);
+    if (void* record = records_.makeRoom(at, 1)) std::memcpy(record, &stored, sizeof stored);
+}
+
+std::optional<IndexEntry> LevelIndex::findEntry(const IndexEntry& probe,
+                                                std::uint32_t* position) const {
     const IndexEntry* key = &probe;
     void* record = records_.find(&key, position, 0, 0, NO_POSITION);
-    return record == nullptr ? nullptr : loadEntry(record);
+    if (record == nullptr) return std::nullopt;
+    StoredEntry stored;
+    std::memcpy(&stored, record, sizeof stored);
+    return store_.entry(stored);
 }
 
-IndexEntry* LevelIndex::entryAt(std::uint32_t position) const {
-    void* record = records_.itemAt(position);
-    return record == nullptr ? nullptr : loadEntry(record);
+std::optional<IndexEntry> LevelIndex::entryAt(std::uint32_t position) const {
+    if (position >= records_.count()) return std::nullopt;
+    return store_.entry(records_.stored(position));
 }
 
 }  // namespace krovane

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,12 @@ class LevelIndex {
     // its equals. Its collection name must be kept by this index (keepName)
     // or be null; so too for appendPending.
     void insertEntry(const IndexEntry& entry);
-    // The leftmost entry equal to `probe`, or null; `position` receives its
-    // place, or where `probe` belongs.
-    IndexEntry* findEntry(const IndexEntry& probe, std::uint32_t* position) const;
-    // The entry at `position`, or null past the end.
-    IndexEntry* entryAt(std::uint32_t position) const;
+    // The leftmost entry equal to `probe`, or none; `position` receives its
+    // place, or where `probe` belongs. Entries found borrow their key bytes
+    // and names from the index.
+    std::optional<IndexEntry> findEntry(const IndexEntry& probe, std::uint32_t* position) const;
+    // The entry at `position`, or none past the end.
+    std::optional<IndexEntry> entryAt(std::uint32_t position) const;
     std::uint32_t count() const { return records_.count(); }
 
     // For an index that is not searched while it is filled: entries wait
@@ -52,26 +54,27 @@ class LevelIndex {
     const std::string* keepName(const std::string& name) { return store_.keepName(name); }
 
   private:
-    // Records are entry pointers; the key part is the whole record, so that
-    // insert copies the pointer, and keys are compared by compareEntries.
+    // Records are stored entries (StoredEntry). A key is the address of a
+    // pointer to the IndexEntry looked for, compared with a record's form
+    // by compareLayouts.
     class EntryArray : public SortedArray {
       public:
         static constexpr std::uint32_t INDEX_FLAGS = 128;
 
-        EntryArray() : SortedArray(static_cast<std::int32_t>(sizeof(IndexEntry*)), INDEX_FLAGS) {
+        EntryArray() : SortedArray(static_cast<std::int32_t>(sizeof(StoredEntry)), INDEX_FLAGS) {
             setKey(0, itemSize(), -1);
         }
-        // Keys and records are addresses of entry pointers.
         std::int32_t compareKey(const void* key, const void* record) const override;
+        StoredEntry stored(std::uint32_t position) const;
     };
 
-    IndexEntry* store(const IndexEntry& entry);
-    std::vector<IndexEntry*> heldRecords() const;
+    // Places a stored entry before its equals.
+    void insertStored(StoredEntry stored);
 
     EntryArray records_;
-    // Every entry, in the order stored: the pending ones are the last.
     EntryStore store_;
-    std::size_t pendingFrom_ = 0;
+    // Entries appended and not yet among the records, oldest first.
+    std::vector<StoredEntry> pending_;
 };
 
 }  // namespace krovane

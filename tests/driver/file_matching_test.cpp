@@ -51,11 +51,14 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex);
     EXPECT_EQ(report.wholeText(),
               "Reading " + path + " (3 levels)\nInvalid level 2 (no person) lines 5 - 5\n");
-    ASSERT_EQ(report.referenceEntries.size(), 2u);
-    EXPECT_EQ(report.referenceEntries[0].levelNumber, 1);
-    EXPECT_EQ(report.referenceEntries[1].levelNumber, 3);
-    EXPECT_EQ(report.referenceEntries[0].collectionName, report.referenceEntries[1].collectionName);
-    EXPECT_EQ(*report.referenceEntries[0].collectionName, platform::referenceName(path));
+    std::vector<IndexEntry> entries;
+    report.referenceEntries.forEach(
+        [&](StoredEntry stored) { entries.push_back(report.referenceEntries.entry(stored)); });
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].levelNumber, 1);
+    EXPECT_EQ(entries[1].levelNumber, 3);
+    EXPECT_EQ(entries[0].collectionName, entries[1].collectionName);
+    EXPECT_EQ(*entries[0].collectionName, platform::referenceName(path));
 }
 
 TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {

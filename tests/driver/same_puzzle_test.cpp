@@ -205,6 +205,7 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
     std::mt19937 rng(2026);
     CanonicalWorkspace workspace, reference;
     HexWalk walk;
+    EntryStore entries;
     int regionsSwapped = 0;
     for (const int symmetry : symmetries) {
         for (int round = 0; round < 20; ++round) {
@@ -219,7 +220,7 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
                 PuzzleIdentity puzzle;
             };
             std::vector<Player> players;
-            players.reserve(board.size());  // identities point at the entries
+            players.reserve(board.size());
             for (const auto& [at, c] : board) {
                 if (c != ' ' && c != '.') continue;
                 geometry::Board placed = board;
@@ -237,7 +238,7 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
                 ASSERT_EQ(slow.variantCode, p.form.variantCode) << symmetry << " " << round;
                 ASSERT_EQ(slow.canonicalPlayerCell, p.form.canonicalPlayerCell);
                 p.entry.form = borrowForm(p.form);
-                p.puzzle = {&p.entry, playerRegion(p.form, cells, walk)};
+                p.puzzle = {entries.add(p.entry, nullptr), playerRegion(p.form, cells, walk)};
             }
             bool swapped = false;
             for (const Player& a : players) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,12 @@ TEST(LevelIndex, EqualEntriesNewestFirstAndFindReturnsTheNewest) {
     EXPECT_EQ(numbers, (std::vector<std::int64_t>{50, 3, 2, 1, 100}));
     std::uint32_t position = 0;
     auto probe = makeEntry({0x20});
-    IndexEntry* found = index.findEntry(*probe, &position);
-    ASSERT_NE(found, nullptr);
+    std::optional<IndexEntry> found = index.findEntry(*probe, &position);
+    ASSERT_TRUE(found);
     EXPECT_EQ(found->levelNumber, 3);
     EXPECT_EQ(position, 1u);
     auto absent = makeEntry({0x21});
-    EXPECT_EQ(index.findEntry(*absent, &position), nullptr);
+    EXPECT_FALSE(index.findEntry(*absent, &position));
     EXPECT_EQ(position, 4u);
 }
 
@@ -118,10 +119,11 @@ TEST(LevelIndex, DestructionReleasesEveryEntry) {
 namespace krovane {
 namespace {
 
-std::vector<const IndexEntry*> orderOf(const LevelIndex& index) {
-    std::vector<const IndexEntry*> order;
-    for (std::uint32_t i = 0; i < index.count(); ++i) order.push_back(index.entryAt(i));
-    return order;
+std::vector<std::int64_t> numbersOf(const LevelIndex& index) {
+    std::vector<std::int64_t> numbers;
+    for (std::uint32_t i = 0; i < index.count(); ++i)
+        numbers.push_back(index.entryAt(i)->levelNumber);
+    return numbers;
 }
 
 TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
@@ -147,27 +149,30 @@ TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
             probes.push_back(std::move(entry));
         }
         deferred.finishPending();
-        std::vector<std::int64_t> expected, actual;
-        for (const IndexEntry* e : orderOf(oneByOne)) expected.push_back(e->levelNumber);
-        for (const IndexEntry* e : orderOf(deferred)) actual.push_back(e->levelNumber);
-        EXPECT_EQ(actual, expected) << "held " << held;
+        EXPECT_EQ(numbersOf(deferred), numbersOf(oneByOne)) << "held " << held;
         std::uint32_t position = 0;
-        EXPECT_NE(deferred.findEntry(*probes[5], &position), nullptr);
+        EXPECT_TRUE(deferred.findEntry(*probes[5], &position));
     }
 }
 
 // A list long enough to be sorted in two halves on two threads must come out
-// as one: equal entries newest first across the halves.
+// as one: equal entries newest first across the halves and behind none of
+// the entries held before.
 TEST(LevelIndex, LongPendingListsSortAsOne) {
     LevelIndex index;
     std::vector<Keyed> entries;
     const int count = 70000;
+    const int held = 500;
     for (int i = 0; i < count; ++i) {
         const auto varying = static_cast<std::uint8_t>((i * 7919) % 13);
         std::vector<std::uint8_t> key = {varying};
         if (i % 3 == 0) key = {7, 7, 7, 7, 7, 7, 7, varying, 1};
         entries.push_back(makeEntry(key, 1 + i % 2, 2, i));
-        index.appendPending(*entries.back());
+        if (i < held) {
+            index.insertEntry(*entries.back());
+        } else {
+            index.appendPending(*entries.back());
+        }
     }
     // Two threads, whatever the machine has, so that the halves are sorted
     // apart and merged.

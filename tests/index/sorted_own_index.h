@@ -17,9 +17,8 @@ class SortedOwnIndex final : public OwnLevelIndex {
 
     void visitEqual(const IndexEntry& probe, const Visit& visit) const override {
         std::uint32_t position = 0;
-        for (const IndexEntry* other = sorted_.findEntry(probe, &position);
-             other != nullptr && compareEntries(*other, probe) == 0;
-             other = sorted_.entryAt(++position)) {
+        for (std::optional<IndexEntry> other = sorted_.findEntry(probe, &position);
+             other && compareEntries(*other, probe) == 0; other = sorted_.entryAt(++position)) {
             if (visit(*other)) return;
         }
     }
