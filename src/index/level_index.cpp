@@ -118,9 +118,11 @@ void LevelIndex::finishPending(unsigned threads) {
     while (a > 0 || b > secondRun) {
         const bool fromSecond = a == 0 || (b > secondRun && before(order[a - 1], order[b - 1]));
         const StoredEntry entry = pending_[(fromSecond ? order[--b] : order[--a]).stored];
-        const EntryForm form = EntryStore::form(entry);
-        while (h > 0 && compareLayouts(EntryStore::form(records_.stored(h - 1)), form) >= 0) {
-            put(--w, records_.stored(--h));
+        if (h > 0) {
+            const EntryForm form = EntryStore::form(entry);
+            while (h > 0 && compareLayouts(EntryStore::form(records_.stored(h - 1)), form) >= 0) {
+                put(--w, records_.stored(--h));
+            }
         }
         put(--w, entry);
     }
