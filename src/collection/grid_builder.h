@@ -17,8 +17,8 @@ namespace krovane {
 inline constexpr std::int32_t MAX_GRID_SIDE = 4096;
 
 // Builds level `levelNumber` from `rows` (tabs expanded, each holding a '#').
-// Returns null when no cell remains; a level whose
-// interior would exceed MAX_GRID_SIDE comes back marked `tooLarge`, gridless.
+// Returns null when no cell remains; a level whose interior would exceed
+// MAX_GRID_SIDE comes back marked `tooLarge`, gridless.
 // `spare`, when given, is a level no longer needed: it is emptied and filled
 // again, keeping its buffers.
 std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t levelNumber,

@@ -129,18 +129,25 @@ void LevelIndex::finishPending(unsigned threads) {
     pending_ = {};
 }
 
+namespace {
+
+// The stored entry a record of the array holds.
+StoredEntry storedIn(const void* record) {
+    StoredEntry entry;
+    std::memcpy(&entry, record, sizeof entry);
+    return entry;
+}
+
+}  // namespace
+
 std::int32_t LevelIndex::EntryArray::compareKey(const void* key, const void* record) const {
-    const IndexEntry* probe;
+    const EntryForm* probe;
     std::memcpy(&probe, key, sizeof probe);
-    StoredEntry stored;
-    std::memcpy(&stored, record, sizeof stored);
-    return compareLayouts(probe->form, EntryStore::form(stored));
+    return compareLayouts(*probe, EntryStore::form(storedIn(record)));
 }
 
 StoredEntry LevelIndex::EntryArray::stored(std::uint32_t position) const {
-    StoredEntry entry;
-    std::memcpy(&entry, itemAt(position), sizeof entry);
-    return entry;
+    return storedIn(itemAt(position));
 }
 
 void LevelIndex::insertEntry(const IndexEntry& entry) {
@@ -150,8 +157,8 @@ void LevelIndex::insertEntry(const IndexEntry& entry) {
 }
 
 void LevelIndex::insertStored(StoredEntry stored) {
-    const IndexEntry entry = store_.entry(stored);
-    const IndexEntry* key = &entry;
+    const EntryForm form = EntryStore::form(stored);
+    const EntryForm* key = &form;
     std::uint32_t at = 0;
     records_.find(&key, &at, 0, 0, NO_POSITION);
     if (void* record = records_.makeRoom(at, 1)) std::memcpy(record, &stored, sizeof stored);
@@ -159,12 +166,10 @@ void LevelIndex::insertStored(StoredEntry stored) {
 
 std::optional<IndexEntry> LevelIndex::findEntry(const IndexEntry& probe,
                                                 std::uint32_t* position) const {
-    const IndexEntry* key = &probe;
+    const EntryForm* key = &probe.form;
     void* record = records_.find(&key, position, 0, 0, NO_POSITION);
     if (record == nullptr) return std::nullopt;
-    StoredEntry stored;
-    std::memcpy(&stored, record, sizeof stored);
-    return store_.entry(stored);
+    return store_.entry(storedIn(record));
 }
 
 std::optional<IndexEntry> LevelIndex::entryAt(std::uint32_t position) const {

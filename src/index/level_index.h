@@ -55,8 +55,8 @@ class LevelIndex {
 
   private:
     // Records are stored entries (StoredEntry). A key is the address of a
-    // pointer to the IndexEntry looked for, compared with a record's form
-    // by compareLayouts.
+    // pointer to the form looked for, compared with a record's form by
+    // compareLayouts.
     class EntryArray : public SortedArray {
       public:
         static constexpr std::uint32_t INDEX_FLAGS = 128;
