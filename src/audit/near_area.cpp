@@ -81,6 +81,30 @@ std::int32_t excessOver(const std::int16_t* a, const std::int16_t* b, std::size_
     return sum;
 }
 
+constexpr std::size_t BYTE_LANES = 16;
+
+// The same over counts of a byte each, `length` a whole number of sixteens:
+// a sum of absolute differences is one instruction, and so is the sum of
+// A's counts it takes off.
+std::int32_t excessOver(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+#if KROVANE_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    __m128i apart = zero, ofA = zero;
+    for (std::size_t i = 0; i < length; i += BYTE_LANES) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        apart = _mm_add_epi64(apart, _mm_sad_epu8(x, y));
+        ofA = _mm_add_epi64(ofA, _mm_sad_epu8(x, zero));
+    }
+    const __m128i excess = _mm_sub_epi64(apart, ofA);
+    return _mm_cvtsi128_si32(excess) + _mm_cvtsi128_si32(_mm_srli_si128(excess, 8));
+#else
+    std::int32_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += std::abs(a[i] - b[i]) - a[i];
+    return sum;
+#endif
+}
+
 // How far apart two lists of largest line counts are, rank by rank.
 std::int32_t ranksApart(const NearArea::LargestLines& x, const NearArea::LargestLines& y) {
     std::int32_t sum = 0;
@@ -303,13 +327,52 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
             backward[margin + line] = counts[length - 1 - line];
         }
     }
+    bytesA_ = true;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        for (std::size_t line = 0; line < static_cast<std::size_t>(a.lines[axis].length); ++line) {
+            bytesA_ = bytesA_ && a.counts(axis)[line] <= UINT8_MAX;
+        }
+    }
+    if (!bytesA_) return;
+    byteMargin_ = 2 * static_cast<std::size_t>(pad) + BYTE_LANES;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const auto length = static_cast<std::size_t>(a.lines[axis].length);
+        for (std::size_t way = 0; way < 2; ++way) {
+            const std::vector<std::int16_t>& counts = profileA_[axis][way];
+            std::vector<std::uint8_t>& bytes = byteProfileA_[axis][way];
+            bytes.assign(3 * byteMargin_ + length, 0);
+            for (std::size_t line = 0; line < length; ++line) {
+                bytes[byteMargin_ + line] = static_cast<std::uint8_t>(counts[margin + line]);
+            }
+        }
+    }
+}
+
+const std::uint8_t* PlacementSearch::bytesOfB(std::size_t axis) {
+    const unsigned made = 2u << (2 * axis), fits = 1u << (2 * axis);
+    std::vector<std::uint8_t>& bytes = byteProfileB_[axis];
+    if ((bytesOfB_ & made) == 0) {
+        bytesOfB_ |= made | fits;
+        const auto length = static_cast<std::size_t>(b_->lines[axis].length);
+        bytes.assign((length + BYTE_LANES - 1) / BYTE_LANES * BYTE_LANES, 0);
+        for (std::size_t line = 0; line < length; ++line) {
+            const std::int16_t count = b_->counts(axis)[line];
+            if (count > UINT8_MAX) bytesOfB_ &= ~fits;
+            bytes[line] = static_cast<std::uint8_t>(count);
+        }
+    }
+    return (bytesOfB_ & fits) != 0 ? bytes.data() : nullptr;
 }
 
 inline std::int32_t PlacementSearch::Profiles::apartAt(std::int32_t shift) const {
     return open + excessOver(a + offset + step * shift, b, lengthB);
 }
 
-PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) const {
+inline std::int32_t PlacementSearch::Profiles::apartInBytesAt(std::int32_t shift) const {
+    return open + excessOver(aBytes + offset + step * shift, bBytes, lengthBBytes);
+}
+
+PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) {
     const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
     const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
     const std::int16_t* a =
@@ -317,26 +380,40 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
     // B's line k lies on A's line shift + (lengthB - 1 - k) when B is
     // reversed, which is A's line (lengthA - lengthB - shift) + k backwards.
     const std::span<const std::int16_t> b = b_->counts(static_cast<std::size_t>(to.from));
-    return to.negate ? Profiles{a, b.data(), b.size(), lines.length - other.length, -1, a_->open()}
-                     : Profiles{a, b.data(), b.size(), 0, 1, a_->open()};
+    const std::uint8_t* bBytes = bytesA_ ? bytesOfB(static_cast<std::size_t>(to.from)) : nullptr;
+    const std::uint8_t* aBytes =
+        bBytes == nullptr
+            ? nullptr
+            : byteProfileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() +
+                  byteMargin_;
+    return {a,
+            b.data(),
+            b.size(),
+            to.negate ? lines.length - other.length : 0,
+            to.negate ? -1 : 1,
+            a_->open(),
+            aBytes,
+            bBytes,
+            bBytes == nullptr ? 0 : byteProfileB_[static_cast<std::size_t>(to.from)].size(),
+            lines.length,
+            other.length,
+            b_->open(),
+            lines.least,
+            other.least};
 }
 
-PlacementSearch::Shifts PlacementSearch::shiftsWithin(std::int32_t axisA, AxisImage to,
-                                                      std::int32_t within) const {
-    const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
-    const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
-    const std::int32_t longer = other.length - lines.length;
+PlacementSearch::Profiles::Shifts PlacementSearch::Profiles::within(std::int32_t limit,
+                                                                    std::int32_t reach) const {
+    const std::int32_t longer = linesB - linesA;
     // Where every line holds a cell, each line only one side covers adds at
     // least one: |shift| lines at the start and |shift + longer| at the end
     // while the two overlap; when they do not, every cell differs, which
-    // is more than `within` unless the areas are tiny.
-    if (lines.least < 1 || other.least < 1 || a_->open() + b_->open() <= within) {
-        return {-within, within};
-    }
-    if (std::abs(longer) > within) return {1, 0};
-    const std::int32_t slack = (within - std::abs(longer)) / 2;
-    return {std::max(-within, std::min(0, -longer) - slack),
-            std::min(within, std::max(0, -longer) + slack)};
+    // is more than `limit` unless the areas are tiny.
+    if (leastA < 1 || leastB < 1 || open + openB <= limit) return {-reach, reach};
+    if (std::abs(longer) > limit) return {1, 0};
+    const std::int32_t slack = (limit - std::abs(longer)) / 2;
+    return {std::max(-reach, std::min(0, -longer) - slack),
+            std::min(reach, std::max(0, -longer) + slack)};
 }
 
 // The differing cells at one offset, or limit + 1 once past the limit.
@@ -375,54 +452,68 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
     const NearArea& a = *a_;
     if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
     b_ = &b;
+    bytesOfB_ = 0;
     // Placements at most this far apart are still of interest: at first the
     // limit, then one less than the best found.
     std::int32_t within = limit_;
-    // Whether each of B's axes, either way round, comes within `within` of
-    // each of A's at some shift, worked out when first asked: a symmetry is
-    // ruled out when one of the axes it pairs is further apart, and A's
-    // first axis alone meets all six images in the twelve symmetries. The
-    // first shift close enough ends the search; `exact` marks a least
-    // distance, which stays true as `within` shrinks.
-    struct Known {
-        std::int32_t apart = -1;
-        bool exact = false;
+    // Shifts are looked at up to the limit either way, B's first lines
+    // lined up with A's at shift 0.
+    const std::int32_t reach = limit_;
+    const auto slot = [reach](std::int32_t shift) {
+        return static_cast<std::size_t>(shift + reach);
     };
-    Known axesApart[3][3][2];
-    const auto apartAt = [&](std::int32_t i, AxisImage to) {
-        Known& known = axesApart[i][to.from][to.negate ? 1 : 0];
-        if (known.apart >= 0 && (known.exact || known.apart <= within)) return known.apart;
-        known = {within + 1, true};
+    // Each of B's axes, either way round, against each of A's: the distance
+    // of their lines at every shift within reach (reach + 1 where surely
+    // further), and the least of them, worked out when first asked. A
+    // symmetry is ruled out when one of the axes it pairs is further apart
+    // than `within` at every shift; A's first axis alone meets all six
+    // images in the twelve symmetries.
+    std::int32_t least[3][3][2];
+    for (auto& byAxis : least) {
+        for (auto& byWay : byAxis) byWay[0] = byWay[1] = -1;
+    }
+    const auto apartByShift = [&](std::int32_t i, AxisImage to) -> std::vector<std::int32_t>& {
+        return imageApart_[static_cast<std::size_t>(6 * i + 2 * to.from + (to.negate ? 1 : 0))];
+    };
+    const auto leastApart = [&](std::int32_t i, AxisImage to) {
+        std::int32_t& known = least[i][to.from][to.negate ? 1 : 0];
+        if (known >= 0) return known;
+        std::vector<std::int32_t>& apart = apartByShift(i, to);
+        apart.assign(2 * static_cast<std::size_t>(reach) + 1, reach + 1);
+        known = reach + 1;
         if (std::abs(a.lines[static_cast<std::size_t>(i)].length -
-                     b.lines[static_cast<std::size_t>(to.from)].length) > within ||
-            largestApart(a, i, b, to.from) > within) {
-            return known.apart;
+                     b.lines[static_cast<std::size_t>(to.from)].length) > reach ||
+            largestApart(a, i, b, to.from) > reach) {
+            return known;
         }
-        // Shifts from the first lines lined up outwards: the close ones
-        // usually are.
-        const Shifts range = shiftsWithin(i, to, within);
         const Profiles profiles = profilesOf(i, to);
-        for (std::int32_t step = 0; step <= 2 * within; ++step) {
-            const std::int32_t shift = (step & 1) != 0 ? -(step + 1) / 2 : step / 2;
-            if (shift < range.first || shift > range.last) continue;
-            const std::int32_t apart = profiles.apartAt(shift);
-            if (apart <= within) {
-                known = {apart, false};
-                break;
-            }
+        const Profiles::Shifts range = profiles.within(reach, reach);
+        shiftsCompared_[profiles.aBytes != nullptr ? 1 : 0] +=
+            static_cast<std::uint64_t>(std::max(0, range.last - range.first + 1));
+        for (std::int32_t shift = range.first; shift <= range.last; ++shift) {
+            const std::int32_t d =
+                std::min(profiles.aBytes != nullptr ? profiles.apartInBytesAt(shift)
+                                                    : profiles.apartAt(shift),
+                         reach + 1);
+            apart[slot(shift)] = d;
+            known = std::min(known, d);
         }
-        return known.apart;
+        return known;
     };
     const AxisLines& linesQ = a.lines[0];
     const AxisLines& linesR = a.lines[1];
     const AxisLines& linesS = a.lines[2];
     bool any = false;
-    for (const Symmetry symmetry : ALL_SYMMETRIES) {
-        const std::array<AxisImage, 3> image = axisImages(symmetry);
-        if (apartAt(0, image[0]) > within || apartAt(1, image[1]) > within ||
-            apartAt(2, image[2]) > within) {
+    for (std::size_t k = 0; k < ALL_SYMMETRIES.size(); ++k) {
+        const Symmetry symmetry = ALL_SYMMETRIES[k];
+        const std::array<AxisImage, 3>& image = ALL_AXIS_IMAGES[k];
+        if (leastApart(0, image[0]) > within || leastApart(1, image[1]) > within ||
+            leastApart(2, image[2]) > within) {
             continue;
         }
+        const std::vector<std::int32_t>& apartQ = apartByShift(0, image[0]);
+        const std::vector<std::int32_t>& apartR = apartByShift(1, image[1]);
+        const std::vector<std::int32_t>& apartSWithin = apartByShift(2, image[2]);
         const AxisLines& q = b.lines[static_cast<std::size_t>(image[0].from)];
         const AxisLines& r = b.lines[static_cast<std::size_t>(image[1].from)];
         const AxisLines& s = b.lines[static_cast<std::size_t>(image[2].from)];
@@ -430,49 +521,29 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
         const std::int32_t baseQ = linesQ.first - (image[0].negate ? -q.last() : q.first);
         const std::int32_t baseR = linesR.first - (image[1].negate ? -r.last() : r.first);
         const std::int32_t baseS = linesS.first - (image[2].negate ? -s.last() : s.first);
-        // Each axis' distance at every shift within reach, once per symmetry
-        // rather than once per placement.
-        const std::int32_t reach = within;
-        for (std::size_t axis = 0; axis < 3; ++axis) {
-            std::vector<std::int32_t>& apart = shiftsApart_[axis];
-            apart.assign(2 * static_cast<std::size_t>(reach) + 1, reach + 1);
-            const auto axisA = static_cast<std::int32_t>(axis);
-            const Shifts range = shiftsWithin(axisA, image[axis], reach);
-            const Profiles profiles = profilesOf(axisA, image[axis]);
-            for (std::int32_t shift = range.first; shift <= range.last; ++shift) {
-                apart[static_cast<std::size_t>(shift + reach)] = profiles.apartAt(shift);
-            }
-        }
         const auto apartS = [&](std::int32_t shift) {
             // Further out, B's lines overhang A's by more than `reach`.
-            if (shift >= -reach && shift <= reach) {
-                return shiftsApart_[2][static_cast<std::size_t>(shift + reach)];
-            }
+            if (shift >= -reach && shift <= reach) return apartSWithin[slot(shift)];
             return linesApart(a, 2, b, static_cast<std::size_t>(image[2].from), image[2].negate,
                               shift + baseS, within);
         };
         // The shifts of q and r that are close enough, in order: only their
         // pairs are placements to try.
+        const std::vector<std::int32_t>* apartQR[2] = {&apartQ, &apartR};
         for (std::size_t axis = 0; axis < 2; ++axis) {
             closeShifts_[axis].clear();
-            for (std::int32_t shift = -reach; shift <= reach; ++shift) {
-                if (shiftsApart_[axis][static_cast<std::size_t>(shift + reach)] <= reach) {
-                    closeShifts_[axis].push_back(shift);
-                }
+            for (std::int32_t shift = -within; shift <= within; ++shift) {
+                if ((*apartQR[axis])[slot(shift)] <= within) closeShifts_[axis].push_back(shift);
             }
         }
         bool placed = false;
         for (const std::int32_t shiftR : closeShifts_[1]) {
-            if (shiftR < -within || shiftR > within ||
-                shiftsApart_[1][static_cast<std::size_t>(shiftR + reach)] > within) {
-                continue;
-            }
+            if (shiftR < -within || shiftR > within || apartR[slot(shiftR)] > within) continue;
             const std::int32_t dr = baseR + shiftR;
             for (const std::int32_t shiftQ : closeShifts_[0]) {
                 if (shiftQ > within) break;
                 const std::int32_t dq = baseQ + shiftQ;
-                if (shiftQ < -within ||
-                    shiftsApart_[0][static_cast<std::size_t>(shiftQ + reach)] > within ||
+                if (shiftQ < -within || apartQ[slot(shiftQ)] > within ||
                     apartS(-dq - dr - baseS) > within) {
                     continue;
                 }

@@ -165,7 +165,9 @@ struct ClosestPlacement {
 // the limit when the areas' widths along some axis differ by more, and a
 // translation when their line counts along some axis do; a placement is
 // given up once its count passes the best so far. Line counts are compared
-// eight lines at a time, each axis pairing's once per B and symmetry.
+// sixteen lines at a time (eight where a line holds more than 255 cells),
+// each axis pairing's at every shift once per B, whichever symmetries
+// share it.
 // Holds the scratch grids, so one search per thread.
 class PlacementSearch {
   public:
@@ -195,6 +197,9 @@ class PlacementSearch {
     // How many placements had their cells compared, so that tests can show
     // the search did the work they check.
     std::uint64_t placementsCompared() const { return compared_; }
+    // How many shifts had their line counts compared a byte a line, or two
+    // bytes (where some line holds more than 255 cells).
+    std::uint64_t shiftsCompared(bool inBytes) const { return shiftsCompared_[inBytes ? 1 : 0]; }
 
   private:
     void placeB(const NearArea& b, Symmetry symmetry);
@@ -208,19 +213,30 @@ class PlacementSearch {
         std::int32_t offset;  // where B's first line lies at shift 0
         std::int32_t step;    // 1, or -1 when A is taken backwards
         std::int32_t open;    // A's open cells
+        // The same counts a byte each, sixteen lines a step, when every
+        // count of both fits in one (else null).
+        const std::uint8_t* aBytes;
+        const std::uint8_t* bBytes;
+        std::size_t lengthBBytes;  // padded to sixteen
+        std::int32_t linesA;
+        std::int32_t linesB;
+        std::int32_t openB;
+        std::int32_t leastA;  // the fewest open cells on one line
+        std::int32_t leastB;
         // The open cells the two differ in, line by line, with B's first
         // line `shift` lines past A's first (at most the pad either way).
         std::int32_t apartAt(std::int32_t shift) const;
+        std::int32_t apartInBytesAt(std::int32_t shift) const;
+        // The shifts from -reach to reach at which the two may differ in at
+        // most `limit` cells, judged by the lines that only one of them
+        // covers, each holding a cell at least (none when first > last).
+        struct Shifts {
+            std::int32_t first = 0;
+            std::int32_t last = 0;
+        };
+        Shifts within(std::int32_t limit, std::int32_t reach) const;
     };
-    Profiles profilesOf(std::int32_t axisA, AxisImage to) const;
-    // The shifts at which the two can differ in at most `within` cells,
-    // judged by the lines that only one of them covers, each holding a
-    // cell at least (none when first > last).
-    struct Shifts {
-        std::int32_t first = 0;
-        std::int32_t last = 0;
-    };
-    Shifts shiftsWithin(std::int32_t axisA, AxisImage to, std::int32_t within) const;
+    Profiles profilesOf(std::int32_t axisA, AxisImage to);
     std::int32_t countAt(const std::vector<AreaCell>& placed, AxialPoint offset, std::int32_t openA,
                          std::int32_t limit) const;
 
@@ -231,14 +247,26 @@ class PlacementSearch {
     std::int32_t gridWidth_ = 0;
     AxialPoint gridOrigin_;
     std::vector<AreaCell> placed_;
-    // A's line counts with zeros around them, as read and backwards, and
-    // the distances at each shift for one symmetry.
+    // A's line counts with zeros around them, as read and backwards.
     std::array<std::array<std::vector<std::int16_t>, 2>, 3> profileA_;
+    // The same a byte a line when every count fits in one, with zeros
+    // around them for sixteen lines at the furthest shift; B's the same,
+    // made when first asked for (bit 2j + 1 of bytesOfB_ says axis j was,
+    // bit 2j that it fits).
+    bool bytesA_ = false;
+    std::size_t byteMargin_ = 0;
+    std::array<std::array<std::vector<std::uint8_t>, 2>, 3> byteProfileA_;
+    std::array<std::vector<std::uint8_t>, 3> byteProfileB_;
+    unsigned bytesOfB_ = 0;
+    const std::uint8_t* bytesOfB(std::size_t axis);
     std::size_t profileMargin_ = 0;  // the zeros before A's first line
     const NearArea* b_ = nullptr;    // the B of the closestTo under way
-    std::array<std::vector<std::int32_t>, 3> shiftsApart_;
+    // A's axis i against B's axis j either way round (6i + 2j + way): the
+    // distance of their lines at each shift, for one B.
+    std::array<std::vector<std::int32_t>, 18> imageApart_;
     std::array<std::vector<std::int32_t>, 2> closeShifts_;  // along q and r
     std::uint64_t compared_ = 0;
+    std::array<std::uint64_t, 2> shiftsCompared_{};
     std::vector<ClosestPlacement>* collect_ = nullptr;
 };
 

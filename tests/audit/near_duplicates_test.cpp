@@ -444,6 +444,59 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     }
     EXPECT_GT(nearOnes, 20);
     EXPECT_GT(ruledOut, 20);
+    // Small areas' line counts fit a byte a line.
+    EXPECT_GT(placements.shiftsCompared(true), 0u);
+    EXPECT_EQ(placements.shiftsCompared(false), 0u);
+}
+
+// A corridor of 300 cells, one line longer than a byte counts: its line
+// counts are compared two bytes a line, and the distances come out as
+// plainly as on small areas, where they are compared a byte a line.
+TEST(NearDuplicates, CorridorsLongerThanAByteCountsAreComparedToo) {
+    std::mt19937 rng(11);
+    const auto corridor = [&rng](int length, const std::map<int, char>& contents) {
+        std::map<Axial, char> cells;
+        for (int q = 0; q < length; ++q) {
+            for (const Axial& step : STEPS) cells[{q + step.first, step.second}] = '#';
+        }
+        for (int q = 0; q < length; ++q) {
+            const auto it = contents.find(q);
+            cells[{q, 0}] = q == 0 ? '@' : it != contents.end() ? it->second : '-';
+        }
+        return testing::orientText(testing::axialToText(cells), static_cast<int>(rng() % 6),
+                                   rng() % 2 == 0);
+    };
+    const std::map<int, char> base = {{10, '$'}, {50, '$'}, {20, '.'}, {60, '.'}};
+    std::map<int, char> oneMoreBox = base, boxForGoal = base;
+    oneMoreBox[90] = '$';
+    boxForGoal.erase(50);
+    boxForGoal[120] = '.';
+    // By (open cells, boxes, goals): the base, a box added, the base three
+    // cells shorter, and a box taken for a goal added.
+    const std::map<std::tuple<int, int, int>, int> kinds = {
+        {{300, 2, 2}, 0}, {{300, 3, 2}, 1}, {{297, 2, 2}, 2}, {{300, 1, 3}, 3}};
+    const int apart[4][4] = {{0, 1, 3, 2}, {1, 0, 4, 3}, {3, 4, 0, 5}, {2, 3, 5, 0}};
+    Library library;
+    writeFiles(library, {{corridor(300, base), corridor(300, oneMoreBox), corridor(297, base),
+                          corridor(300, boxForGoal)}});
+    NearSettings settings;
+    settings.limit = 0;
+    const NearSearch search = searchNearDuplicates(library.files, settings);
+    ASSERT_EQ(search.layouts.size(), 4u);
+    const auto kindOf = [&kinds](const NearArea& area) {
+        return kinds.at({area.open(), area.boxes, area.goals});
+    };
+    PlacementSearch placements;
+    for (const NearArea& a : search.layouts) {
+        for (const NearArea& b : search.layouts) {
+            ClosestPlacement found;
+            ASSERT_TRUE(placements.closest(a, b, 8, CellView::Contents, found));
+            EXPECT_EQ(found.differences.total(), apart[kindOf(a)][kindOf(b)]);
+            EXPECT_EQ(compareAt(a, b, found.placement, CellView::Contents), found.differences);
+        }
+    }
+    EXPECT_GT(placements.shiftsCompared(false), 0u);
+    EXPECT_EQ(placements.shiftsCompared(true), 0u);
 }
 
 }  // namespace
