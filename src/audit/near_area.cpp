@@ -83,6 +83,11 @@ std::int32_t excessOver(const std::int16_t* a, const std::int16_t* b, std::size_
 
 constexpr std::size_t BYTE_LANES = 16;
 
+// A length in lines, padded to whole lanes of a byte each.
+std::size_t roundedToBytes(std::int32_t lines) {
+    return (static_cast<std::size_t>(lines) + BYTE_LANES - 1) / BYTE_LANES * BYTE_LANES;
+}
+
 // The same over counts of a byte each, `length` a whole number of sixteens:
 // a sum of absolute differences is one instruction, and so is the sum of
 // A's counts it takes off.
@@ -348,20 +353,44 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
     }
 }
 
-const std::uint8_t* PlacementSearch::bytesOfB(std::size_t axis) {
-    const unsigned made = 2u << (2 * axis), fits = 1u << (2 * axis);
-    std::vector<std::uint8_t>& bytes = byteProfileB_[axis];
-    if ((bytesOfB_ & made) == 0) {
-        bytesOfB_ |= made | fits;
-        const auto length = static_cast<std::size_t>(b_->lines[axis].length);
-        bytes.assign((length + BYTE_LANES - 1) / BYTE_LANES * BYTE_LANES, 0);
-        for (std::size_t line = 0; line < length; ++line) {
-            const std::int16_t count = b_->counts(axis)[line];
-            if (count > UINT8_MAX) bytesOfB_ &= ~fits;
-            bytes[line] = static_cast<std::uint8_t>(count);
-        }
+bool PlacementSearch::takeBytesOfB() {
+    const NearArea& b = *b_;
+    std::size_t total = 0;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        byteStartB_[axis] = total;
+        total += roundedToBytes(b.lines[axis].length);
     }
-    return (bytesOfB_ & fits) != 0 ? bytes.data() : nullptr;
+    byteCountsB_.resize(total);
+    bool fits = true;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        // Counts come padded to whole eights; a last half of sixteen is zeros.
+        const std::int16_t* counts = b.counts(axis).data();
+        const std::size_t padded = b.lines[axis].padded();
+        std::uint8_t* bytes = byteCountsB_.data() + byteStartB_[axis];
+        const std::size_t length = roundedToBytes(b.lines[axis].length);
+#if KROVANE_SSE2
+        const __m128i most = _mm_set1_epi16(UINT8_MAX);
+        __m128i over = _mm_setzero_si128();
+        for (std::size_t i = 0; i < length; i += BYTE_LANES) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i));
+            const __m128i high =
+                i + LANES < padded
+                    ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i + LANES))
+                    : _mm_setzero_si128();
+            over = _mm_or_si128(
+                over, _mm_or_si128(_mm_cmpgt_epi16(low, most), _mm_cmpgt_epi16(high, most)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(low, high));
+        }
+        fits = fits && _mm_movemask_epi8(over) == 0;
+#else
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::int16_t count = i < padded ? counts[i] : 0;
+            fits = fits && count <= UINT8_MAX;
+            bytes[i] = static_cast<std::uint8_t>(count);
+        }
+#endif
+    }
+    return fits;
 }
 
 inline std::int32_t PlacementSearch::Profiles::apartAt(std::int32_t shift) const {
@@ -380,7 +409,8 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
     // B's line k lies on A's line shift + (lengthB - 1 - k) when B is
     // reversed, which is A's line (lengthA - lengthB - shift) + k backwards.
     const std::span<const std::int16_t> b = b_->counts(static_cast<std::size_t>(to.from));
-    const std::uint8_t* bBytes = bytesA_ ? bytesOfB(static_cast<std::size_t>(to.from)) : nullptr;
+    const std::uint8_t* bBytes =
+        bytesB_ ? byteCountsB_.data() + byteStartB_[static_cast<std::size_t>(to.from)] : nullptr;
     const std::uint8_t* aBytes =
         bBytes == nullptr
             ? nullptr
@@ -394,7 +424,7 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
             a_->open(),
             aBytes,
             bBytes,
-            bBytes == nullptr ? 0 : byteProfileB_[static_cast<std::size_t>(to.from)].size(),
+            bBytes == nullptr ? 0 : roundedToBytes(other.length),
             lines.length,
             other.length,
             b_->open(),
@@ -452,7 +482,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
     const NearArea& a = *a_;
     if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
     b_ = &b;
-    bytesOfB_ = 0;
+    bytesB_ = bytesA_ && takeBytesOfB();
     // Placements at most this far apart are still of interest: at first the
     // limit, then one less than the best found.
     std::int32_t within = limit_;

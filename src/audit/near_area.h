@@ -251,14 +251,15 @@ class PlacementSearch {
     std::array<std::array<std::vector<std::int16_t>, 2>, 3> profileA_;
     // The same a byte a line when every count fits in one, with zeros
     // around them for sixteen lines at the furthest shift; B's the same,
-    // made when first asked for (bit 2j + 1 of bytesOfB_ says axis j was,
-    // bit 2j that it fits).
+    // the three axes one after the other, each padded to sixteen.
     bool bytesA_ = false;
+    bool bytesB_ = false;
     std::size_t byteMargin_ = 0;
     std::array<std::array<std::vector<std::uint8_t>, 2>, 3> byteProfileA_;
-    std::array<std::vector<std::uint8_t>, 3> byteProfileB_;
-    unsigned bytesOfB_ = 0;
-    const std::uint8_t* bytesOfB(std::size_t axis);
+    std::vector<std::uint8_t> byteCountsB_;
+    std::array<std::size_t, 3> byteStartB_{};
+    // Writes B's, and says whether they fit.
+    bool takeBytesOfB();
     std::size_t profileMargin_ = 0;  // the zeros before A's first line
     const NearArea* b_ = nullptr;    // the B of the closestTo under way
     // A's axis i against B's axis j either way round (6i + 2j + way): the
