@@ -115,6 +115,12 @@ struct NearSearch {
     // --similar: pairs of layouts ruled out by the line tokens one has and
     // the other lacks.
     std::uint64_t layoutsApartByTokens = 0;
+    // --similar, meeting through lines: pairs ruled out as some axis of the
+    // first shares none of its first lines with the second, and layouts
+    // with too few lines along every axis to meet that way, which met every
+    // layout in their band.
+    std::uint64_t layoutsApartByAxes = 0;
+    std::uint64_t layoutsWithoutLines = 0;
 
     std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {
         const NearPuzzle& p = puzzles[puzzle];

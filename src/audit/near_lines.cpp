@@ -32,8 +32,10 @@ std::size_t slotsFor(std::size_t areas) {
 
 }  // namespace
 
-void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens) {
+void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens,
+                    std::array<std::size_t, 3>& axisEnd) {
     tokens.clear();
+    axisEnd = {};
     if (area.cells.empty()) return;
     const std::size_t total = static_cast<std::size_t>(area.lines[0].length) +
                               static_cast<std::size_t>(area.lines[1].length) +
@@ -64,18 +66,25 @@ void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens) {
             line.begun = true;
         }
     }
-    for (const Line& line : lines_) {
-        if (line.begun) tokens.push_back(mixed(std::min(line.forward, line.backward)));
-    }
-    // Copies of one line become tokens of their own.
-    std::sort(tokens.begin(), tokens.end());
-    std::uint64_t previous = 0;
-    std::size_t copy = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const std::uint64_t token = tokens[i];
-        copy = i > 0 && token == previous ? copy + 1 : 0;
-        previous = token;
-        if (copy > 0) tokens[i] = mixed(token + copy * 0x9E3779B97F4A7C15ull);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const std::size_t first = tokens.size();
+        const std::size_t end = base[axis] + static_cast<std::size_t>(area.lines[axis].length);
+        for (std::size_t line = base[axis]; line < end; ++line) {
+            if (lines_[line].begun) {
+                tokens.push_back(mixed(std::min(lines_[line].forward, lines_[line].backward)));
+            }
+        }
+        // Copies of one line along the axis become tokens of their own.
+        std::sort(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end());
+        std::uint64_t previous = 0;
+        std::size_t copy = 0;
+        for (std::size_t i = first; i < tokens.size(); ++i) {
+            const std::uint64_t token = tokens[i];
+            copy = i > first && token == previous ? copy + 1 : 0;
+            previous = token;
+            if (copy > 0) tokens[i] = mixed(token + copy * 0x9E3779B97F4A7C15ull);
+        }
+        axisEnd[axis] = tokens.size();
     }
 }
 
@@ -84,7 +93,13 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
     const unsigned threads = std::max(1u, workers);
     std::vector<LineTokens> tokenizers(threads);
     std::vector<std::vector<std::uint64_t>> scratch(threads);
-    // An area takes its rarest 3 * limit + 1 tokens.
+    std::vector<std::array<std::size_t, 3>> axisEnds(threads);
+    // An area's rarest limit + 1 tokens of each axis are kept; whether that
+    // pays is judged by its rarest 3 * limit + 1 of all, which a pair
+    // would share were the axes not told apart.
+    const auto perAxis = [&limits](std::size_t at) {
+        return static_cast<std::size_t>(std::max(limits[at], 0)) + 1;
+    };
     const auto most = [&limits](std::size_t at) {
         return 3 * static_cast<std::size_t>(std::max(limits[at], 0)) + 1;
     };
@@ -94,7 +109,7 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
     std::vector<std::uint64_t> tokenCount(threads, 0), taken(threads, 0);
     bits_.assign(areas.size(), TokenBits{});
     inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
-        tokenizers[worker].of(areas[at], scratch[worker]);
+        tokenizers[worker].of(areas[at], scratch[worker], axisEnds[worker]);
         TokenBits& bits = bits_[at];
         for (const std::uint64_t token : scratch[worker]) {
             often[token & mask].fetch_add(1, std::memory_order_relaxed);
@@ -108,41 +123,57 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
     for (const std::uint64_t count : tokenCount) tokens_ += count;
     for (const std::uint64_t count : taken) kept_ += count;
     if (!selective()) return;
-    // Each area's rarest tokens, rarest first by count, then by token: one
+    // Each axis' rarest tokens, rarest first by count, then by token: one
     // order for all. Written at the most an area may take, then closed up.
-    keptStart_.assign(areas.size() + 1, 0);
+    keptStart_.assign(3 * areas.size() + 1, 0);
     for (std::size_t at = 0; at < areas.size(); ++at) {
-        keptStart_[at + 1] = keptStart_[at] + most(at);
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            keptStart_[3 * at + axis + 1] =
+                keptStart_[3 * at + axis] +
+                static_cast<std::uint32_t>(
+                    std::min(perAxis(at), static_cast<std::size_t>(areas[at].lines[axis].length)));
+        }
     }
     keptTokens_.assign(keptStart_.back(), 0);
-    std::vector<std::uint32_t> keptCount(areas.size(), 0);
+    keptBits_.assign(areas.size(), 0);
+    std::vector<std::uint32_t> keptCount(3 * areas.size(), 0);
     inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
         std::vector<std::uint64_t>& tokens = scratch[worker];
-        tokenizers[worker].of(areas[at], tokens);
+        tokenizers[worker].of(areas[at], tokens, axisEnds[worker]);
         const auto countOf = [&often, mask](std::uint64_t token) {
             return often[token & mask].load(std::memory_order_relaxed);
         };
-        const std::size_t take = std::min(tokens.size(), most(at));
-        std::partial_sort(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(take),
-                          tokens.end(), [&countOf](std::uint64_t x, std::uint64_t y) {
-                              return std::make_pair(countOf(x), x) < std::make_pair(countOf(y), y);
-                          });
-        // A token no other area has meets nothing: only the rest are kept.
-        std::uint32_t count = 0;
-        for (std::size_t i = 0; i < take; ++i) {
-            if (countOf(tokens[i]) < 2) continue;
-            keptTokens_[keptStart_[at] + count++] = static_cast<std::uint32_t>(tokens[i]);
+        std::size_t first = 0;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const auto begin = tokens.begin() + static_cast<std::ptrdiff_t>(first);
+            const std::size_t end = axisEnds[worker][axis];
+            const std::size_t take = std::min(end - first, perAxis(at));
+            std::partial_sort(begin, begin + static_cast<std::ptrdiff_t>(take),
+                              tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                              [&countOf](std::uint64_t x, std::uint64_t y) {
+                                  return std::make_pair(countOf(x), x) <
+                                         std::make_pair(countOf(y), y);
+                              });
+            // A token no other area has meets nothing: only the rest are kept.
+            std::uint32_t count = 0;
+            for (std::size_t i = first; i < first + take; ++i) {
+                if (countOf(tokens[i]) < 2) continue;
+                const auto token = static_cast<std::uint32_t>(tokens[i]);
+                keptTokens_[keptStart_[3 * at + axis] + count++] = token;
+                keptBits_[at] |= keptBit(token);
+            }
+            keptCount[3 * at + axis] = count;
+            first = end;
         }
-        keptCount[at] = count;
     });
     std::vector<std::atomic<std::uint32_t>>().swap(often);
     std::size_t to = 0;
-    for (std::size_t at = 0; at < areas.size(); ++at) {
-        const std::size_t from = keptStart_[at];
-        keptStart_[at] = to;
-        for (std::size_t i = 0; i < keptCount[at]; ++i) keptTokens_[to++] = keptTokens_[from + i];
+    for (std::size_t list = 0; list < keptCount.size(); ++list) {
+        const std::size_t from = keptStart_[list];
+        keptStart_[list] = static_cast<std::uint32_t>(to);
+        for (std::size_t i = 0; i < keptCount[list]; ++i) keptTokens_[to++] = keptTokens_[from + i];
     }
-    keptStart_.back() = to;
+    keptStart_.back() = static_cast<std::uint32_t>(to);
     keptTokens_.resize(to);
 }
 
@@ -155,7 +186,9 @@ void LineIndex::window(std::size_t from, std::size_t to) {
             postings_.push_back(std::uint64_t{token} << 32 | at);
         }
     }
+    // A line kept along two axes is posted once.
     std::sort(postings_.begin(), postings_.end());
+    postings_.erase(std::unique(postings_.begin(), postings_.end()), postings_.end());
 }
 
 std::span<const std::uint64_t> LineIndex::sharing(std::uint32_t token) const {

@@ -2,14 +2,18 @@
 // an area, along each of the three axes, is a token that turning, mirroring
 // or moving the area leaves as it is (its cells' contents and the gaps
 // between them, read the smaller way round). A cell that differs spoils at
-// most one line of each area along each axis, so two areas within D of
-// each other share all but 3D of their tokens; with the tokens of every
-// area ranked by one order, rarest first, the first 3D + 1 of each must then
-// meet (prefix filtering). Only layouts that share such a token are
-// compared, which for small bounds are far fewer than all pairs in a band.
+// most one line of each area along each axis, so when two areas lie within
+// D of each other, each axis of one keeps all but D of its lines among the
+// lines of the axis it is laid on. With the tokens of every area ranked by
+// one order, rarest first, the first D + 1 of those two axes must then meet
+// (prefix filtering), for each of the three axes. Only layouts that share
+// such a token through one axis, and whose other two axes' first tokens are
+// among the other's, are compared: for small bounds far fewer than all
+// pairs in a band.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <span>
@@ -35,9 +39,22 @@ class LineIndex {
     // taken, though not kept).
     bool selective() const { return kept_ * 2 <= tokens_; }
 
-    // The tokens kept for area `at`, to look up with `sharing`.
+    // The tokens kept for area `at`, all or those of one axis, to look up
+    // with `sharing`.
     std::span<const std::uint32_t> keptOf(std::size_t at) const {
-        return {keptTokens_.data() + keptStart_[at], keptStart_[at + 1] - keptStart_[at]};
+        return {keptTokens_.data() + keptStart_[3 * at],
+                keptStart_[3 * at + 3] - keptStart_[3 * at]};
+    }
+    std::span<const std::uint32_t> keptOf(std::size_t at, std::size_t axis) const {
+        const std::size_t from = keptStart_[3 * at + axis];
+        return {keptTokens_.data() + from, keptStart_[3 * at + axis + 1] - from};
+    }
+    // A token's bit in the small maps of kept tokens.
+    static std::uint64_t keptBit(std::uint32_t token) { return std::uint64_t{1} << (token >> 26); }
+    // Whether area `y` may have kept one of the tokens whose bits are
+    // `tokens`: never false when it did.
+    bool mayHaveKept(std::size_t y, std::uint64_t tokens) const {
+        return (keptBits_[y] & tokens) != 0;
     }
     // Looks up only areas [from, to) from now on: a search that meets
     // only some areas at a time holds only their tokens' lists.
@@ -88,19 +105,22 @@ class LineIndex {
                unsigned workers);
 
     std::uint64_t tokens_ = 0;
-    std::uint64_t kept_ = 0;                 // taken by rank
-    std::vector<std::uint32_t> keptTokens_;  // area by area
-    std::vector<std::size_t> keptStart_;
-    std::vector<std::uint64_t> postings_;  // the window's token << 32 | area, sorted
-    std::vector<TokenBits> bits_;          // area by area
+    std::uint64_t kept_ = 0;                 // taken by rank, as 3D + 1 an area
+    std::vector<std::uint32_t> keptTokens_;  // area by area, axis by axis
+    std::vector<std::uint32_t> keptStart_;   // 3 an area, and the end
+    std::vector<std::uint64_t> keptBits_;    // area by area
+    std::vector<std::uint64_t> postings_;    // the window's token << 32 | area, sorted
+    std::vector<TokenBits> bits_;            // area by area
 };
 
-// Works out areas' line tokens, each line once per time it occurs (a
-// repeated line's copies told apart); holds its scratch lines, so one per
-// thread.
+// Works out areas' line tokens axis by axis, each line once per time it
+// occurs along its axis (a repeated line's copies told apart); holds its
+// scratch lines, so one per thread.
 class LineTokens {
   public:
-    void of(const NearArea& area, std::vector<std::uint64_t>& tokens);
+    // `axisEnd[k]`: where axis k's tokens end in `tokens`.
+    void of(const NearArea& area, std::vector<std::uint64_t>& tokens,
+            std::array<std::size_t, 3>& axisEnd);
 
   private:
     struct Line {

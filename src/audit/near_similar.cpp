@@ -144,7 +144,8 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         PlacementSearch search;
         std::vector<LayoutPair> found;
         std::vector<std::uint32_t> met;  // the x that last met each y
-        std::uint64_t searched = 0, metByLines = 0, tokensApart = 0;
+        std::uint64_t searched = 0, metByLines = 0, tokensApart = 0, axesApart = 0;
+        std::uint64_t withoutLines = 0;
     };
     std::vector<Worker> workers(std::max(1u, settings.workers));
     std::atomic<std::uint64_t> done{0}, relations{0};
@@ -190,12 +191,37 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                 relations.fetch_add(1, std::memory_order_relaxed);
             }
         };
+        // The axes along which x has more lines than `limit` cells can
+        // spoil: a partner keeps one of the first of them. The one whose
+        // tokens fewest layouts kept is looked up; the others' tokens must
+        // be among a partner's kept ones.
+        std::size_t lookUp = 3;
+        std::uint64_t others[2] = {~0ull, ~0ull};  // all bits: no condition
         if (byLines) {
-            // Later layouts that kept one of x's lines, before `end` (up to
-            // `limit` more open cells) and with boxes within it, each once.
+            std::uint64_t bits[3] = {};
+            std::size_t sharers[3] = {};
+            bool usable[3] = {};
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                const AxisLines& axisLines = a.lines[axis];
+                usable[axis] = axisLines.least >= 1 && axisLines.length > limit;
+                if (!usable[axis]) continue;
+                for (const std::uint32_t token : lines.keptOf(x, axis)) {
+                    sharers[axis] += lines.sharing(token).size();
+                    bits[axis] |= LineIndex::keptBit(token);
+                }
+                if (lookUp == 3 || sharers[axis] < sharers[lookUp]) lookUp = axis;
+            }
+            std::size_t other = 0;
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                if (usable[axis] && axis != lookUp) others[other++] = bits[axis];
+            }
+        }
+        if (lookUp < 3) {
+            // Later layouts that kept one of those lines, before `end` (up
+            // to `limit` more open cells) and with boxes within it, each once.
             std::vector<std::uint32_t>& met = w.met;
             if (met.empty()) met.assign(areas.size(), UINT32_MAX);
-            for (const std::uint32_t token : lines.keptOf(x)) {
+            for (const std::uint32_t token : lines.keptOf(x, lookUp)) {
                 const std::span<const std::uint64_t> sharing = lines.sharing(token);
                 auto at = std::upper_bound(sharing.begin(), sharing.end(),
                                            std::uint64_t{token} << 32 | x);
@@ -205,6 +231,10 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                     if (met[y] == x) continue;
                     met[y] = static_cast<std::uint32_t>(x);
                     ++w.metByLines;
+                    if (!lines.mayHaveKept(y, others[0]) || !lines.mayHaveKept(y, others[1])) {
+                        ++w.axesApart;
+                        continue;
+                    }
                     // The tokens' bits lie closer together than the areas.
                     if (!lines.tokensMayMatch(x, y, limit)) {
                         ++w.tokensApart;
@@ -214,6 +244,11 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                     consider(y);
                 }
             }
+        } else if (byLines) {
+            // Too few lines to be sure of sharing one: every later layout
+            // of the window.
+            ++w.withoutLines;
+            for (std::size_t y = x + 1; y < end; ++y) consider(y);
         } else {
             // Each number of open cells from x's to `limit` more, the boxes
             // within the limit; pairs of equal counts are met once, from
@@ -262,6 +297,8 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         search.layoutPairsSearched += w.searched;
         search.layoutsMetByLines += w.metByLines;
         search.layoutsApartByTokens += w.tokensApart;
+        search.layoutsApartByAxes += w.axesApart;
+        search.layoutsWithoutLines += w.withoutLines;
     }
     return all;
 }

@@ -277,7 +277,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                        library.levels[j].number};
     };
     int cutByTheRelativeBound = 0;
-    std::uint64_t merged = 0, apartByTokens = 0;
+    std::uint64_t merged = 0, apartByTokens = 0, apartByAxes = 0;
     // Layouts were met through a shared line at small bounds, and through
     // the band at large ones.
     std::set<std::int32_t> byLines, byBand;
@@ -327,6 +327,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                           search.layouts.size() * (search.layouts.size() - 1) / 2);
                 merged += search.boardPairsMerged;
                 apartByTokens += search.layoutsApartByTokens;
+                apartByAxes += search.layoutsApartByAxes;
                 (search.layoutsMetByLines > 0 ? byLines : byBand).insert(limit);
             }
             // The library holds pairs at every distance up to the limit.
@@ -340,6 +341,8 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
     EXPECT_GT(merged, 0u);
     EXPECT_GT(apartByTokens, 0u);
     if (largeAreas) {
+        // Some layouts met through one axis' lines lacked the others'.
+        EXPECT_GT(apartByAxes, 0u);
         EXPECT_TRUE(byLines.count(1) != 0 && byLines.count(2) != 0);
         EXPECT_TRUE(byBand.count(8) != 0);
     } else {
@@ -447,6 +450,50 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     // Small areas' line counts fit a byte a line.
     EXPECT_GT(placements.shiftsCompared(true), 0u);
     EXPECT_EQ(placements.shiftsCompared(false), 0u);
+}
+
+// A hexagon of seven lines along each axis, and the hexagon with one wall
+// and six boxes on cells that cross every one of its lines: the two share
+// no line, and at a bound of eight lines are too few to be sure they
+// would. Among large levels, where layouts meet through shared lines, the
+// pair is still found, as the hexagon meets every layout in its band.
+TEST(NearDuplicates, AreasWithTooFewLinesToShareOneMeetTheirBand) {
+    std::mt19937 rng(5);
+    std::vector<TextRows> file;
+    for (int b = 0; b < 12; ++b) {
+        const Blob blob = randomBlob(rng, 400);
+        file.push_back(drawn(rng, blob));
+        file.push_back(drawn(rng, variantOf(rng, blob, 1)));  // a wall added
+    }
+    std::map<Axial, char> hexagon;
+    for (int q = -4; q <= 4; ++q) {
+        for (int r = -4; r <= 4; ++r) {
+            const int ring = std::max({std::abs(q), std::abs(r), std::abs(q + r)});
+            if (ring <= 4) hexagon[{q, r}] = ring < 4 ? '-' : '#';
+        }
+    }
+    hexagon[{0, 0}] = '@';
+    std::map<Axial, char> crossed = hexagon;
+    // Every q, r and s from -3 to 3 once.
+    for (const Axial& cell :
+         {Axial{-3, 0}, Axial{-1, 2}, Axial{0, 3}, Axial{1, -3}, Axial{2, -2}, Axial{3, -1}}) {
+        crossed[cell] = '$';
+    }
+    crossed[{-2, 1}] = '#';
+    file.push_back(testing::axialToText(hexagon));
+    file.push_back(testing::axialToText(crossed));
+    Library library;
+    writeFiles(library, {file});
+    NearSettings settings;
+    settings.limit = 8;
+    const NearSearch search = searchNearDuplicates(library.files, settings);
+    const std::map<PairKey, int> pairs =
+        reported(search, [](std::size_t, std::size_t) { return true; });
+    const auto found = pairs.find(PairKey{0, 25, 0, 26});
+    ASSERT_NE(found, pairs.end());
+    EXPECT_EQ(found->second, 7);
+    EXPECT_GT(search.layoutsMetByLines, 0u);
+    EXPECT_GT(search.layoutsWithoutLines, 0u);
 }
 
 // A corridor of 300 cells, one line longer than a byte counts: its line
