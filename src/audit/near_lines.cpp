@@ -136,6 +136,7 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
     }
     keptTokens_.assign(keptStart_.back(), 0);
     keptBits_.assign(areas.size(), 0);
+    lookUp_.assign(areas.size(), NO_AXIS);
     std::vector<std::uint32_t> keptCount(3 * areas.size(), 0);
     inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
         std::vector<std::uint64_t>& tokens = scratch[worker];
@@ -144,6 +145,7 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
             return often[token & mask].load(std::memory_order_relaxed);
         };
         std::size_t first = 0;
+        std::uint64_t fewest = UINT64_MAX;
         for (std::size_t axis = 0; axis < 3; ++axis) {
             const auto begin = tokens.begin() + static_cast<std::ptrdiff_t>(first);
             const std::size_t end = axisEnds[worker][axis];
@@ -156,14 +158,23 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
                               });
             // A token no other area has meets nothing: only the rest are kept.
             std::uint32_t count = 0;
+            std::uint64_t others = 0;
             for (std::size_t i = first; i < first + take; ++i) {
                 if (countOf(tokens[i]) < 2) continue;
                 const auto token = static_cast<std::uint32_t>(tokens[i]);
                 keptTokens_[keptStart_[3 * at + axis] + count++] = token;
                 keptBits_[at] |= keptBit(token);
+                others += countOf(tokens[i]);
             }
             keptCount[3 * at + axis] = count;
             first = end;
+            // The axis to look up: one whose lines a partner surely shares,
+            // kept by the fewest others.
+            const AxisLines& lines = areas[at].lines[axis];
+            if (lines.least >= 1 && lines.length > limits[at] && others < fewest) {
+                fewest = others;
+                lookUp_[at] = static_cast<std::uint8_t>(axis);
+            }
         }
     });
     std::vector<std::atomic<std::uint32_t>>().swap(often);
@@ -179,16 +190,26 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
 
 void LineIndex::window(std::size_t from, std::size_t to) {
     // Token in the high half, area in the low: sorted, each token's areas
-    // lie together and ascending.
-    postings_.clear();
-    for (std::size_t at = from; at < to; ++at) {
+    // lie together and ascending. Windows move on through the areas, so
+    // the last one's lists lose the areas left behind and gain the new
+    // ones, sorted on their own and merged in.
+    if (from < windowFrom_ || to < windowTo_) {
+        postings_.clear();
+        windowTo_ = from;
+    }
+    std::erase_if(postings_, [from](std::uint64_t posting) { return areaOf(posting) < from; });
+    const auto kept = static_cast<std::ptrdiff_t>(postings_.size());
+    for (std::size_t at = std::max(from, windowTo_); at < to; ++at) {
         for (const std::uint32_t token : keptOf(at)) {
             postings_.push_back(std::uint64_t{token} << 32 | at);
         }
     }
     // A line kept along two axes is posted once.
-    std::sort(postings_.begin(), postings_.end());
-    postings_.erase(std::unique(postings_.begin(), postings_.end()), postings_.end());
+    std::sort(postings_.begin() + kept, postings_.end());
+    postings_.erase(std::unique(postings_.begin() + kept, postings_.end()), postings_.end());
+    std::inplace_merge(postings_.begin(), postings_.begin() + kept, postings_.end());
+    windowFrom_ = from;
+    windowTo_ = std::max(windowTo_, to);
 }
 
 std::span<const std::uint64_t> LineIndex::sharing(std::uint32_t token) const {

@@ -49,6 +49,11 @@ class LineIndex {
         const std::size_t from = keptStart_[3 * at + axis];
         return {keptTokens_.data() + from, keptStart_[3 * at + axis + 1] - from};
     }
+    // The axis of area `at` to look up, along which it has more lines than
+    // its bound can spoil and whose kept lines the fewest others kept, or
+    // NO_AXIS when no axis has that many lines.
+    static constexpr std::size_t NO_AXIS = 3;
+    std::size_t lookUpAxis(std::size_t at) const { return lookUp_[at]; }
     // A token's bit in the small maps of kept tokens.
     static std::uint64_t keptBit(std::uint32_t token) { return std::uint64_t{1} << (token >> 26); }
     // Whether area `y` may have kept one of the tokens whose bits are
@@ -109,8 +114,10 @@ class LineIndex {
     std::vector<std::uint32_t> keptTokens_;  // area by area, axis by axis
     std::vector<std::uint32_t> keptStart_;   // 3 an area, and the end
     std::vector<std::uint64_t> keptBits_;    // area by area
+    std::vector<std::uint8_t> lookUp_;       // area by area
     std::vector<std::uint64_t> postings_;    // the window's token << 32 | area, sorted
-    std::vector<TokenBits> bits_;            // area by area
+    std::size_t windowFrom_ = 0, windowTo_ = 0;
+    std::vector<TokenBits> bits_;  // area by area
 };
 
 // Works out areas' line tokens axis by axis, each line once per time it

@@ -192,31 +192,23 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             }
         };
         // The axes along which x has more lines than `limit` cells can
-        // spoil: a partner keeps one of the first of them. The one whose
-        // tokens fewest layouts kept is looked up; the others' tokens must
-        // be among a partner's kept ones.
-        std::size_t lookUp = 3;
+        // spoil: a partner keeps one of the first of them. One is looked
+        // up; the others' tokens must be among a partner's kept ones.
+        const std::size_t lookUp = byLines ? lines.lookUpAxis(x) : LineIndex::NO_AXIS;
         std::uint64_t others[2] = {~0ull, ~0ull};  // all bits: no condition
-        if (byLines) {
-            std::uint64_t bits[3] = {};
-            std::size_t sharers[3] = {};
-            bool usable[3] = {};
-            for (std::size_t axis = 0; axis < 3; ++axis) {
-                const AxisLines& axisLines = a.lines[axis];
-                usable[axis] = axisLines.least >= 1 && axisLines.length > limit;
-                if (!usable[axis]) continue;
-                for (const std::uint32_t token : lines.keptOf(x, axis)) {
-                    sharers[axis] += lines.sharing(token).size();
-                    bits[axis] |= LineIndex::keptBit(token);
-                }
-                if (lookUp == 3 || sharers[axis] < sharers[lookUp]) lookUp = axis;
-            }
+        if (lookUp != LineIndex::NO_AXIS) {
             std::size_t other = 0;
             for (std::size_t axis = 0; axis < 3; ++axis) {
-                if (usable[axis] && axis != lookUp) others[other++] = bits[axis];
+                const AxisLines& axisLines = a.lines[axis];
+                if (axis == lookUp || axisLines.least < 1 || axisLines.length <= limit) continue;
+                others[other] = 0;
+                for (const std::uint32_t token : lines.keptOf(x, axis)) {
+                    others[other] |= LineIndex::keptBit(token);
+                }
+                ++other;
             }
         }
-        if (lookUp < 3) {
+        if (lookUp != LineIndex::NO_AXIS) {
             // Later layouts that kept one of those lines, before `end` (up
             // to `limit` more open cells) and with boxes within it, each once.
             std::vector<std::uint32_t>& met = w.met;
