@@ -478,7 +478,8 @@ void PlacementSearch::placeB(const NearArea& b, Symmetry symmetry) {
     }
 }
 
-bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
+bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
+                                std::uint16_t symmetries) {
     const NearArea& a = *a_;
     if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
     b_ = &b;
@@ -535,6 +536,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found) {
     const AxisLines& linesS = a.lines[2];
     bool any = false;
     for (std::size_t k = 0; k < ALL_SYMMETRIES.size(); ++k) {
+        if ((symmetries >> k & 1u) == 0) continue;
         const Symmetry symmetry = ALL_SYMMETRIES[k];
         const std::array<AxisImage, 3>& image = ALL_AXIS_IMAGES[k];
         if (leastApart(0, image[0]) > within || leastApart(1, image[1]) > within ||

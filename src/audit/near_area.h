@@ -178,9 +178,12 @@ class PlacementSearch {
     }
 
     // The same in two steps, for one A against many Bs: A is drawn once.
-    // `a` must outlive the calls to closestTo.
+    // `a` must outlive the calls to closestTo. Only the symmetries whose
+    // bits (by place in ALL_SYMMETRIES) `symmetries` holds are tried: the
+    // caller knows the others lay B nowhere within the limit.
     void setA(const NearArea& a, std::int32_t limit, CellView view);
-    bool closestTo(const NearArea& b, ClosestPlacement& found);
+    bool closestTo(const NearArea& b, ClosestPlacement& found,
+                   std::uint16_t symmetries = ALL_TWELVE);
 
     // Every placement of B over A within the limit, not only the closest:
     // with A as B and the board alone, the ways a board comes near itself.

@@ -115,11 +115,13 @@ struct NearSearch {
     // --similar: pairs of layouts ruled out by the line tokens one has and
     // the other lacks.
     std::uint64_t layoutsApartByTokens = 0;
-    // --similar, meeting through lines: pairs ruled out as some axis of the
-    // first shares none of its first lines with the second, and layouts
-    // with too few lines along every axis to meet that way, which met every
-    // layout in their band.
+    // --similar, meeting through lines: pairs ruled out as no symmetry pairs
+    // each axis of the first with one of the second's that shares one of
+    // its first lines, the symmetries left out so for the pairs searched,
+    // and layouts with too few lines along every axis to meet that way,
+    // which met every layout in their band.
     std::uint64_t layoutsApartByAxes = 0;
+    std::uint64_t symmetriesApartByAxes = 0;
     std::uint64_t layoutsWithoutLines = 0;
 
     std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {

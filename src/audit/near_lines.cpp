@@ -135,8 +135,7 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
         }
     }
     keptTokens_.assign(keptStart_.back(), 0);
-    keptBits_.assign(areas.size(), 0);
-    lookUp_.assign(areas.size(), NO_AXIS);
+    keptMaps_.assign(3 * areas.size(), 0);
     std::vector<std::uint32_t> keptCount(3 * areas.size(), 0);
     inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
         std::vector<std::uint64_t>& tokens = scratch[worker];
@@ -145,7 +144,6 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
             return often[token & mask].load(std::memory_order_relaxed);
         };
         std::size_t first = 0;
-        std::uint64_t fewest = UINT64_MAX;
         for (std::size_t axis = 0; axis < 3; ++axis) {
             const auto begin = tokens.begin() + static_cast<std::ptrdiff_t>(first);
             const std::size_t end = axisEnds[worker][axis];
@@ -158,23 +156,14 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
                               });
             // A token no other area has meets nothing: only the rest are kept.
             std::uint32_t count = 0;
-            std::uint64_t others = 0;
             for (std::size_t i = first; i < first + take; ++i) {
                 if (countOf(tokens[i]) < 2) continue;
                 const auto token = static_cast<std::uint32_t>(tokens[i]);
                 keptTokens_[keptStart_[3 * at + axis] + count++] = token;
-                keptBits_[at] |= keptBit(token);
-                others += countOf(tokens[i]);
+                keptMaps_[3 * at + axis] |= std::uint64_t{1} << (token >> 26);
             }
             keptCount[3 * at + axis] = count;
             first = end;
-            // The axis to look up: one whose lines a partner surely shares,
-            // kept by the fewest others.
-            const AxisLines& lines = areas[at].lines[axis];
-            if (lines.least >= 1 && lines.length > limits[at] && others < fewest) {
-                fewest = others;
-                lookUp_[at] = static_cast<std::uint8_t>(axis);
-            }
         }
     });
     std::vector<std::atomic<std::uint32_t>>().swap(often);

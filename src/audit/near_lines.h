@@ -49,18 +49,12 @@ class LineIndex {
         const std::size_t from = keptStart_[3 * at + axis];
         return {keptTokens_.data() + from, keptStart_[3 * at + axis + 1] - from};
     }
-    // The axis of area `at` to look up, along which it has more lines than
-    // its bound can spoil and whose kept lines the fewest others kept, or
-    // NO_AXIS when no axis has that many lines.
-    static constexpr std::size_t NO_AXIS = 3;
-    std::size_t lookUpAxis(std::size_t at) const { return lookUp_[at]; }
-    // A token's bit in the small maps of kept tokens.
-    static std::uint64_t keptBit(std::uint32_t token) { return std::uint64_t{1} << (token >> 26); }
-    // Whether area `y` may have kept one of the tokens whose bits are
-    // `tokens`: never false when it did.
-    bool mayHaveKept(std::size_t y, std::uint64_t tokens) const {
-        return (keptBits_[y] & tokens) != 0;
+    // Each axis' kept tokens of area `at` as a small map, a bit a token:
+    // two lists that share a token have maps that share a bit.
+    std::uint64_t keptMap(std::size_t at, std::size_t axis) const {
+        return keptMaps_[3 * at + axis];
     }
+
     // Looks up only areas [from, to) from now on: a search that meets
     // only some areas at a time holds only their tokens' lists.
     void window(std::size_t from, std::size_t to);
@@ -113,8 +107,7 @@ class LineIndex {
     std::uint64_t kept_ = 0;                 // taken by rank, as 3D + 1 an area
     std::vector<std::uint32_t> keptTokens_;  // area by area, axis by axis
     std::vector<std::uint32_t> keptStart_;   // 3 an area, and the end
-    std::vector<std::uint64_t> keptBits_;    // area by area
-    std::vector<std::uint8_t> lookUp_;       // area by area
+    std::vector<std::uint64_t> keptMaps_;    // 3 an area
     std::vector<std::uint64_t> postings_;    // the window's token << 32 | area, sorted
     std::size_t windowFrom_ = 0, windowTo_ = 0;
     std::vector<TokenBits> bits_;  // area by area

@@ -6,6 +6,7 @@
 // compared by their boxes and goals alone, a merge of two short lists.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -31,6 +32,24 @@ bool withinCounts(const NearArea& a, const NearArea& b, std::int32_t limit) {
     }
     return true;
 }
+
+// The symmetries that pair only axes whose lines meet, for each way the
+// three axes of one area meet those of another (bit 3i + j: axis i of the
+// first meets axis j of the second).
+constexpr std::array<std::uint16_t, 512> SYMMETRIES_BY_MEETINGS = [] {
+    std::array<std::uint16_t, 512> left{};
+    for (unsigned meet = 0; meet < left.size(); ++meet) {
+        for (std::size_t k = 0; k < ALL_AXIS_IMAGES.size(); ++k) {
+            bool all = true;
+            for (std::size_t i = 0; i < 3; ++i) {
+                const auto j = static_cast<unsigned>(ALL_AXIS_IMAGES[k][i].from);
+                all = all && (meet >> (3 * i + j) & 1u) != 0;
+            }
+            if (all) left[meet] = static_cast<std::uint16_t>(left[meet] | 1u << k);
+        }
+    }
+    return left;
+}();
 
 // Takes every pair found and keeps the closest `keep` of them, in report
 // order: a heap while more come, so that memory follows `keep`, not what
@@ -145,6 +164,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         std::vector<LayoutPair> found;
         std::vector<std::uint32_t> met;  // the x that last met each y
         std::uint64_t searched = 0, metByLines = 0, tokensApart = 0, axesApart = 0;
+        std::uint64_t symmetriesApart = 0;
         std::uint64_t withoutLines = 0;
     };
     std::vector<Worker> workers(std::max(1u, settings.workers));
@@ -172,7 +192,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         const std::int32_t limit = relativeLimit(settings.limit, a.open());
         bool drawn = false;
         Worker& w = workers[worker];
-        const auto consider = [&](std::size_t y) {
+        const auto consider = [&](std::size_t y, std::uint16_t symmetries = ALL_TWELVE) {
             const NearArea& b = areas[y];
             if (!hasChecked[x] && !hasChecked[y]) return;
             if (groupAt[x] >= 0 && groupAt[x] == groupAt[y]) return;
@@ -185,30 +205,54 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             if (!drawn) w.search.setA(a, limit, CellView::Contents);
             drawn = true;
             ++w.searched;
+            w.symmetriesApart += static_cast<std::uint64_t>(
+                ALL_SYMMETRIES.size() - static_cast<std::size_t>(std::popcount(symmetries)));
             LayoutPair pair{order[x], order[y], {}};
-            if (w.search.closestTo(b, pair.closest)) {
+            if (w.search.closestTo(b, pair.closest, symmetries)) {
                 w.found.push_back(pair);
                 relations.fetch_add(1, std::memory_order_relaxed);
             }
         };
         // The axes along which x has more lines than `limit` cells can
-        // spoil: a partner keeps one of the first of them. One is looked
-        // up; the others' tokens must be among a partner's kept ones.
-        const std::size_t lookUp = byLines ? lines.lookUpAxis(x) : LineIndex::NO_AXIS;
-        std::uint64_t others[2] = {~0ull, ~0ull};  // all bits: no condition
-        if (lookUp != LineIndex::NO_AXIS) {
-            std::size_t other = 0;
+        // spoil: under a symmetry that lays a partner within the limit,
+        // the first of them meet those of the partner's axis laid on it.
+        // One is looked up; the symmetries left are those whose pairings
+        // of the axes all meet (any pairing, for an axis with too few).
+        constexpr std::size_t NO_AXIS = 3;
+        std::size_t lookUp = NO_AXIS;
+        std::uint64_t maps[3] = {};
+        unsigned anyPairing = 0;  // the meetings of axes with too few lines
+        if (byLines) {
+            std::size_t fewest = SIZE_MAX;
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 const AxisLines& axisLines = a.lines[axis];
-                if (axis == lookUp || axisLines.least < 1 || axisLines.length <= limit) continue;
-                others[other] = 0;
-                for (const std::uint32_t token : lines.keptOf(x, axis)) {
-                    others[other] |= LineIndex::keptBit(token);
+                if (axisLines.least < 1 || axisLines.length <= limit) {
+                    anyPairing |= 7u << (3 * axis);
+                    continue;
                 }
-                ++other;
+                maps[axis] = lines.keptMap(x, axis);
+                std::size_t sharers = 0;
+                for (const std::uint32_t token : lines.keptOf(x, axis)) {
+                    sharers += lines.sharing(token).size();
+                }
+                if (sharers < fewest) {
+                    fewest = sharers;
+                    lookUp = axis;
+                }
             }
         }
-        if (lookUp != LineIndex::NO_AXIS) {
+        const auto symmetriesLeft = [&](std::size_t y) {
+            const std::uint64_t mapsY[3] = {lines.keptMap(y, 0), lines.keptMap(y, 1),
+                                            lines.keptMap(y, 2)};
+            unsigned meet = anyPairing;
+            for (std::size_t i = 0; i < 3; ++i) {
+                for (std::size_t j = 0; j < 3; ++j) {
+                    meet |= ((maps[i] & mapsY[j]) != 0 ? 1u : 0u) << (3 * i + j);
+                }
+            }
+            return SYMMETRIES_BY_MEETINGS[meet];
+        };
+        if (lookUp != NO_AXIS) {
             // Later layouts that kept one of those lines, before `end` (up
             // to `limit` more open cells) and with boxes within it, each once.
             std::vector<std::uint32_t>& met = w.met;
@@ -223,17 +267,18 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                     if (met[y] == x) continue;
                     met[y] = static_cast<std::uint32_t>(x);
                     ++w.metByLines;
-                    if (!lines.mayHaveKept(y, others[0]) || !lines.mayHaveKept(y, others[1])) {
-                        ++w.axesApart;
-                        continue;
-                    }
                     // The tokens' bits lie closer together than the areas.
                     if (!lines.tokensMayMatch(x, y, limit)) {
                         ++w.tokensApart;
                         continue;
                     }
+                    const std::uint16_t symmetries = symmetriesLeft(y);
+                    if (symmetries == 0) {
+                        ++w.axesApart;
+                        continue;
+                    }
                     if (std::abs(areas[y].boxes - a.boxes) > limit) continue;
-                    consider(y);
+                    consider(y, symmetries);
                 }
             }
         } else if (byLines) {
@@ -290,6 +335,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         search.layoutsMetByLines += w.metByLines;
         search.layoutsApartByTokens += w.tokensApart;
         search.layoutsApartByAxes += w.axesApart;
+        search.symmetriesApartByAxes += w.symmetriesApart;
         search.layoutsWithoutLines += w.withoutLines;
     }
     return all;

@@ -109,6 +109,9 @@ inline constexpr std::array<Symmetry, 12> ALL_SYMMETRIES = {
     Symmetry{4, false}, Symmetry{5, false}, Symmetry{0, true},  Symmetry{1, true},
     Symmetry{2, true},  Symmetry{3, true},  Symmetry{4, true},  Symmetry{5, true}};
 
+// Every symmetry, a bit each by place in ALL_SYMMETRIES.
+inline constexpr std::uint16_t ALL_TWELVE = 0xFFF;
+
 // axisImages of each of ALL_SYMMETRIES in turn, worked out once: searches
 // that try every symmetry for every pair of areas read them from here.
 inline constexpr std::array<std::array<AxisImage, 3>, 12> ALL_AXIS_IMAGES = [] {

@@ -277,7 +277,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                        library.levels[j].number};
     };
     int cutByTheRelativeBound = 0;
-    std::uint64_t merged = 0, apartByTokens = 0, apartByAxes = 0;
+    std::uint64_t merged = 0, apartByTokens = 0, symmetriesApart = 0;
     // Layouts were met through a shared line at small bounds, and through
     // the band at large ones.
     std::set<std::int32_t> byLines, byBand;
@@ -327,7 +327,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                           search.layouts.size() * (search.layouts.size() - 1) / 2);
                 merged += search.boardPairsMerged;
                 apartByTokens += search.layoutsApartByTokens;
-                apartByAxes += search.layoutsApartByAxes;
+                symmetriesApart += search.symmetriesApartByAxes;
                 (search.layoutsMetByLines > 0 ? byLines : byBand).insert(limit);
             }
             // The library holds pairs at every distance up to the limit.
@@ -341,8 +341,9 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
     EXPECT_GT(merged, 0u);
     EXPECT_GT(apartByTokens, 0u);
     if (largeAreas) {
-        // Some layouts met through one axis' lines lacked the others'.
-        EXPECT_GT(apartByAxes, 0u);
+        // Layouts met through lines were searched under only the
+        // symmetries that pair axes whose first lines meet.
+        EXPECT_GT(symmetriesApart, 0u);
         EXPECT_TRUE(byLines.count(1) != 0 && byLines.count(2) != 0);
         EXPECT_TRUE(byBand.count(8) != 0);
     } else {
@@ -450,6 +451,59 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     // Small areas' line counts fit a byte a line.
     EXPECT_GT(placements.shiftsCompared(true), 0u);
     EXPECT_EQ(placements.shiftsCompared(false), 0u);
+}
+
+// Large levels, each with a variant that has a wall more, drawn turned and
+// mirrored at random: the layouts meet through their lines, and each pair
+// is searched under only the symmetries that pair axes whose first lines
+// meet. Whichever way the two lie, the one relating them is among those.
+TEST(NearDuplicates, LayoutsMetThroughLinesFindTheirVariantsWhicheverWayTheyLie) {
+    std::mt19937 rng(23);
+    std::vector<TextRows> file;
+    for (int b = 0; b < 40; ++b) {
+        const Blob base = randomBlob(rng, 22 + b % 9);
+        file.push_back(drawn(rng, base));
+        file.push_back(drawn(rng, variantOf(rng, base, 1)));
+    }
+    // A strip two rows high, too few lines along one axis to share one,
+    // and the strip with a corner walled.
+    Blob strip;
+    for (int q = -1; q <= 15; ++q) {
+        for (int r = -1; r <= 2; ++r) strip.cells[{q, r}] = '#';
+    }
+    for (int q = 0; q < 15; ++q) {
+        for (int r = 0; r < 2; ++r)
+            strip.cells[{q, r}] = q == 0 && r == 0 ? '@' : "-$."[(q + r) % 3];
+    }
+    file.push_back(drawn(rng, strip));
+    strip.cells[{14, 1}] = '#';
+    file.push_back(drawn(rng, strip));
+    Library library;
+    writeFiles(library, {file});
+    NearSettings settings;
+    settings.limit = 2;
+    const NearSearch search = searchNearDuplicates(library.files, settings);
+    const std::map<PairKey, int> pairs =
+        reported(search, [](std::size_t, std::size_t) { return true; });
+    std::map<std::int64_t, const KnownLevel*> byNumber;
+    for (const KnownLevel& level : library.levels) byNumber[level.number] = &level;
+    int checked = 0;
+    for (std::int64_t number = 1; number < 82; number += 2) {
+        if (byNumber.count(number) == 0 || byNumber.count(number + 1) == 0) continue;
+        const KnownLevel& a = *byNumber[number];
+        const KnownLevel& b = *byNumber[number + 1];
+        const int d = testing::referenceDistance(a.area, b.area);
+        const auto smaller = static_cast<int>(std::min(a.area.size(), b.area.size()));
+        if (d == 0 || d > 2 || 3 * d > smaller) continue;
+        const auto found = pairs.find(PairKey{0, number, 0, number + 1});
+        ASSERT_NE(found, pairs.end()) << "levels " << number << " and " << number + 1;
+        EXPECT_EQ(found->second, d);
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(pairs.count(PairKey{0, 81, 0, 82}), 1u);
+    EXPECT_GT(search.layoutsMetByLines, 0u);
+    EXPECT_GT(search.symmetriesApartByAxes, 0u);
 }
 
 // A hexagon of seven lines along each axis, and the hexagon with one wall
