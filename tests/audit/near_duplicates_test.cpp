@@ -162,16 +162,21 @@ void writeRoomLibrary(Library& library, std::uint32_t seed, int levels) {
     std::vector<TextRows> file;
     for (int l = 0; l < levels; ++l) {
         // Two boxes and two goals, on the first and last rows and columns.
-        std::vector<std::string> cells(35, "-");
-        cells[0] = "@";
+        // Cells as characters: assigning short strings trips a false
+        // -Wrestrict in MinGW's optimised build.
+        std::string cells(35, '-');
+        cells[0] = '@';
         for (int k = 0; k < 4; ++k) {
             const int edge[] = {1, 2, 5, 6, 7, 13, 14, 20, 21, 27, 28, 29, 33, 34};
-            cells[static_cast<std::size_t>(edge[rng() % 14])] = k < 2 ? "$" : ".";
+            cells[static_cast<std::size_t>(edge[rng() % 14])] = k < 2 ? '$' : '.';
         }
         TextRows rows = {"  # # # # # # # #"};
         for (int r = 0; r < 5; ++r) {
             std::string row = r % 2 == 0 ? " #" : "  #";
-            for (int c = 0; c < 7; ++c) row += " " + cells[static_cast<std::size_t>(r * 7 + c)];
+            for (int c = 0; c < 7; ++c) {
+                row += ' ';
+                row += cells[static_cast<std::size_t>(r * 7 + c)];
+            }
             rows.push_back(row + " #");
         }
         rows.push_back("  # # # # # # # #");
