@@ -410,7 +410,7 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
     // reversed, which is A's line (lengthA - lengthB - shift) + k backwards.
     const std::span<const std::int16_t> b = b_->counts(static_cast<std::size_t>(to.from));
     const std::uint8_t* bBytes =
-        bytesB_ ? byteCountsB_.data() + byteStartB_[static_cast<std::size_t>(to.from)] : nullptr;
+        bytesOfB() ? byteCountsB_.data() + byteStartB_[static_cast<std::size_t>(to.from)] : nullptr;
     const std::uint8_t* aBytes =
         bBytes == nullptr
             ? nullptr
@@ -483,7 +483,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     const NearArea& a = *a_;
     if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
     b_ = &b;
-    bytesB_ = bytesA_ && takeBytesOfB();
+    bytesB_ = bytesA_ ? BytesOfB::NotYet : BytesOfB::Wide;
     // Placements at most this far apart are still of interest: at first the
     // limit, then one less than the best found.
     std::int32_t within = limit_;

@@ -256,7 +256,13 @@ class PlacementSearch {
     // around them for sixteen lines at the furthest shift; B's the same,
     // the three axes one after the other, each padded to sixteen.
     bool bytesA_ = false;
-    bool bytesB_ = false;
+    // Whether B's counts are in bytes, made when first asked for: many
+    // pairs are ruled out before any shift is compared.
+    enum class BytesOfB { NotYet, Fit, Wide } bytesB_ = BytesOfB::Wide;
+    bool bytesOfB() {
+        if (bytesB_ == BytesOfB::NotYet) bytesB_ = takeBytesOfB() ? BytesOfB::Fit : BytesOfB::Wide;
+        return bytesB_ == BytesOfB::Fit;
+    }
     std::size_t byteMargin_ = 0;
     std::array<std::array<std::vector<std::uint8_t>, 2>, 3> byteProfileA_;
     std::vector<std::uint8_t> byteCountsB_;

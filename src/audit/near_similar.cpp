@@ -5,6 +5,7 @@
 // are related to each other as "player elsewhere". Layouts on one board are
 // compared by their boxes and goals alone, a merge of two short lists.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdlib>
@@ -163,6 +164,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         PlacementSearch search;
         std::vector<LayoutPair> found;
         std::vector<std::uint32_t> met;  // the x that last met each y
+        std::array<std::vector<std::span<const std::uint64_t>>, 3> later;
         std::uint64_t searched = 0, metByLines = 0, tokensApart = 0, axesApart = 0;
         std::uint64_t symmetriesApart = 0;
         std::uint64_t withoutLines = 0;
@@ -231,9 +233,17 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                     continue;
                 }
                 maps[axis] = lines.keptMap(x, axis);
+                // The later layouts that kept each of the axis' tokens.
+                std::vector<std::span<const std::uint64_t>>& later = w.later[axis];
+                later.clear();
                 std::size_t sharers = 0;
                 for (const std::uint32_t token : lines.keptOf(x, axis)) {
-                    sharers += lines.sharing(token).size();
+                    const std::span<const std::uint64_t> sharing = lines.sharing(token);
+                    const auto from = std::upper_bound(sharing.begin(), sharing.end(),
+                                                       std::uint64_t{token} << 32 | x);
+                    later.push_back(
+                        sharing.subspan(static_cast<std::size_t>(from - sharing.begin())));
+                    sharers += later.back().size();
                 }
                 if (sharers < fewest) {
                     fewest = sharers;
@@ -257,12 +267,9 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             // to `limit` more open cells) and with boxes within it, each once.
             std::vector<std::uint32_t>& met = w.met;
             if (met.empty()) met.assign(areas.size(), UINT32_MAX);
-            for (const std::uint32_t token : lines.keptOf(x, lookUp)) {
-                const std::span<const std::uint64_t> sharing = lines.sharing(token);
-                auto at = std::upper_bound(sharing.begin(), sharing.end(),
-                                           std::uint64_t{token} << 32 | x);
-                for (; at != sharing.end(); ++at) {
-                    const std::uint32_t y = LineIndex::areaOf(*at);
+            for (const std::span<const std::uint64_t> sharing : w.later[lookUp]) {
+                for (const std::uint64_t posting : sharing) {
+                    const std::uint32_t y = LineIndex::areaOf(posting);
                     if (y >= end) break;
                     if (met[y] == x) continue;
                     met[y] = static_cast<std::uint32_t>(x);
