@@ -194,15 +194,13 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         const std::int32_t limit = relativeLimit(settings.limit, a.open());
         bool drawn = false;
         Worker& w = workers[worker];
-        const auto consider = [&](std::size_t y, std::uint16_t symmetries = ALL_TWELVE) {
+        // A pair whose token maps were compared already, searched under
+        // `symmetries` if the cheap bounds leave it.
+        const auto consider = [&](std::size_t y, std::uint16_t symmetries) {
             const NearArea& b = areas[y];
             if (!hasChecked[x] && !hasChecked[y]) return;
             if (groupAt[x] >= 0 && groupAt[x] == groupAt[y]) return;
             if (!withinCounts(a, b, limit)) return;
-            if (!lines.tokensMayMatch(x, y, limit)) {
-                ++w.tokensApart;
-                return;
-            }
             if (!linesMayMatch(a, b, limit)) return;
             if (!drawn) w.search.setA(a, limit, CellView::Contents);
             drawn = true;
@@ -214,6 +212,14 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                 w.found.push_back(pair);
                 relations.fetch_add(1, std::memory_order_relaxed);
             }
+        };
+        // A pair met through the band, under every symmetry.
+        const auto considerInBand = [&](std::size_t y) {
+            if (!lines.tokensMayMatch(x, y, limit)) {
+                ++w.tokensApart;
+                return;
+            }
+            consider(y, ALL_TWELVE);
         };
         // The axes along which x has more lines than `limit` cells can
         // spoil: under a symmetry that lays a partner within the limit,
@@ -292,7 +298,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             // Too few lines to be sure of sharing one: every later layout
             // of the window.
             ++w.withoutLines;
-            for (std::size_t y = x + 1; y < end; ++y) consider(y);
+            for (std::size_t y = x + 1; y < end; ++y) considerInBand(y);
         } else {
             // Each number of open cells from x's to `limit` more, the boxes
             // within the limit; pairs of equal counts are met once, from
@@ -308,7 +314,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                     areas.begin());
                 for (; y < areas.size(); ++y) {
                     if (areas[y].open() != open || areas[y].boxes > a.boxes + limit) break;
-                    consider(y);
+                    considerInBand(y);
                 }
             }
         }
