@@ -7,9 +7,9 @@
 // lines of the axis it is laid on. With the tokens of every area ranked by
 // one order, rarest first, the first D + 1 of those two axes must then meet
 // (prefix filtering), for each of the three axes. Only layouts that share
-// such a token through one axis, and whose other two axes' first tokens are
-// among the other's, are compared: for small bounds far fewer than all
-// pairs in a band.
+// such a token through one axis are compared, under only the symmetries
+// whose three pairings of axes share one: for small bounds far fewer than
+// all pairs in a band.
 #pragma once
 
 #include <algorithm>

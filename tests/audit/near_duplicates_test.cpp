@@ -243,6 +243,18 @@ std::map<PairKey, int> reported(const NearSearch& search, const Allowed& allowed
     return pairs;
 }
 
+// --similar at `limit` over the library's files.
+NearSearch similarAt(const Library& library, std::int32_t limit) {
+    NearSettings settings;
+    settings.limit = limit;
+    return searchNearDuplicates(library.files, settings);
+}
+
+// Every pair reported, whichever files its levels are in.
+std::map<PairKey, int> reportedPairs(const NearSearch& search) {
+    return reported(search, [](std::size_t, std::size_t) { return true; });
+}
+
 // The search's puzzles are exactly the classes of the same puzzle, each in
 // walk order.
 void expectPuzzlesAreTheSamePuzzleClasses(const NearSearch& search, const Library& library) {
@@ -394,11 +406,8 @@ TEST(NearDuplicates, LevelsOfOneBoardAsTheReferenceWhereTheBoardNearlyMirrors) {
                 expected[{a.file, a.number, b.file, b.number}] = d;
             }
         }
-        NearSettings settings;
-        settings.limit = limit;
-        const NearSearch search = searchNearDuplicates(library.files, settings);
-        EXPECT_EQ(reported(search, [](std::size_t, std::size_t) { return true; }), expected)
-            << "limit " << limit;
+        const NearSearch search = similarAt(library, limit);
+        EXPECT_EQ(reportedPairs(search), expected) << "limit " << limit;
         EXPECT_GT(search.boardPairsMerged, 0u);
         EXPECT_GT(expected.size(), 20u);
     }
@@ -408,9 +417,7 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     Library library;
     writeLibrary(library, 5, 16, 1);
     // The search's own layouts: one per canonical layout.
-    NearSettings settings;
-    settings.limit = 0;
-    const NearSearch search = searchNearDuplicates(library.files, settings);
+    const NearSearch search = similarAt(library, 0);
     PlacementSearch placements;
     int nearOnes = 0;
     // The line-count bound that screens pairs never rules out a near one,
@@ -485,11 +492,8 @@ TEST(NearDuplicates, LayoutsMetThroughLinesFindTheirVariantsWhicheverWayTheyLie)
     file.push_back(drawn(rng, strip));
     Library library;
     writeFiles(library, {file});
-    NearSettings settings;
-    settings.limit = 2;
-    const NearSearch search = searchNearDuplicates(library.files, settings);
-    const std::map<PairKey, int> pairs =
-        reported(search, [](std::size_t, std::size_t) { return true; });
+    const NearSearch search = similarAt(library, 2);
+    const std::map<PairKey, int> pairs = reportedPairs(search);
     std::map<std::int64_t, const KnownLevel*> byNumber;
     for (const KnownLevel& level : library.levels) byNumber[level.number] = &level;
     int checked = 0;
@@ -543,11 +547,8 @@ TEST(NearDuplicates, AreasWithTooFewLinesToShareOneMeetTheirBand) {
     file.push_back(testing::axialToText(crossed));
     Library library;
     writeFiles(library, {file});
-    NearSettings settings;
-    settings.limit = 8;
-    const NearSearch search = searchNearDuplicates(library.files, settings);
-    const std::map<PairKey, int> pairs =
-        reported(search, [](std::size_t, std::size_t) { return true; });
+    const NearSearch search = similarAt(library, 8);
+    const std::map<PairKey, int> pairs = reportedPairs(search);
     const auto found = pairs.find(PairKey{0, 25, 0, 26});
     ASSERT_NE(found, pairs.end());
     EXPECT_EQ(found->second, 7);
@@ -585,9 +586,7 @@ TEST(NearDuplicates, CorridorsLongerThanAByteCountsAreComparedToo) {
     Library library;
     writeFiles(library, {{corridor(300, base), corridor(300, oneMoreBox), corridor(297, base),
                           corridor(300, boxForGoal)}});
-    NearSettings settings;
-    settings.limit = 0;
-    const NearSearch search = searchNearDuplicates(library.files, settings);
+    const NearSearch search = similarAt(library, 0);
     ASSERT_EQ(search.layouts.size(), 4u);
     const auto kindOf = [&kinds](const NearArea& area) {
         return kinds.at({area.open(), area.boxes, area.goals});
