@@ -88,27 +88,28 @@ std::size_t roundedToBytes(std::int32_t lines) {
     return (static_cast<std::size_t>(lines) + BYTE_LANES - 1) / BYTE_LANES * BYTE_LANES;
 }
 
-// The same over counts of a byte each, `length` a whole number of sixteens:
-// a sum of absolute differences is one instruction, and so is the sum of
-// A's counts it takes off.
-std::int32_t excessOver(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
 #if KROVANE_SSE2
+// The same over counts of a byte each, `length` a whole number of sixteens,
+// in the two halves of a register: a sum of absolute differences is one
+// instruction, and so is the sum of A's counts it takes off.
+__m128i excessInHalves(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i apart = zero, ofA = zero;
+    __m128i excess = zero;
     for (std::size_t i = 0; i < length; i += BYTE_LANES) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        apart = _mm_add_epi64(apart, _mm_sad_epu8(x, y));
-        ofA = _mm_add_epi64(ofA, _mm_sad_epu8(x, zero));
+        excess = _mm_add_epi64(excess, _mm_sub_epi64(_mm_sad_epu8(x, y), _mm_sad_epu8(x, zero)));
     }
-    const __m128i excess = _mm_sub_epi64(apart, ofA);
-    return _mm_cvtsi128_si32(excess) + _mm_cvtsi128_si32(_mm_srli_si128(excess, 8));
+    return excess;
+}
 #else
+// The same over counts of a byte each.
+std::int32_t excessOver(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
     std::int32_t sum = 0;
     for (std::size_t i = 0; i < length; ++i) sum += std::abs(a[i] - b[i]) - a[i];
     return sum;
-#endif
 }
+#endif
 
 // How far apart two lists of largest line counts are, rank by rank.
 std::int32_t ranksApart(const NearArea::LargestLines& x, const NearArea::LargestLines& y) {
@@ -397,8 +398,69 @@ inline std::int32_t PlacementSearch::Profiles::apartAt(std::int32_t shift) const
     return open + excessOver(a + offset + step * shift, b, lengthB);
 }
 
-inline std::int32_t PlacementSearch::Profiles::apartInBytesAt(std::int32_t shift) const {
-    return open + excessOver(aBytes + offset + step * shift, bBytes, lengthBBytes);
+std::int32_t PlacementSearch::Profiles::apartInBytes(std::int32_t first, std::int32_t last,
+                                                     std::int32_t cap, std::int32_t* out) const {
+    const std::int32_t count = last - first + 1;
+    std::int32_t least = cap;
+#if KROVANE_SSE2
+    // Four shifts at a time: their sums are gathered into one register, so
+    // that adding A's cells, capping and keeping the least are one step
+    // for all four.
+    const __m128i capped = _mm_set1_epi32(cap);
+    const __m128i openA = _mm_set1_epi32(open);
+    __m128i leastSoFar = capped;
+    const std::uint8_t* const at = aBytes + offset + step * first;
+    const std::ptrdiff_t next = step;
+    const std::uint8_t* const linesOfB = bBytes;
+    const std::size_t length = lengthBBytes;
+    // Most areas have at most sixteen lines an axis: B's are one register.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstOfB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(linesOfB));
+    const auto excessAt = [&](std::int32_t k) {
+        const std::uint8_t* x = at + next * k;
+        if (length == BYTE_LANES) {
+            const __m128i lineA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+            return _mm_sub_epi64(_mm_sad_epu8(lineA, firstOfB), _mm_sad_epu8(lineA, zero));
+        }
+        return excessInHalves(x, linesOfB, length);
+    };
+    std::int32_t k = 0;
+    for (; k < count; k += 4) {
+        const __m128i e0 = excessAt(k), e1 = excessAt(k + 1);
+        const __m128i e2 = excessAt(k + 2), e3 = excessAt(k + 3);
+        // The low halves of each, two by two, then the high halves added.
+        const __m128i first2 =
+            _mm_add_epi32(_mm_unpacklo_epi32(e0, e1), _mm_unpackhi_epi32(e0, e1));
+        const __m128i second2 =
+            _mm_add_epi32(_mm_unpacklo_epi32(e2, e3), _mm_unpackhi_epi32(e2, e3));
+        __m128i apart = _mm_add_epi32(_mm_unpacklo_epi64(first2, second2), openA);
+        const __m128i over = _mm_cmpgt_epi32(apart, capped);
+        apart = _mm_or_si128(_mm_and_si128(over, capped), _mm_andnot_si128(over, apart));
+        if (out != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), apart);
+        if (k + 4 > count) {
+            // The last four held shifts past `last`: only those up to it count.
+            alignas(16) std::int32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), apart);
+            for (std::int32_t lane = 0; lane < count - k; ++lane) {
+                least = std::min(least, lanes[lane]);
+            }
+            break;
+        }
+        const __m128i less = _mm_cmplt_epi32(apart, leastSoFar);
+        leastSoFar = _mm_or_si128(_mm_and_si128(less, apart), _mm_andnot_si128(less, leastSoFar));
+    }
+    alignas(16) std::int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), leastSoFar);
+    least = std::min({least, lanes[0], lanes[1], lanes[2], lanes[3]});
+#else
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t apart = std::min(
+            open + excessOver(aBytes + offset + step * (first + k), bBytes, lengthBBytes), cap);
+        if (out != nullptr) out[k] = apart;
+        least = std::min(least, apart);
+    }
+#endif
+    return least;
 }
 
 PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) {
@@ -493,24 +555,21 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     const auto slot = [reach](std::int32_t shift) {
         return static_cast<std::size_t>(shift + reach);
     };
-    // Each of B's axes, either way round, against each of A's: the distance
-    // of their lines at every shift within reach (reach + 1 where surely
-    // further), and the least of them, worked out when first asked. A
-    // symmetry is ruled out when one of the axes it pairs is further apart
-    // than `within` at every shift; A's first axis alone meets all six
-    // images in the twelve symmetries.
+    // Each of B's axes, either way round, against each of A's: the least
+    // distance of their lines at any shift within reach (reach + 1 where
+    // surely further), worked out when first asked. A symmetry is ruled out
+    // when one of the axes it pairs is further apart than `within` at every
+    // shift; A's first axis alone meets all six images in the twelve
+    // symmetries.
     std::int32_t least[3][3][2];
     for (auto& byAxis : least) {
         for (auto& byWay : byAxis) byWay[0] = byWay[1] = -1;
     }
-    const auto apartByShift = [&](std::int32_t i, AxisImage to) -> std::vector<std::int32_t>& {
-        return imageApart_[static_cast<std::size_t>(6 * i + 2 * to.from + (to.negate ? 1 : 0))];
-    };
+    // The shifts each pairing is compared at.
+    const auto shiftsOf = [&](const Profiles& profiles) { return profiles.within(reach, reach); };
     const auto leastApart = [&](std::int32_t i, AxisImage to) {
         std::int32_t& known = least[i][to.from][to.negate ? 1 : 0];
         if (known >= 0) return known;
-        std::vector<std::int32_t>& apart = apartByShift(i, to);
-        apart.assign(2 * static_cast<std::size_t>(reach) + 1, reach + 1);
         known = reach + 1;
         if (std::abs(a.lines[static_cast<std::size_t>(i)].length -
                      b.lines[static_cast<std::size_t>(to.from)].length) > reach ||
@@ -518,18 +577,43 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
             return known;
         }
         const Profiles profiles = profilesOf(i, to);
-        const Profiles::Shifts range = profiles.within(reach, reach);
+        const Profiles::Shifts range = shiftsOf(profiles);
+        if (range.first > range.last) return known;
         shiftsCompared_[profiles.aBytes != nullptr ? 1 : 0] +=
-            static_cast<std::uint64_t>(std::max(0, range.last - range.first + 1));
+            static_cast<std::uint64_t>(range.last - range.first + 1);
+        if (profiles.aBytes != nullptr) {
+            known = profiles.apartInBytes(range.first, range.last, reach + 1, nullptr);
+            return known;
+        }
         for (std::int32_t shift = range.first; shift <= range.last; ++shift) {
-            const std::int32_t d =
-                std::min(profiles.aBytes != nullptr ? profiles.apartInBytesAt(shift)
-                                                    : profiles.apartAt(shift),
-                         reach + 1);
-            apart[slot(shift)] = d;
-            known = std::min(known, d);
+            known = std::min(known, std::min(profiles.apartAt(shift), reach + 1));
         }
         return known;
+    };
+    // The same shift by shift, for the few pairings of a symmetry that no
+    // pairing rules out: worked out again then, rather than kept for all.
+    std::uint32_t tabled = 0;  // by pairing
+    const auto apartByShift = [&](std::int32_t i,
+                                  AxisImage to) -> const std::vector<std::int32_t>& {
+        const auto pairing = static_cast<std::size_t>(6 * i + 2 * to.from + (to.negate ? 1 : 0));
+        std::vector<std::int32_t>& apart = imageApart_[pairing];
+        if ((tabled >> pairing & 1u) != 0) return apart;
+        tabled |= 1u << pairing;
+        // Three to spare: shifts are compared four at a time.
+        apart.assign(2 * static_cast<std::size_t>(reach) + 4, reach + 1);
+        if (leastApart(i, to) > reach) return apart;
+        const Profiles profiles = profilesOf(i, to);
+        const Profiles::Shifts range = shiftsOf(profiles);
+        if (profiles.aBytes != nullptr) {
+            // Shifts past the range lie further apart than the limit, so
+            // the capped distances written there are those already held.
+            profiles.apartInBytes(range.first, range.last, reach + 1, &apart[slot(range.first)]);
+            return apart;
+        }
+        for (std::int32_t shift = range.first; shift <= range.last; ++shift) {
+            apart[slot(shift)] = std::min(profiles.apartAt(shift), reach + 1);
+        }
+        return apart;
     };
     const AxisLines& linesQ = a.lines[0];
     const AxisLines& linesR = a.lines[1];

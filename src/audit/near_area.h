@@ -229,7 +229,11 @@ class PlacementSearch {
         // The open cells the two differ in, line by line, with B's first
         // line `shift` lines past A's first (at most the pad either way).
         std::int32_t apartAt(std::int32_t shift) const;
-        std::int32_t apartInBytesAt(std::int32_t shift) const;
+        // The same a byte a line at every shift from `first` to `last`,
+        // each at most `cap`, into `out` (with room for three more, which
+        // it may write); returns the least.
+        std::int32_t apartInBytes(std::int32_t first, std::int32_t last, std::int32_t cap,
+                                  std::int32_t* out) const;
         // The shifts from -reach to reach at which the two may differ in at
         // most `limit` cells, judged by the lines that only one of them
         // covers, each holding a cell at least (none when first > last).
