@@ -413,9 +413,16 @@ std::int32_t PlacementSearch::Profiles::apartInBytes(std::int32_t first, std::in
     const std::ptrdiff_t next = step;
     const std::uint8_t* const linesOfB = bBytes;
     const std::size_t length = lengthBBytes;
-    // Most areas have at most sixteen lines an axis: B's are one register.
+    // Most areas have at most sixteen lines an axis: B's are one register,
+    // packed from its counts (padded to eight or sixteen).
     const __m128i zero = _mm_setzero_si128();
-    const __m128i firstOfB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(linesOfB));
+    const __m128i firstOfB =
+        length == BYTE_LANES
+            ? _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)),
+                               lengthB > LANES
+                                   ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + LANES))
+                                   : zero)
+            : zero;
     const auto excessAt = [&](std::int32_t k) {
         const std::uint8_t* x = at + next * k;
         if (length == BYTE_LANES) {
@@ -471,13 +478,20 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
     // B's line k lies on A's line shift + (lengthB - 1 - k) when B is
     // reversed, which is A's line (lengthA - lengthB - shift) + k backwards.
     const std::span<const std::int16_t> b = b_->counts(static_cast<std::size_t>(to.from));
+    // B's lines fit in bytes when its largest does (held capped at 255, so
+    // a line of exactly 255 takes the wider path). Up to sixteen lines are
+    // packed straight from B's counts where they are compared.
+    const bool inBytes =
+        bytesA_ && b_->largestLines[0][static_cast<std::size_t>(to.from)][0] < UINT8_MAX;
+    const bool packedThere = KROVANE_SSE2 && other.length <= static_cast<std::int32_t>(BYTE_LANES);
     const std::uint8_t* bBytes =
-        bytesOfB() ? byteCountsB_.data() + byteStartB_[static_cast<std::size_t>(to.from)] : nullptr;
+        inBytes && !packedThere && bytesOfB()
+            ? byteCountsB_.data() + byteStartB_[static_cast<std::size_t>(to.from)]
+            : nullptr;
     const std::uint8_t* aBytes =
-        bBytes == nullptr
-            ? nullptr
-            : byteProfileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() +
-                  byteMargin_;
+        inBytes && (packedThere || bBytes != nullptr)
+            ? byteProfileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() + byteMargin_
+            : nullptr;
     return {a,
             b.data(),
             b.size(),
@@ -486,7 +500,7 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
             a_->open(),
             aBytes,
             bBytes,
-            bBytes == nullptr ? 0 : roundedToBytes(other.length),
+            aBytes == nullptr ? 0 : roundedToBytes(other.length),
             lines.length,
             other.length,
             b_->open(),
@@ -509,21 +523,21 @@ PlacementSearch::Profiles::Shifts PlacementSearch::Profiles::within(std::int32_t
 }
 
 // The differing cells at one offset, or limit + 1 once past the limit.
-std::int32_t PlacementSearch::countAt(const std::vector<AreaCell>& placed, AxialPoint offset,
+std::int32_t PlacementSearch::countAt(const std::vector<std::int32_t>& placed, AxialPoint offset,
                                       std::int32_t openA, std::int32_t limit) const {
     const auto size = static_cast<std::int32_t>(placed.size());
     // A's cells that no cell of B can cover differ whatever happens.
     std::int32_t differing = std::max(0, openA - size);
     std::int32_t matched = 0;
     const std::int32_t shift = (offset.r - gridOrigin_.r) * gridWidth_ + (offset.q - gridOrigin_.q);
-    for (const AreaCell& cell : placed) {
-        const std::uint8_t underA =
-            gridA_[static_cast<std::size_t>(cell.at().r * gridWidth_ + cell.at().q + shift)];
+    const std::uint8_t* const grid = gridA_.data();
+    for (const std::int32_t cell : placed) {
+        const std::uint8_t underA = grid[static_cast<std::size_t>((cell >> 2) + shift)];
         if (underA == WALL) {
             ++differing;
         } else {
             ++matched;
-            if (underA != cell.contents()) ++differing;
+            if (underA != static_cast<CellCode>((cell & 3) << 5)) ++differing;
         }
         if (differing > limit) return limit + 1;
     }
@@ -532,11 +546,18 @@ std::int32_t PlacementSearch::countAt(const std::vector<AreaCell>& placed, Axial
     return std::min(differing, limit + 1);
 }
 
-void PlacementSearch::placeB(const NearArea& b, Symmetry symmetry) {
+void PlacementSearch::placeB(const NearArea& b, const std::array<AxisImage, 3>& image) {
     placed_.resize(b.cells.size());
+    const auto coordinate = [](AxisImage to, const std::int32_t(&axes)[3]) {
+        const std::int32_t value = axes[static_cast<std::size_t>(to.from)];
+        return to.negate ? -value : value;
+    };
     for (std::size_t i = 0; i < b.cells.size(); ++i) {
-        placed_[i] = {symmetry.apply(b.cells[i].at()),
-                      viewedContents(b.cells[i].contents(), view_)};
+        const AxialPoint p = b.cells[i].at();
+        const std::int32_t axes[3] = {p.q, p.r, -p.q - p.r};
+        const std::int32_t at =
+            coordinate(image[1], axes) * gridWidth_ + coordinate(image[0], axes);
+        placed_[i] = at * 4 + (viewedContents(b.cells[i].contents(), view_) >> 5);
     }
 }
 
@@ -663,7 +684,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
                     apartS(-dq - dr - baseS) > within) {
                     continue;
                 }
-                if (!placed) placeB(b, symmetry);
+                if (!placed) placeB(b, image);
                 placed = true;
                 ++compared_;
                 const std::int32_t count = countAt(placed_, {dq, dr}, a.open(), within);

@@ -205,7 +205,8 @@ class PlacementSearch {
     std::uint64_t shiftsCompared(bool inBytes) const { return shiftsCompared_[inBytes ? 1 : 0]; }
 
   private:
-    void placeB(const NearArea& b, Symmetry symmetry);
+    // Lays B's cells by a symmetry (given by its axes' images) into placed_.
+    void placeB(const NearArea& b, const std::array<AxisImage, 3>& image);
     // A's axis and B's axis image as line counts, to compare at shifts.
     // B's lines taken backwards are compared as A's taken backwards, so that
     // B is read as it lies.
@@ -217,7 +218,8 @@ class PlacementSearch {
         std::int32_t step;    // 1, or -1 when A is taken backwards
         std::int32_t open;    // A's open cells
         // The same counts a byte each, sixteen lines a step, when every
-        // count of both fits in one (else null).
+        // count of both fits in one (else A's is null). B's is null too
+        // where its sixteen lines or fewer are packed from `b` instead.
         const std::uint8_t* aBytes;
         const std::uint8_t* bBytes;
         std::size_t lengthBBytes;  // padded to sixteen
@@ -244,8 +246,8 @@ class PlacementSearch {
         Shifts within(std::int32_t limit, std::int32_t reach) const;
     };
     Profiles profilesOf(std::int32_t axisA, AxisImage to);
-    std::int32_t countAt(const std::vector<AreaCell>& placed, AxialPoint offset, std::int32_t openA,
-                         std::int32_t limit) const;
+    std::int32_t countAt(const std::vector<std::int32_t>& placed, AxialPoint offset,
+                         std::int32_t openA, std::int32_t limit) const;
 
     const NearArea* a_ = nullptr;
     std::int32_t limit_ = 0;
@@ -253,7 +255,9 @@ class PlacementSearch {
     std::vector<std::uint8_t> gridA_;
     std::int32_t gridWidth_ = 0;
     AxialPoint gridOrigin_;
-    std::vector<AreaCell> placed_;
+    // B's cells as laid: where each lies in A's grid before the offset
+    // (row times width plus column), times four, plus its box and goal bits.
+    std::vector<std::int32_t> placed_;
     // A's line counts with zeros around them, as read and backwards.
     std::array<std::array<std::vector<std::int16_t>, 2>, 3> profileA_;
     // The same a byte a line when every count fits in one, with zeros

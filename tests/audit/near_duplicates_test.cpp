@@ -556,9 +556,11 @@ TEST(NearDuplicates, AreasWithTooFewLinesToShareOneMeetTheirBand) {
     EXPECT_GT(search.layoutsWithoutLines, 0u);
 }
 
-// A corridor of 300 cells, one line longer than a byte counts: its line
-// counts are compared two bytes a line, and the distances come out as
-// plainly as on small areas, where they are compared a byte a line.
+// Corridors with a box more, three cells fewer, or a box taken for a goal:
+// the distances come out as plainly whatever way the line counts are
+// compared. At 300 cells one line holds more than a byte counts, so they
+// are compared two bytes a line; at 40 a byte a line, with more than
+// sixteen lines along two axes.
 TEST(NearDuplicates, CorridorsLongerThanAByteCountsAreComparedToo) {
     std::mt19937 rng(11);
     const auto corridor = [&rng](int length, const std::map<int, char>& contents) {
@@ -573,35 +575,46 @@ TEST(NearDuplicates, CorridorsLongerThanAByteCountsAreComparedToo) {
         return testing::orientText(testing::axialToText(cells), static_cast<int>(rng() % 6),
                                    rng() % 2 == 0);
     };
-    const std::map<int, char> base = {{10, '$'}, {50, '$'}, {20, '.'}, {60, '.'}};
-    std::map<int, char> oneMoreBox = base, boxForGoal = base;
-    oneMoreBox[90] = '$';
-    boxForGoal.erase(50);
-    boxForGoal[120] = '.';
-    // By (open cells, boxes, goals): the base, a box added, the base three
-    // cells shorter, and a box taken for a goal added.
-    const std::map<std::tuple<int, int, int>, int> kinds = {
-        {{300, 2, 2}, 0}, {{300, 3, 2}, 1}, {{297, 2, 2}, 2}, {{300, 1, 3}, 3}};
-    const int apart[4][4] = {{0, 1, 3, 2}, {1, 0, 4, 3}, {3, 4, 0, 5}, {2, 3, 5, 0}};
-    Library library;
-    writeFiles(library, {{corridor(300, base), corridor(300, oneMoreBox), corridor(297, base),
-                          corridor(300, boxForGoal)}});
-    const NearSearch search = similarAt(library, 0);
-    ASSERT_EQ(search.layouts.size(), 4u);
-    const auto kindOf = [&kinds](const NearArea& area) {
-        return kinds.at({area.open(), area.boxes, area.goals});
+    struct Case {
+        int length;
+        int at[6];  // two boxes, two goals, the box added, the goal that replaces one
+        bool inBytes;
     };
-    PlacementSearch placements;
-    for (const NearArea& a : search.layouts) {
-        for (const NearArea& b : search.layouts) {
-            ClosestPlacement found;
-            ASSERT_TRUE(placements.closest(a, b, 8, CellView::Contents, found));
-            EXPECT_EQ(found.differences.total(), apart[kindOf(a)][kindOf(b)]);
-            EXPECT_EQ(compareAt(a, b, found.placement, CellView::Contents), found.differences);
+    for (const Case& c :
+         {Case{300, {10, 50, 20, 60, 90, 120}, false}, Case{40, {5, 25, 10, 30, 33, 35}, true}}) {
+        SCOPED_TRACE(c.length);
+        const std::map<int, char> base = {
+            {c.at[0], '$'}, {c.at[1], '$'}, {c.at[2], '.'}, {c.at[3], '.'}};
+        std::map<int, char> oneMoreBox = base, boxForGoal = base;
+        oneMoreBox[c.at[4]] = '$';
+        boxForGoal.erase(c.at[1]);
+        boxForGoal[c.at[5]] = '.';
+        // By (open cells, boxes, goals): the base, a box added, the base
+        // three cells shorter, and a box taken for a goal added.
+        const int n = c.length;
+        const std::map<std::tuple<int, int, int>, int> kinds = {
+            {{n, 2, 2}, 0}, {{n, 3, 2}, 1}, {{n - 3, 2, 2}, 2}, {{n, 1, 3}, 3}};
+        const int apart[4][4] = {{0, 1, 3, 2}, {1, 0, 4, 3}, {3, 4, 0, 5}, {2, 3, 5, 0}};
+        Library library;
+        writeFiles(library, {{corridor(n, base), corridor(n, oneMoreBox), corridor(n - 3, base),
+                              corridor(n, boxForGoal)}});
+        const NearSearch search = similarAt(library, 0);
+        ASSERT_EQ(search.layouts.size(), 4u);
+        const auto kindOf = [&kinds](const NearArea& area) {
+            return kinds.at({area.open(), area.boxes, area.goals});
+        };
+        PlacementSearch placements;
+        for (const NearArea& a : search.layouts) {
+            for (const NearArea& b : search.layouts) {
+                ClosestPlacement found;
+                ASSERT_TRUE(placements.closest(a, b, 8, CellView::Contents, found));
+                EXPECT_EQ(found.differences.total(), apart[kindOf(a)][kindOf(b)]);
+                EXPECT_EQ(compareAt(a, b, found.placement, CellView::Contents), found.differences);
+            }
         }
+        EXPECT_EQ(placements.shiftsCompared(!c.inBytes), 0u);
+        EXPECT_GT(placements.shiftsCompared(c.inBytes), 0u);
     }
-    EXPECT_GT(placements.shiftsCompared(false), 0u);
-    EXPECT_EQ(placements.shiftsCompared(true), 0u);
 }
 
 }  // namespace
