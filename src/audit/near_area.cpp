@@ -432,7 +432,7 @@ std::int32_t PlacementSearch::Profiles::apartInBytes(std::int32_t first, std::in
         return excessInHalves(x, linesOfB, length);
     };
     std::int32_t k = 0;
-    for (; k < count; k += 4) {
+    for (; k + 4 <= count; k += 4) {
         const __m128i e0 = excessAt(k), e1 = excessAt(k + 1);
         const __m128i e2 = excessAt(k + 2), e3 = excessAt(k + 3);
         // The low halves of each, two by two, then the high halves added.
@@ -444,21 +444,20 @@ std::int32_t PlacementSearch::Profiles::apartInBytes(std::int32_t first, std::in
         const __m128i over = _mm_cmpgt_epi32(apart, capped);
         apart = _mm_or_si128(_mm_and_si128(over, capped), _mm_andnot_si128(over, apart));
         if (out != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), apart);
-        if (k + 4 > count) {
-            // The last four held shifts past `last`: only those up to it count.
-            alignas(16) std::int32_t lanes[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), apart);
-            for (std::int32_t lane = 0; lane < count - k; ++lane) {
-                least = std::min(least, lanes[lane]);
-            }
-            break;
-        }
         const __m128i less = _mm_cmplt_epi32(apart, leastSoFar);
         leastSoFar = _mm_or_si128(_mm_and_si128(less, apart), _mm_andnot_si128(less, leastSoFar));
     }
     alignas(16) std::int32_t lanes[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), leastSoFar);
-    least = std::min({least, lanes[0], lanes[1], lanes[2], lanes[3]});
+    least = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+    // Fewer than four left (the usual case at small limits): one at a time.
+    for (; k < count; ++k) {
+        const __m128i excess = excessAt(k);
+        const std::int32_t apart = std::min(
+            open + _mm_cvtsi128_si32(excess) + _mm_cvtsi128_si32(_mm_srli_si128(excess, 8)), cap);
+        if (out != nullptr) out[k] = apart;
+        least = std::min(least, apart);
+    }
 #else
     for (std::int32_t k = 0; k < count; ++k) {
         const std::int32_t apart = std::min(
@@ -620,14 +619,11 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
         std::vector<std::int32_t>& apart = imageApart_[pairing];
         if ((tabled >> pairing & 1u) != 0) return apart;
         tabled |= 1u << pairing;
-        // Three to spare: shifts are compared four at a time.
-        apart.assign(2 * static_cast<std::size_t>(reach) + 4, reach + 1);
+        apart.assign(2 * static_cast<std::size_t>(reach) + 1, reach + 1);
         if (leastApart(i, to) > reach) return apart;
         const Profiles profiles = profilesOf(i, to);
         const Profiles::Shifts range = shiftsOf(profiles);
         if (profiles.aBytes != nullptr) {
-            // Shifts past the range lie further apart than the limit, so
-            // the capped distances written there are those already held.
             profiles.apartInBytes(range.first, range.last, reach + 1, &apart[slot(range.first)]);
             return apart;
         }

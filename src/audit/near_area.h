@@ -232,8 +232,7 @@ class PlacementSearch {
         // line `shift` lines past A's first (at most the pad either way).
         std::int32_t apartAt(std::int32_t shift) const;
         // The same a byte a line at every shift from `first` to `last`,
-        // each at most `cap`, into `out` (with room for three more, which
-        // it may write); returns the least.
+        // each at most `cap`, into `out` when given; returns the least.
         std::int32_t apartInBytes(std::int32_t first, std::int32_t last, std::int32_t cap,
                                   std::int32_t* out) const;
         // The shifts from -reach to reach at which the two may differ in at
