@@ -111,19 +111,31 @@ std::int32_t excessOver(const std::uint8_t* a, const std::uint8_t* b, std::size_
 }
 #endif
 
-// How far apart two lists of largest line counts are, rank by rank.
-std::int32_t ranksApart(const NearArea::LargestLines& x, const NearArea::LargestLines& y) {
-    std::int32_t sum = 0;
-    for (std::size_t k = 0; k < x.size(); ++k) sum += std::abs(x[k] - y[k]);
-    return sum;
-}
+using AxesLargest = std::array<NearArea::LargestLines, 3>;
 
-// The same for the open cells of A's axis and B's axis: a bound for every
-// shift, either way round.
-std::int32_t largestApart(const NearArea& a, std::int32_t axisA, const NearArea& b,
-                          std::int32_t axisB) {
-    return ranksApart(a.largestLines[0][static_cast<std::size_t>(axisA)],
-                      b.largestLines[0][static_cast<std::size_t>(axisB)]);
+// sums[i][j]: how far A's axis i and B's axis j are apart, rank by rank:
+// however the lines are shifted or reversed, their counts differ by at
+// least that much.
+void largestApartByAxes(const AxesLargest& x, const AxesLargest& y, std::int32_t (&sums)[3][3]) {
+#if KROVANE_SSE2
+    // One SAD instruction compares A's axis with two of B's at once.
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y[0].data()));
+    const __m128i third = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y[2].data()));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const __m128i axis = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x[i].data()));
+        const __m128i both = _mm_sad_epu8(_mm_unpacklo_epi64(axis, axis), first);
+        sums[i][0] = _mm_cvtsi128_si32(both);
+        sums[i][1] = _mm_cvtsi128_si32(_mm_srli_si128(both, 8));
+        sums[i][2] = _mm_cvtsi128_si32(_mm_sad_epu8(axis, third));
+    }
+#else
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            sums[i][j] = 0;
+            for (std::size_t k = 0; k < x[i].size(); ++k) sums[i][j] += std::abs(x[i][k] - y[j][k]);
+        }
+    }
+#endif
 }
 
 CellCode contentsOfA(CellCode contents, CellView view) {
@@ -214,32 +226,6 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
     }
     std::sort(area.widths.begin(), area.widths.end());
 }
-
-namespace {
-
-using AxesLargest = std::array<NearArea::LargestLines, 3>;
-
-// sums[i][j]: how far A's axis i and B's axis j are apart, rank by rank.
-void largestApartByAxes(const AxesLargest& x, const AxesLargest& y, std::int32_t (&sums)[3][3]) {
-#if KROVANE_SSE2
-    // One SAD instruction compares A's axis with two of B's at once.
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y[0].data()));
-    const __m128i third = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y[2].data()));
-    for (std::size_t i = 0; i < 3; ++i) {
-        const __m128i axis = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x[i].data()));
-        const __m128i both = _mm_sad_epu8(_mm_unpacklo_epi64(axis, axis), first);
-        sums[i][0] = _mm_cvtsi128_si32(both);
-        sums[i][1] = _mm_cvtsi128_si32(_mm_srli_si128(both, 8));
-        sums[i][2] = _mm_cvtsi128_si32(_mm_sad_epu8(axis, third));
-    }
-#else
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) sums[i][j] = ranksApart(x[i], y[j]);
-    }
-#endif
-}
-
-}  // namespace
 
 bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
     static constexpr std::size_t PAIRINGS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
@@ -581,6 +567,10 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     // when one of the axes it pairs is further apart than `within` at every
     // shift; A's first axis alone meets all six images in the twelve
     // symmetries.
+    // A's axes against B's by their largest open line counts: a bound for
+    // every shift, either way round.
+    std::int32_t largest[3][3];
+    largestApartByAxes(a.largestLines[0], b.largestLines[0], largest);
     std::int32_t least[3][3][2];
     for (auto& byAxis : least) {
         for (auto& byWay : byAxis) byWay[0] = byWay[1] = -1;
@@ -593,7 +583,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
         known = reach + 1;
         if (std::abs(a.lines[static_cast<std::size_t>(i)].length -
                      b.lines[static_cast<std::size_t>(to.from)].length) > reach ||
-            largestApart(a, i, b, to.from) > reach) {
+            largest[i][to.from] > reach) {
             return known;
         }
         const Profiles profiles = profilesOf(i, to);
