@@ -52,6 +52,9 @@ constexpr std::array<std::uint16_t, 512> SYMMETRIES_BY_MEETINGS = [] {
     return left;
 }();
 
+// How many layouts ahead the band's line counts are fetched.
+constexpr std::size_t BAND_AHEAD = 4;
+
 // Takes every pair found and keeps the closest `keep` of them, in report
 // order: a heap while more come, so that memory follows `keep`, not what
 // a library holds.
@@ -215,6 +218,13 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         };
         // A pair met through the band, under every symmetry.
         const auto considerInBand = [&](std::size_t y) {
+            // The band is read in order, but each layout's line counts lie
+            // elsewhere on the heap: ask for those a few layouts on early.
+            if (y + BAND_AHEAD < areas.size()) {
+                const std::int16_t* counts = areas[y + BAND_AHEAD].lineCounts.data();
+                __builtin_prefetch(counts);
+                __builtin_prefetch(counts + 32);  // the next 64 bytes
+            }
             if (!lines.tokensMayMatch(x, y, limit)) {
                 ++w.tokensApart;
                 return;
