@@ -1,6 +1,7 @@
 #include "audit/near_area.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 
@@ -319,6 +320,7 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
             backward[margin + line] = counts[length - 1 - line];
         }
     }
+    endLines(a, limit_, endsA_);
     bytesA_ = true;
     for (std::size_t axis = 0; axis < 3; ++axis) {
         for (std::size_t line = 0; line < static_cast<std::size_t>(a.lines[axis].length); ++line) {
@@ -490,7 +492,68 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
             other.length,
             b_->open(),
             lines.least,
-            other.least};
+            other.least,
+            {endsA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0],
+             endsA_[static_cast<std::size_t>(axisA)][to.negate ? 0 : 1]},
+            endsB_[static_cast<std::size_t>(to.from)]};
+}
+
+namespace {
+
+// The most of `counts`' lines, from the first or from the last, whose
+// cells come to at most `limit`, going on from `lines` of them holding
+// `cells`.
+std::int32_t linesWithin(const std::int16_t* counts, std::int32_t length, std::int32_t limit,
+                         bool fromLast, std::int32_t lines, std::int32_t cells) {
+    for (; lines < length; ++lines) {
+        cells += counts[fromLast ? length - 1 - lines : lines];
+        if (cells > limit) return lines;
+    }
+    return PlacementSearch::EVERY_LINE;
+}
+
+}  // namespace
+
+void PlacementSearch::endLines(const NearArea& area, std::int32_t limit, EndLines& ends) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const std::int16_t* counts = area.counts(axis).data();
+        const std::int32_t length = area.lines[axis].length;
+#if KROVANE_SSE2
+        // Eight lines from each end summed at once (counts come padded to
+        // whole eights), saturating: a line holds at most 4,096 cells.
+        const __m128i most = _mm_set1_epi16(static_cast<std::int16_t>(limit));
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts));
+        first = _mm_adds_epi16(first, _mm_slli_si128(first, 2));
+        first = _mm_adds_epi16(first, _mm_slli_si128(first, 4));
+        first = _mm_adds_epi16(first, _mm_slli_si128(first, 8));
+        // The first line whose sum passes the limit.
+        const auto over = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(first, most)));
+        ends[axis][0] = over != 0 ? std::countr_zero(over) / 2
+                        : length <= 8
+                            ? EVERY_LINE
+                            : linesWithin(counts, length, limit, false, 8,
+                                          static_cast<std::uint16_t>(_mm_extract_epi16(first, 7)));
+        // The last eight lines (or all, zeros after them) summed toward the
+        // last, and the last line whose sum passes the limit.
+        const std::int32_t top = std::min(length, 8) - 1;
+        __m128i last =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + std::max(0, length - 8)));
+        last = _mm_adds_epi16(last, _mm_srli_si128(last, 2));
+        last = _mm_adds_epi16(last, _mm_srli_si128(last, 4));
+        last = _mm_adds_epi16(last, _mm_srli_si128(last, 8));
+        const auto overLast =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi16(last, most))) &
+            ((1u << (2 * (top + 1))) - 1);
+        ends[axis][1] = overLast != 0 ? top - (std::bit_width(overLast) - 1) / 2
+                        : length <= 8
+                            ? EVERY_LINE
+                            : linesWithin(counts, length, limit, true, 8,
+                                          static_cast<std::uint16_t>(_mm_cvtsi128_si32(last)));
+#else
+        ends[axis][0] = linesWithin(counts, length, limit, false, 0, 0);
+        ends[axis][1] = linesWithin(counts, length, limit, true, 0, 0);
+#endif
+    }
 }
 
 PlacementSearch::Profiles::Shifts PlacementSearch::Profiles::within(std::int32_t limit,
@@ -500,11 +563,21 @@ PlacementSearch::Profiles::Shifts PlacementSearch::Profiles::within(std::int32_t
     // least one: |shift| lines at the start and |shift + longer| at the end
     // while the two overlap; when they do not, every cell differs, which
     // is more than `limit` unless the areas are tiny.
-    if (leastA < 1 || leastB < 1 || open + openB <= limit) return {-reach, reach};
-    if (std::abs(longer) > limit) return {1, 0};
-    const std::int32_t slack = (limit - std::abs(longer)) / 2;
-    return {std::max(-reach, std::min(0, -longer) - slack),
-            std::min(reach, std::max(0, -longer) + slack)};
+    Shifts range{-reach, reach};
+    if (leastA >= 1 && leastB >= 1 && open + openB > limit) {
+        if (std::abs(longer) > limit) return {1, 0};
+        const std::int32_t slack = (limit - std::abs(longer)) / 2;
+        range = {std::max(-reach, std::min(0, -longer) - slack),
+                 std::min(reach, std::max(0, -longer) + slack)};
+    }
+    // The lines at the ends mostly hold more than one cell: B's first line
+    // may lie past A's first by as many of A's first lines as stay within
+    // the limit, or before it by as many of B's, and the same at the last.
+    const std::int32_t fromFirst = std::max(-endsB[0], -longer - endsA[1]);
+    const std::int32_t toFirst = std::min(endsA[0], -longer + endsB[1]);
+    const std::int32_t fromShift = step > 0 ? fromFirst - offset : offset - toFirst;
+    const std::int32_t toShift = step > 0 ? toFirst - offset : offset - fromFirst;
+    return {std::max(range.first, fromShift), std::min(range.last, toShift)};
 }
 
 // The differing cells at one offset, or limit + 1 once past the limit.
@@ -552,6 +625,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
     b_ = &b;
     bytesB_ = bytesA_ ? BytesOfB::NotYet : BytesOfB::Wide;
+    endLines(b, limit_, endsB_);
     // Placements at most this far apart are still of interest: at first the
     // limit, then one less than the best found.
     std::int32_t within = limit_;

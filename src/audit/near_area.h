@@ -204,6 +204,9 @@ class PlacementSearch {
     // bytes (where some line holds more than 255 cells).
     std::uint64_t shiftsCompared(bool inBytes) const { return shiftsCompared_[inBytes ? 1 : 0]; }
 
+    // More lines than any axis holds.
+    static constexpr std::int32_t EVERY_LINE = 1 << 20;
+
   private:
     // Lays B's cells by a symmetry (given by its axes' images) into placed_.
     void placeB(const NearArea& b, const std::array<AxisImage, 3>& image);
@@ -228,6 +231,10 @@ class PlacementSearch {
         std::int32_t openB;
         std::int32_t leastA;  // the fewest open cells on one line
         std::int32_t leastB;
+        // The most lines from A's first (as laid) and from its last whose
+        // cells come to at most the limit, and B's (see EndLines).
+        std::array<std::int32_t, 2> endsA;
+        std::array<std::int32_t, 2> endsB;
         // The open cells the two differ in, line by line, with B's first
         // line `shift` lines past A's first (at most the pad either way).
         std::int32_t apartAt(std::int32_t shift) const;
@@ -237,7 +244,7 @@ class PlacementSearch {
                                   std::int32_t* out) const;
         // The shifts from -reach to reach at which the two may differ in at
         // most `limit` cells, judged by the lines that only one of them
-        // covers, each holding a cell at least (none when first > last).
+        // covers (none when first > last).
         struct Shifts {
             std::int32_t first = 0;
             std::int32_t last = 0;
@@ -245,6 +252,13 @@ class PlacementSearch {
         Shifts within(std::int32_t limit, std::int32_t reach) const;
     };
     Profiles profilesOf(std::int32_t axisA, AxisImage to);
+    // For each axis, the most lines from its first and from its last whose
+    // cells come to at most the limit (EVERY_LINE when all of them do): a
+    // shift that leaves more of them uncovered is past the limit.
+    using EndLines = std::array<std::array<std::int32_t, 2>, 3>;
+    static void endLines(const NearArea& area, std::int32_t limit, EndLines& ends);
+    EndLines endsA_{};
+    EndLines endsB_{};
     std::int32_t countAt(const std::vector<std::int32_t>& placed, AxialPoint offset,
                          std::int32_t openA, std::int32_t limit) const;
 

@@ -515,6 +515,64 @@ TEST(NearDuplicates, LayoutsMetThroughLinesFindTheirVariantsWhicheverWayTheyLie)
     EXPECT_GT(search.symmetriesApartByAxes, 0u);
 }
 
+// A hexagonal room of `radius` rings of floor about the player, walled.
+std::map<Axial, char> hexagonRoom(int radius) {
+    std::map<Axial, char> room;
+    for (int q = -radius - 1; q <= radius + 1; ++q) {
+        for (int r = -radius - 1; r <= radius + 1; ++r) {
+            const int ring = std::max({std::abs(q), std::abs(r), std::abs(q + r)});
+            if (ring <= radius + 1) room[{q, r}] = ring <= radius ? '-' : '#';
+        }
+    }
+    room[{0, 0}] = '@';
+    return room;
+}
+
+// A hexagon of seven lines along each axis (4, 5, 6, 7, 6, 5 and 4 cells)
+// laid on itself at a bound of eight: a shift of two lines either way
+// leaves at least nine cells uncovered, so only the shifts of one line or
+// none are compared. The first symmetry lays it exactly, so its three axis
+// pairings are all the search compares.
+TEST(NearDuplicates, ShiftsThatUncoverTooManyCellsAtTheEndsAreNotCompared) {
+    Library library;
+    writeFiles(library, {{testing::axialToText(hexagonRoom(3))}});
+    const NearSearch search = similarAt(library, 0);
+    ASSERT_EQ(search.layouts.size(), 1u);
+    const NearArea& hexagon = search.layouts.front();
+    ASSERT_EQ(hexagon.open(), 37);
+    PlacementSearch placements;
+    ClosestPlacement found;
+    ASSERT_TRUE(placements.closest(hexagon, hexagon, 8, CellView::Contents, found));
+    EXPECT_EQ(found.differences.total(), 0);
+    EXPECT_EQ(placements.shiftsCompared(true), 3u * 3u);
+
+    // A corridor of 40 cells, one to a line along two axes, against one 12
+    // cells shorter, a box and a goal by the player in both: at a bound of
+    // 12 the two are close only laid start to start, which leaves twelve
+    // lines at the other end uncovered, more than are summed in one step.
+    const auto corridor = [](int length) {
+        std::map<Axial, char> cells;
+        for (int q = 0; q < length; ++q) {
+            for (const Axial& step : STEPS) cells[{q + step.first, step.second}] = '#';
+        }
+        for (int q = 0; q < length; ++q) cells[{q, 0}] = q == 0 ? '@' : '-';
+        cells[{2, 0}] = '$';
+        cells[{3, 0}] = '.';
+        return testing::axialToText(cells);
+    };
+    Library corridors;
+    writeFiles(corridors, {{corridor(40), corridor(28)}});
+    const NearSearch both = similarAt(corridors, 0);
+    ASSERT_EQ(both.layouts.size(), 2u);
+    for (const bool longFirst : {true, false}) {
+        const NearArea& a = both.layouts[longFirst ? 0 : 1];
+        const NearArea& b = both.layouts[longFirst ? 1 : 0];
+        ASSERT_TRUE(placements.closest(a, b, 12, CellView::Contents, found)) << longFirst;
+        EXPECT_EQ(found.differences.total(), 12);
+        EXPECT_FALSE(placements.closest(a, b, 11, CellView::Contents, found));
+    }
+}
+
 // A hexagon of seven lines along each axis, and the hexagon with one wall
 // and six boxes on cells that cross every one of its lines: the two share
 // no line, and at a bound of eight lines are too few to be sure they
@@ -528,14 +586,7 @@ TEST(NearDuplicates, AreasWithTooFewLinesToShareOneMeetTheirBand) {
         file.push_back(drawn(rng, blob));
         file.push_back(drawn(rng, variantOf(rng, blob, 1)));  // a wall added
     }
-    std::map<Axial, char> hexagon;
-    for (int q = -4; q <= 4; ++q) {
-        for (int r = -4; r <= 4; ++r) {
-            const int ring = std::max({std::abs(q), std::abs(r), std::abs(q + r)});
-            if (ring <= 4) hexagon[{q, r}] = ring < 4 ? '-' : '#';
-        }
-    }
-    hexagon[{0, 0}] = '@';
+    const std::map<Axial, char> hexagon = hexagonRoom(3);
     std::map<Axial, char> crossed = hexagon;
     // Every q, r and s from -3 to 3 once.
     for (const Axial& cell :
