@@ -676,17 +676,24 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     };
     // The same shift by shift, for the few pairings of a symmetry that no
     // pairing rules out: worked out again then, rather than kept for all.
+    // Each pairing's shifts compared, the rest being further than reach.
     std::uint32_t tabled = 0;  // by pairing
+    std::array<Profiles::Shifts, 18> tabledShifts;
+    const auto pairingOf = [](std::int32_t i, AxisImage to) {
+        return static_cast<std::size_t>(6 * i + 2 * to.from + (to.negate ? 1 : 0));
+    };
     const auto apartByShift = [&](std::int32_t i,
                                   AxisImage to) -> const std::vector<std::int32_t>& {
-        const auto pairing = static_cast<std::size_t>(6 * i + 2 * to.from + (to.negate ? 1 : 0));
+        const std::size_t pairing = pairingOf(i, to);
         std::vector<std::int32_t>& apart = imageApart_[pairing];
         if ((tabled >> pairing & 1u) != 0) return apart;
         tabled |= 1u << pairing;
         apart.assign(2 * static_cast<std::size_t>(reach) + 1, reach + 1);
+        tabledShifts[pairing] = {1, 0};
         if (leastApart(i, to) > reach) return apart;
         const Profiles profiles = profilesOf(i, to);
         const Profiles::Shifts range = shiftsOf(profiles);
+        tabledShifts[pairing] = range;
         if (profiles.aBytes != nullptr) {
             profiles.apartInBytes(range.first, range.last, reach + 1, &apart[slot(range.first)]);
             return apart;
@@ -729,7 +736,10 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
         const std::vector<std::int32_t>* apartQR[2] = {&apartQ, &apartR};
         for (std::size_t axis = 0; axis < 2; ++axis) {
             closeShifts_[axis].clear();
-            for (std::int32_t shift = -within; shift <= within; ++shift) {
+            const Profiles::Shifts compared =
+                tabledShifts[pairingOf(static_cast<std::int32_t>(axis), image[axis])];
+            for (std::int32_t shift = std::max(-within, compared.first);
+                 shift <= std::min(within, compared.last); ++shift) {
                 if ((*apartQR[axis])[slot(shift)] <= within) closeShifts_[axis].push_back(shift);
             }
         }
