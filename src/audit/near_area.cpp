@@ -581,15 +581,22 @@ PlacementSearch::Profiles::Shifts PlacementSearch::Profiles::within(std::int32_t
 }
 
 // The differing cells at one offset, or limit + 1 once past the limit.
-std::int32_t PlacementSearch::countAt(const std::vector<std::int32_t>& placed, AxialPoint offset,
-                                      std::int32_t openA, std::int32_t limit) const {
-    const auto size = static_cast<std::int32_t>(placed.size());
+// B's cells are laid as the count first reaches them: most placements are
+// given up after a part of them.
+std::int32_t PlacementSearch::countAt(AxialPoint offset, std::int32_t openA, std::int32_t limit) {
+    const std::vector<AreaCell>& cells = b_->cells;
+    const auto size = static_cast<std::int32_t>(cells.size());
     // A's cells that no cell of B can cover differ whatever happens.
     std::int32_t differing = std::max(0, openA - size);
     std::int32_t matched = 0;
     const std::int32_t shift = (offset.r - gridOrigin_.r) * gridWidth_ + (offset.q - gridOrigin_.q);
     const std::uint8_t* const grid = gridA_.data();
-    for (const std::int32_t cell : placed) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i == laid_) {
+            placed_[i] = layCell(cells[i]);
+            ++laid_;
+        }
+        const std::int32_t cell = placed_[i];
         const std::uint8_t underA = grid[static_cast<std::size_t>((cell >> 2) + shift)];
         if (underA == WALL) {
             ++differing;
@@ -604,19 +611,22 @@ std::int32_t PlacementSearch::countAt(const std::vector<std::int32_t>& placed, A
     return std::min(differing, limit + 1);
 }
 
-void PlacementSearch::placeB(const NearArea& b, const std::array<AxisImage, 3>& image) {
-    placed_.resize(b.cells.size());
+void PlacementSearch::startLaying(const std::array<AxisImage, 3>& image) {
+    placed_.resize(b_->cells.size());
+    layImage_ = image;
+    laid_ = 0;
+}
+
+std::int32_t PlacementSearch::layCell(const AreaCell& cell) const {
     const auto coordinate = [](AxisImage to, const std::int32_t(&axes)[3]) {
         const std::int32_t value = axes[static_cast<std::size_t>(to.from)];
         return to.negate ? -value : value;
     };
-    for (std::size_t i = 0; i < b.cells.size(); ++i) {
-        const AxialPoint p = b.cells[i].at();
-        const std::int32_t axes[3] = {p.q, p.r, -p.q - p.r};
-        const std::int32_t at =
-            coordinate(image[1], axes) * gridWidth_ + coordinate(image[0], axes);
-        placed_[i] = at * 4 + (viewedContents(b.cells[i].contents(), view_) >> 5);
-    }
+    const AxialPoint p = cell.at();
+    const std::int32_t axes[3] = {p.q, p.r, -p.q - p.r};
+    const std::int32_t at =
+        coordinate(layImage_[1], axes) * gridWidth_ + coordinate(layImage_[0], axes);
+    return at * 4 + (viewedContents(cell.contents(), view_) >> 5);
 }
 
 bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
@@ -754,10 +764,10 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
                     apartS(-dq - dr - baseS) > within) {
                     continue;
                 }
-                if (!placed) placeB(b, image);
+                if (!placed) startLaying(image);
                 placed = true;
                 ++compared_;
-                const std::int32_t count = countAt(placed_, {dq, dr}, a.open(), within);
+                const std::int32_t count = countAt({dq, dr}, a.open(), within);
                 if (count > within) continue;
                 if (collect_ != nullptr) {
                     collect_->push_back({{symmetry, {dq, dr}}, {count, 0, 0}});

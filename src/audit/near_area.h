@@ -208,8 +208,10 @@ class PlacementSearch {
     static constexpr std::int32_t EVERY_LINE = 1 << 20;
 
   private:
-    // Lays B's cells by a symmetry (given by its axes' images) into placed_.
-    void placeB(const NearArea& b, const std::array<AxisImage, 3>& image);
+    // Starts laying B's cells by a symmetry (given by its axes' images)
+    // into placed_, which countAt does as it needs them.
+    void startLaying(const std::array<AxisImage, 3>& image);
+    std::int32_t layCell(const AreaCell& cell) const;
     // A's axis and B's axis image as line counts, to compare at shifts.
     // B's lines taken backwards are compared as A's taken backwards, so that
     // B is read as it lies.
@@ -259,8 +261,7 @@ class PlacementSearch {
     static void endLines(const NearArea& area, std::int32_t limit, EndLines& ends);
     EndLines endsA_{};
     EndLines endsB_{};
-    std::int32_t countAt(const std::vector<std::int32_t>& placed, AxialPoint offset,
-                         std::int32_t openA, std::int32_t limit) const;
+    std::int32_t countAt(AxialPoint offset, std::int32_t openA, std::int32_t limit);
 
     const NearArea* a_ = nullptr;
     std::int32_t limit_ = 0;
@@ -271,6 +272,8 @@ class PlacementSearch {
     // B's cells as laid: where each lies in A's grid before the offset
     // (row times width plus column), times four, plus its box and goal bits.
     std::vector<std::int32_t> placed_;
+    std::size_t laid_ = 0;  // how many of them are laid
+    std::array<AxisImage, 3> layImage_{};
     // A's line counts with zeros around them, as read and backwards.
     std::array<std::array<std::vector<std::int16_t>, 2>, 3> profileA_;
     // The same a byte a line when every count fits in one, with zeros
