@@ -580,6 +580,18 @@ PlacementSearch::Profiles::Shifts PlacementSearch::Profiles::within(std::int32_t
     return {std::max(range.first, fromShift), std::min(range.last, toShift)};
 }
 
+inline std::int32_t PlacementSearch::layCell(const AreaCell& cell) const {
+    const auto coordinate = [](AxisImage to, const std::int32_t(&axes)[3]) {
+        const std::int32_t value = axes[static_cast<std::size_t>(to.from)];
+        return to.negate ? -value : value;
+    };
+    const AxialPoint p = cell.at();
+    const std::int32_t axes[3] = {p.q, p.r, -p.q - p.r};
+    const std::int32_t at =
+        coordinate(layImage_[1], axes) * gridWidth_ + coordinate(layImage_[0], axes);
+    return at * 4 + (viewedContents(cell.contents(), view_) >> 5);
+}
+
 // The differing cells at one offset, or limit + 1 once past the limit.
 // B's cells are laid as the count first reaches them: most placements are
 // given up after a part of them.
@@ -615,18 +627,6 @@ void PlacementSearch::startLaying(const std::array<AxisImage, 3>& image) {
     placed_.resize(b_->cells.size());
     layImage_ = image;
     laid_ = 0;
-}
-
-std::int32_t PlacementSearch::layCell(const AreaCell& cell) const {
-    const auto coordinate = [](AxisImage to, const std::int32_t(&axes)[3]) {
-        const std::int32_t value = axes[static_cast<std::size_t>(to.from)];
-        return to.negate ? -value : value;
-    };
-    const AxialPoint p = cell.at();
-    const std::int32_t axes[3] = {p.q, p.r, -p.q - p.r};
-    const std::int32_t at =
-        coordinate(layImage_[1], axes) * gridWidth_ + coordinate(layImage_[0], axes);
-    return at * 4 + (viewedContents(cell.contents(), view_) >> 5);
 }
 
 bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
