@@ -259,14 +259,14 @@ class PlacementSearch {
     // shift that leaves more of them uncovered is past the limit.
     using EndLines = std::array<std::array<std::int32_t, 2>, 3>;
     static void endLines(const NearArea& area, std::int32_t limit, EndLines& ends);
-    EndLines endsA_{};
-    EndLines endsB_{};
     std::int32_t countAt(AxialPoint offset, std::int32_t openA, std::int32_t limit);
 
     const NearArea* a_ = nullptr;
     std::int32_t limit_ = 0;
     CellView view_ = CellView::Contents;
     std::vector<std::uint8_t> gridA_;
+    EndLines endsA_{};
+    EndLines endsB_{};  // the B of the closestTo under way
     std::int32_t gridWidth_ = 0;
     AxialPoint gridOrigin_;
     // B's cells as laid: where each lies in A's grid before the offset
