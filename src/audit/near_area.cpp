@@ -342,44 +342,42 @@ void PlacementSearch::setA(const NearArea& a, std::int32_t limit, CellView view)
     }
 }
 
-bool PlacementSearch::takeBytesOfB() {
-    const NearArea& b = *b_;
-    std::size_t total = 0;
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        byteStartB_[axis] = total;
-        total += roundedToBytes(b.lines[axis].length);
-    }
-    byteCountsB_.resize(total);
-    bool fits = true;
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-        // Counts come padded to whole eights; a last half of sixteen is zeros.
-        const std::int16_t* counts = b.counts(axis).data();
-        const std::size_t padded = b.lines[axis].padded();
-        std::uint8_t* bytes = byteCountsB_.data() + byteStartB_[axis];
-        const std::size_t length = roundedToBytes(b.lines[axis].length);
+const std::uint8_t* PlacementSearch::bytesOfB(std::size_t axis) {
+    if (!bytesOfBMade_) {
+        bytesOfBMade_ = true;
+        const NearArea& b = *b_;
+        std::size_t total = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            byteStartB_[k] = total;
+            total += roundedToBytes(b.lines[k].length);
+        }
+        byteCountsB_.resize(total);
+        for (std::size_t k = 0; k < 3; ++k) {
+            // Counts come padded to whole eights; a last half of sixteen is
+            // zeros. An axis with a line past a byte is packed but never read.
+            const std::int16_t* counts = b.counts(k).data();
+            const std::size_t padded = b.lines[k].padded();
+            std::uint8_t* bytes = byteCountsB_.data() + byteStartB_[k];
+            const std::size_t length = roundedToBytes(b.lines[k].length);
 #if KROVANE_SSE2
-        const __m128i most = _mm_set1_epi16(UINT8_MAX);
-        __m128i over = _mm_setzero_si128();
-        for (std::size_t i = 0; i < length; i += BYTE_LANES) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i));
-            const __m128i high =
-                i + LANES < padded
-                    ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i + LANES))
-                    : _mm_setzero_si128();
-            over = _mm_or_si128(
-                over, _mm_or_si128(_mm_cmpgt_epi16(low, most), _mm_cmpgt_epi16(high, most)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(low, high));
-        }
-        fits = fits && _mm_movemask_epi8(over) == 0;
+            for (std::size_t i = 0; i < length; i += BYTE_LANES) {
+                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i));
+                const __m128i high =
+                    i + LANES < padded
+                        ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i + LANES))
+                        : _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i),
+                                 _mm_packus_epi16(low, high));
+            }
 #else
-        for (std::size_t i = 0; i < length; ++i) {
-            const std::int16_t count = i < padded ? counts[i] : 0;
-            fits = fits && count <= UINT8_MAX;
-            bytes[i] = static_cast<std::uint8_t>(count);
-        }
+            for (std::size_t i = 0; i < length; ++i) {
+                const std::int16_t count = i < padded ? counts[i] : 0;
+                bytes[i] = static_cast<std::uint8_t>(std::min<std::int16_t>(count, UINT8_MAX));
+            }
 #endif
+        }
     }
-    return fits;
+    return byteCountsB_.data() + byteStartB_[axis];
 }
 
 inline std::int32_t PlacementSearch::Profiles::apartAt(std::int32_t shift) const {
@@ -472,11 +470,9 @@ PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisIm
         bytesA_ && b_->largestLines[0][static_cast<std::size_t>(to.from)][0] < UINT8_MAX;
     const bool packedThere = KROVANE_SSE2 && other.length <= static_cast<std::int32_t>(BYTE_LANES);
     const std::uint8_t* bBytes =
-        inBytes && !packedThere && bytesOfB()
-            ? byteCountsB_.data() + byteStartB_[static_cast<std::size_t>(to.from)]
-            : nullptr;
+        inBytes && !packedThere ? bytesOfB(static_cast<std::size_t>(to.from)) : nullptr;
     const std::uint8_t* aBytes =
-        inBytes && (packedThere || bBytes != nullptr)
+        inBytes
             ? byteProfileA_[static_cast<std::size_t>(axisA)][to.negate ? 1 : 0].data() + byteMargin_
             : nullptr;
     return {a,
@@ -634,7 +630,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     const NearArea& a = *a_;
     if (a.cells.empty() || b.cells.empty() || limit_ < 0) return false;
     b_ = &b;
-    bytesB_ = bytesA_ ? BytesOfB::NotYet : BytesOfB::Wide;
+    bytesOfBMade_ = false;
     endLines(b, limit_, endsB_);
     // Placements at most this far apart are still of interest: at first the
     // limit, then one less than the best found.
@@ -645,16 +641,16 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     const auto slot = [reach](std::int32_t shift) {
         return static_cast<std::size_t>(shift + reach);
     };
+    // A's axes against B's by their largest open line counts: a bound for
+    // every shift, either way round.
+    std::int32_t largest[3][3];
+    largestApartByAxes(a.largestLines[0], b.largestLines[0], largest);
     // Each of B's axes, either way round, against each of A's: the least
     // distance of their lines at any shift within reach (reach + 1 where
     // surely further), worked out when first asked. A symmetry is ruled out
     // when one of the axes it pairs is further apart than `within` at every
     // shift; A's first axis alone meets all six images in the twelve
     // symmetries.
-    // A's axes against B's by their largest open line counts: a bound for
-    // every shift, either way round.
-    std::int32_t largest[3][3];
-    largestApartByAxes(a.largestLines[0], b.largestLines[0], largest);
     std::int32_t least[3][3][2];
     for (auto& byAxis : least) {
         for (auto& byWay : byAxis) byWay[0] = byWay[1] = -1;
@@ -685,8 +681,8 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
         return known;
     };
     // The same shift by shift, for the few pairings of a symmetry that no
-    // pairing rules out: worked out again then, rather than kept for all.
-    // Each pairing's shifts compared, the rest being further than reach.
+    // pairing rules out: worked out again then, rather than kept for all,
+    // with the shifts compared (the rest are further than reach).
     std::uint32_t tabled = 0;  // by pairing
     std::array<Profiles::Shifts, 18> tabledShifts;
     const auto pairingOf = [](std::int32_t i, AxisImage to) {

@@ -280,19 +280,17 @@ class PlacementSearch {
     // around them for sixteen lines at the furthest shift; B's the same,
     // the three axes one after the other, each padded to sixteen.
     bool bytesA_ = false;
-    // Whether B's counts are in bytes, made when first asked for: many
-    // pairs are ruled out before any shift is compared.
-    enum class BytesOfB { NotYet, Fit, Wide } bytesB_ = BytesOfB::Wide;
-    bool bytesOfB() {
-        if (bytesB_ == BytesOfB::NotYet) bytesB_ = takeBytesOfB() ? BytesOfB::Fit : BytesOfB::Wide;
-        return bytesB_ == BytesOfB::Fit;
-    }
+    // Whether B's counts are in bytes yet, made when first asked for: many
+    // pairs are ruled out before any shift is compared. Only the axes whose
+    // largest line fits a byte are read from them.
+    bool bytesOfBMade_ = false;
     std::size_t byteMargin_ = 0;
     std::array<std::array<std::vector<std::uint8_t>, 2>, 3> byteProfileA_;
     std::vector<std::uint8_t> byteCountsB_;
     std::array<std::size_t, 3> byteStartB_{};
-    // Writes B's, and says whether they fit.
-    bool takeBytesOfB();
+    // B's counts in bytes for axis `axis`, made for all three when first
+    // asked for.
+    const std::uint8_t* bytesOfB(std::size_t axis);
     std::size_t profileMargin_ = 0;  // the zeros before A's first line
     const NearArea* b_ = nullptr;    // the B of the closestTo under way
     // A's axis i against B's axis j either way round (6i + 2j + way): the
