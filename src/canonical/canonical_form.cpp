@@ -194,83 +194,106 @@ CanonicalWorkspace::Placement::Placement(const Bounds& b) : minY(b.minY) {
     origin = -minY * width - minColumn;
 }
 
-// Places an orientation in its tight grid (walls where no open cell lands),
-// packs it and keeps it if it beats the best.
-void CanonicalWorkspace::evaluateOrientation(const AreaPoints& area, const Bounds& b,
-                                             hex::DoubledPoint player, std::int32_t variantCode) {
-    const Placement at(b);
-    const std::size_t count =
-        static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height);
-    // The key codes are written directly: a wall code everywhere, then the
-    // code of every open cell. Local pointers, as a byte store could alias
-    // the vectors' own fields and force them to be reloaded per cell.
-    codes_.assign(count + CODE_PADDING, KEY_WALL);
-    std::uint8_t* codes = codes_.data();
-    const std::size_t cellCount = area.x.size();
+// Where each of the area's cells lands in an orientation's tight grid, the
+// points turned `TURNS` times on the way; one loop per number of turns, so
+// that the turn is not chosen per cell and the loop can be vectorised.
+template <int TURNS>
+void CanonicalWorkspace::slotCells(const AreaPoints& area, const Placement& at) {
     const std::int32_t* xs = area.x.data();
     const std::int32_t* ys = area.y.data();
-    const std::uint8_t* keyCodes = areaKeyCodes_.data();
-    for (std::size_t i = 0; i < cellCount; ++i) codes[at.index(xs[i], ys[i])] = keyCodes[i];
-    const std::int32_t playerRow = player.y - at.minY;
-    const std::int32_t playerColumn = at.column(player.x, player.y);
-    // An orientation whose key grows longer than the best one's is dropped
-    // as soon as that is sure.
-    const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
-    if (!listKeyCodes(codes, count, candidate_, maxKeyLength)) return;
-    offerCandidate(at.width, at.height, playerColumn, playerRow, variantCode, -1, b);
-}
-
-// The winner's cells, placed once at the end rather than every time the
-// best changes. Each chain's points were turned five times; one more turn
-// brings them back to turn 0, and the winner's turns more to its orientation.
-void CanonicalWorkspace::placeBestCells() {
-    const AreaPoints& area = (best_.variantCode & 8) != 0 ? mirrored_ : plain_;
-    const int turns = ((best_.variantCode & 7) + 1) % 6;
-    const Placement at(bestBounds_);
-    best_.cells.assign(static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height),
-                       CELL_BLOCKED);
-    // One loop per number of turns, so that the turn is not chosen per cell.
-    const auto place = [&]<int TURNS>() {
-        CellCode* cells = best_.cells.data();
-        const std::int32_t* xs = area.x.data();
-        const std::int32_t* ys = area.y.data();
-        const CellCode* codes = areaCodes_.data();
-        for (std::size_t i = 0; i < area.x.size(); ++i) {
-            const hex::DoubledPoint p = hex::turnSixtyTimes({xs[i], ys[i]}, TURNS);
-            cells[at.index(p.x, p.y)] = codes[i];
-        }
-    };
-    switch (turns) {
-        case 0:
-            return place.template operator()<0>();
-        case 1:
-            return place.template operator()<1>();
-        case 2:
-            return place.template operator()<2>();
-        case 3:
-            return place.template operator()<3>();
-        case 4:
-            return place.template operator()<4>();
-        default:
-            return place.template operator()<5>();
+    std::int32_t* slots = slots_.data();
+    const std::int32_t width = at.width;
+    const std::int32_t shift = at.minY;
+    const std::int32_t origin = at.origin;
+    for (std::size_t i = 0; i < area.x.size(); ++i) {
+        const hex::DoubledPoint p = hex::turnSixtyTimes({xs[i], ys[i]}, TURNS);
+        slots[i] = p.y * width + ((p.x - shift) >> 1) + origin;
     }
 }
 
-// Works through the five turned orientations of one chain (plain or
-// mirrored), each turned from the previous one.
-void CanonicalWorkspace::evaluateChain(AreaPoints& area, const Extents& extents,
-                                       hex::DoubledPoint player, std::int32_t firstCode) {
-    std::int32_t* xs = area.x.data();
-    std::int32_t* ys = area.y.data();
-    const std::size_t cellCount = area.x.size();
-    for (int t = 1; t <= 5; ++t) {
-        for (std::size_t i = 0; i < cellCount; ++i) {
-            const hex::DoubledPoint turned = hex::turnSixty({xs[i], ys[i]});
-            xs[i] = turned.x;
-            ys[i] = turned.y;
+void CanonicalWorkspace::slotCells(const AreaPoints& area, int turns, const Placement& at) {
+    slots_.resize(area.x.size());
+    switch (turns) {
+        case 0:
+            return slotCells<0>(area, at);
+        case 1:
+            return slotCells<1>(area, at);
+        case 2:
+            return slotCells<2>(area, at);
+        case 3:
+            return slotCells<3>(area, at);
+        case 4:
+            return slotCells<4>(area, at);
+        default:
+            return slotCells<5>(area, at);
+    }
+}
+
+// Places an orientation, the area's points turned `turns` times, in its
+// tight grid (walls where no open cell lands) and counts its key codes; an
+// orientation whose key is sure to be longer than the shortest one counted
+// so far is dropped here.
+void CanonicalWorkspace::placeOrientation(const AreaPoints& area, int turns, const Bounds& b,
+                                          hex::DoubledPoint player, std::int32_t variantCode) {
+    Orientation& o = orientations_[static_cast<std::size_t>(placedCount_++)];
+    const Placement at(b);
+    o.cellCount = static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height);
+    o.bounds = b;
+    o.width = at.width;
+    o.height = at.height;
+    o.variantCode = variantCode;
+    const hex::DoubledPoint turned = hex::turnSixtyTimes(player, turns);
+    o.playerRow = turned.y - at.minY;
+    o.playerColumn = at.column(turned.x, turned.y);
+    slotCells(area, turns, at);
+    // The key codes are written directly: a wall code everywhere, then the
+    // code of every open cell. Local pointers, as a byte store could alias
+    // the vectors' own fields and force them to be reloaded per cell.
+    o.codes.assign(o.cellCount + CODE_PADDING, KEY_WALL);
+    std::uint8_t* codes = o.codes.data();
+    const std::size_t cellCount = slots_.size();
+    const std::int32_t* slots = slots_.data();
+    const std::uint8_t* keyCodes = areaKeyCodes_.data();
+    for (std::size_t i = 0; i < cellCount; ++i) codes[slots[i]] = keyCodes[i];
+    // Any count with the shortest key length so far may still tie.
+    const std::int64_t limit =
+        shortestKey_ == INT32_MAX ? INT64_MAX : std::int64_t{shortestKey_} * 8 / 3;
+    o.codeCount = countKeyCodes(codes, o.cellCount, limit);
+    if (o.codeCount > limit) {
+        o.codeCount = DROPPED;
+        ++pathCounts_.countedOut;
+    } else if (o.codeCount >= 0) {
+        shortestKey_ = std::min(shortestKey_, static_cast<std::int32_t>((3 * o.codeCount + 7) / 8));
+    }
+}
+
+// Lists the key of every orientation that may be the smallest, in the order
+// they were placed, and keeps the best: those of the shortest length, and
+// those whose runs were too long to count.
+void CanonicalWorkspace::evaluateOrientations() {
+    for (std::int32_t k = 0; k < placedCount_; ++k) {
+        Orientation& o = orientations_[static_cast<std::size_t>(k)];
+        if (o.codeCount == DROPPED) continue;
+        if (o.codeCount >= 0 && (3 * o.codeCount + 7) / 8 > shortestKey_) {
+            ++pathCounts_.countedOut;
+            continue;
         }
-        player = hex::turnSixty(player);
-        evaluateOrientation(area, extents.turned(t), player, firstCode + t);
+        const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
+        if (!listKeyCodes(o.codes.data(), o.cellCount, candidate_, maxKeyLength)) continue;
+        offerCandidate(o.width, o.height, o.playerColumn, o.playerRow, o.variantCode, -1, o.bounds);
+    }
+}
+
+// The winner's cells, placed once at the end rather than every time the
+// best changes.
+void CanonicalWorkspace::placeBestCells() {
+    const AreaPoints& area = (best_.variantCode & 8) != 0 ? mirrored_ : plain_;
+    const Placement at(bestBounds_);
+    slotCells(area, best_.variantCode & 7, at);
+    best_.cells.assign(static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height),
+                       CELL_BLOCKED);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        best_.cells[static_cast<std::size_t>(slots_[i])] = areaCodes_[i];
     }
 }
 
@@ -359,10 +382,15 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     ties_.clear();
     const Extents extents = extentsOf(plain_);
     const Extents mirroredExtents = extents.mirrored();
-    evaluateOrientation(plain_, extents.turned(0), player, 0);
-    evaluateOrientation(mirrored_, mirroredExtents.turned(0), mirroredPlayer, 8);
-    evaluateChain(plain_, extents, player, 0);
-    evaluateChain(mirrored_, mirroredExtents, mirroredPlayer, 8);
+    placedCount_ = 0;
+    shortestKey_ = INT32_MAX;
+    placeOrientation(plain_, 0, extents.turned(0), player, 0);
+    placeOrientation(mirrored_, 0, mirroredExtents.turned(0), mirroredPlayer, 8);
+    for (int t = 1; t <= 5; ++t) placeOrientation(plain_, t, extents.turned(t), player, t);
+    for (int t = 1; t <= 5; ++t) {
+        placeOrientation(mirrored_, t, mirroredExtents.turned(t), mirroredPlayer, 8 + t);
+    }
+    evaluateOrientations();
     if (!ties_.empty()) settleTies(level);
     if (cells != nullptr && bestPresent_) placeBestCells();
     return takeBest(cells);

@@ -4,6 +4,7 @@
 // moved or decorated differently outside the player's reach get equal forms.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -56,6 +57,8 @@ class CanonicalWorkspace {
     struct PathCounts {
         std::uint64_t fast = 0;
         std::uint64_t fallback = 0;
+        // Orientations of the fast path dropped on their code count alone.
+        std::uint64_t countedOut = 0;
     };
     const PathCounts& pathCounts() const { return pathCounts_; }
 
@@ -112,10 +115,12 @@ class CanonicalWorkspace {
         std::int32_t playerRow;
     };
 
-    void evaluateOrientation(const AreaPoints& area, const Bounds& bounds, hex::DoubledPoint player,
-                             std::int32_t variantCode);
-    void evaluateChain(AreaPoints& area, const Extents& extents, hex::DoubledPoint player,
-                       std::int32_t firstCode);
+    template <int TURNS>
+    void slotCells(const AreaPoints& area, const Placement& at);
+    void slotCells(const AreaPoints& area, int turns, const Placement& at);
+    void placeOrientation(const AreaPoints& area, int turns, const Bounds& bounds,
+                          hex::DoubledPoint player, std::int32_t variantCode);
+    void evaluateOrientations();
     void placeBestCells();
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
     bool offerCandidate(std::int32_t width, std::int32_t height, std::int32_t playerColumn,
@@ -130,7 +135,28 @@ class CanonicalWorkspace {
     AreaPoints mirrored_;
     std::vector<CellCode> areaCodes_;
     std::vector<std::uint8_t> areaKeyCodes_;
-    std::vector<std::uint8_t> codes_;
+    // One of the twelve orientations of the fast path: its cells' key codes
+    // in its tight grid, and how many codes its key has (DROPPED once it is
+    // sure to lose, -1 when only listing can tell).
+    struct Orientation {
+        std::vector<std::uint8_t> codes;
+        std::size_t cellCount = 0;
+        std::int64_t codeCount = 0;
+        Bounds bounds{};
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::int32_t playerColumn = 0;
+        std::int32_t playerRow = 0;
+        std::int32_t variantCode = 0;
+    };
+    static constexpr std::int64_t DROPPED = -2;
+
+    // Each area cell's place in the orientation being placed.
+    std::vector<std::int32_t> slots_;
+    std::array<Orientation, 12> orientations_;
+    std::int32_t placedCount_ = 0;
+    // The shortest key length, in bytes, among the orientations counted.
+    std::int32_t shortestKey_ = 0;
     KeyCodes candidate_;
     // The best orientation so far: its key codes, its size, player and
     // code, and its cells only when the caller wants them.

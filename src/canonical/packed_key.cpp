@@ -171,6 +171,47 @@ std::uint64_t runEnds(const std::uint8_t* cells) {
 #endif
 }
 
+// Bit k set when cell k of the 64 at `cells` holds `code` (below 0x80).
+std::uint64_t cellsHolding(const std::uint8_t* cells, std::uint8_t code) {
+#if KROVANE_SSE2
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
+    std::uint64_t holding = 0;
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k));
+        const auto mask =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, wanted)));
+        holding |= std::uint64_t{mask} << k;
+    }
+    return holding;
+#else
+    const std::uint64_t spread = 0x0101010101010101ull * code;
+    std::uint64_t holding = 0;
+    for (std::size_t k = 0; k < 64; k += 8) {
+        holding |= std::uint64_t{~nonZeroBytes(load64(cells + k) ^ spread) & 0xFFu} << k;
+    }
+    return holding;
+#endif
+}
+
+// The set bits of x. Without a popcount instruction std::popcount becomes a
+// library call; the same sum inline is cheaper.
+int countBits(std::uint64_t x) {
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+// The 64 bits of `mask` moved up by 1 to 63 places, the top bits of the
+// previous 64 cells' mask coming in at the bottom.
+std::uint64_t shiftedIn(std::uint64_t mask, std::uint64_t previous, int places) {
+    return mask << places | previous >> (64 - places);
+}
+
 }  // namespace
 
 std::uint8_t cellKeyCode(CellCode cell) {
@@ -235,6 +276,54 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
     out.count = static_cast<std::int32_t>(at - stream);
     std::memset(at, 0, 8);
     return true;
+}
+
+std::int64_t countKeyCodes(std::uint8_t* codes, std::size_t count, std::int64_t limit) {
+    codes[count] = 8;
+    std::memset(codes + count + 1, 0, CODE_PADDING - 1);
+    // Every box or goal cell is a code of its own. A floor run takes a code
+    // for its first two cells of every ten, a wall run for its first and
+    // third of every thirteen; only runs long enough to repeat those steps
+    // are left to the listing. Run positions come from the run starts as
+    // masks: `repeats` has a bit for every cell that continues a run, and
+    // `atLeastK` for every cell at least K cells into one.
+    std::int64_t total = 0;
+    std::uint64_t endsBefore = std::uint64_t{1} << 63;
+    std::uint64_t startsBefore = 0;
+    std::uint64_t secondsBefore = 0;
+    std::uint64_t repeatsBefore = 0;
+    std::uint64_t atLeast2Before = 0;
+    std::uint64_t atLeast4Before = 0;
+    for (std::size_t base = 0; base < count; base += 64) {
+        const std::size_t limitHere = std::min<std::size_t>(64, count - base);
+        const std::uint64_t valid =
+            limitHere < 64 ? (std::uint64_t{1} << limitHere) - 1 : ~std::uint64_t{0};
+        const std::uint64_t ends = runEnds(codes + base);
+        const std::uint64_t starts = shiftedIn(ends, endsBefore, 1);
+        const std::uint64_t repeats = ~starts;
+        const std::uint64_t seconds = repeats & shiftedIn(starts, startsBefore, 1);
+        const std::uint64_t thirds = repeats & shiftedIn(seconds, secondsBefore, 1);
+        const std::uint64_t atLeast2 = repeats & shiftedIn(repeats, repeatsBefore, 1);
+        const std::uint64_t atLeast4 = atLeast2 & shiftedIn(atLeast2, atLeast2Before, 2);
+        const std::uint64_t atLeast8 = atLeast4 & shiftedIn(atLeast4, atLeast4Before, 4);
+        const std::uint64_t atLeast10 = atLeast8 & shiftedIn(atLeast2, atLeast2Before, 8);
+        const std::uint64_t atLeast13 = atLeast8 & shiftedIn(atLeast4, atLeast4Before, 8) &
+                                        shiftedIn(repeats, repeatsBefore, 12);
+        const std::uint64_t floor = cellsHolding(codes + base, KEY_FLOOR) & valid;
+        const std::uint64_t wall = cellsHolding(codes + base, KEY_WALL) & valid;
+        if (((floor & atLeast10) | (wall & atLeast13)) != 0) return -1;
+        const std::uint64_t coded =
+            (valid & ~(floor | wall)) | (floor & (starts | seconds)) | (wall & (starts | thirds));
+        total += countBits(coded);
+        if (total > limit) return total;
+        endsBefore = ends;
+        startsBefore = starts;
+        secondsBefore = seconds;
+        repeatsBefore = repeats;
+        atLeast2Before = atLeast2;
+        atLeast4Before = atLeast4;
+    }
+    return total;
 }
 
 void packKeyCodes(KeyCodes& codes, std::uint8_t* key) {

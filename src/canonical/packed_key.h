@@ -65,6 +65,13 @@ inline constexpr std::size_t CODE_PADDING = 72;
 // maxKeyLength bytes: such a key loses to one of that length anyway.
 bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out, std::int32_t maxKeyLength);
 
+// How many codes listKeyCodes would list, counted from masks of the cells
+// without listing them; same preconditions. Stops with a count above
+// `limit` as soon as the count passes it. -1 when the cells hold a floor run
+// longer than ten cells or a wall run longer than thirteen, whose codes only
+// the listing counts.
+std::int64_t countKeyCodes(std::uint8_t* codes, std::size_t count, std::int64_t limit);
+
 // Writes the packed key of `codes`, keyLength() bytes, to `key`. The code
 // list is packed in place, so it is left empty.
 void packKeyCodes(KeyCodes& codes, std::uint8_t* key);

@@ -232,6 +232,8 @@ TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
     }
     EXPECT_GE(compared, 350);
     EXPECT_GE(openCompared, 150);
+    // Most orientations were dropped on their code count, unlisted.
+    EXPECT_GT(fastSide.pathCounts().countedOut, 5u * static_cast<std::uint64_t>(compared));
 }
 
 }  // namespace

@@ -193,5 +193,55 @@ TEST(PackedKey, ListingGivesUpOnlyOnLongerKeys) {
     EXPECT_GT(gaveUp, 0);
 }
 
+// Counting codes from masks agrees with listing them, across 64-cell
+// blocks and with a limit, and leaves to the listing only the floor runs
+// over ten cells and wall runs over thirteen, whose pieces it does not count.
+TEST(PackedKey, CountingCodesAgreesWithListing) {
+    std::mt19937 rng(12);
+    const std::uint8_t codeChoices[] = {KEY_FLOOR, KEY_FLOOR, KEY_WALL,        KEY_WALL,
+                                        KEY_BOX,   KEY_GOAL,  KEY_BOX_ON_GOAL, KEY_WALL + 2};
+    int counted = 0, leftToListing = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::vector<std::uint8_t> cellCodes;
+        const std::size_t length = 1 + rng() % 300;
+        while (cellCodes.size() < length) {
+            const std::uint8_t code = codeChoices[rng() % 8];
+            cellCodes.insert(cellCodes.end(), 1 + rng() % (rng() % 8 == 0 ? 18 : 5), code);
+        }
+        cellCodes.resize(length);
+        std::size_t longestFloor = 0, longestWall = 0;
+        for (std::size_t start = 0, end = 0; start < length; start = end) {
+            while (end < length && cellCodes[end] == cellCodes[start]) ++end;
+            std::size_t& longest = cellCodes[start] == KEY_FLOOR ? longestFloor : longestWall;
+            if (cellCodes[start] == KEY_FLOOR || cellCodes[start] == KEY_WALL) {
+                longest = std::max(longest, end - start);
+            }
+        }
+        const bool longRuns = longestFloor > 10 || longestWall > 13;
+
+        auto buffer = [&] {
+            std::vector<std::uint8_t> b = cellCodes;
+            b.resize(length + CODE_PADDING);
+            return b;
+        };
+        std::vector<std::uint8_t> toList = buffer();
+        KeyCodes listed;
+        ASSERT_TRUE(listKeyCodes(toList.data(), length, listed, INT32_MAX));
+        std::vector<std::uint8_t> toCount = buffer();
+        const std::int64_t count = countKeyCodes(toCount.data(), length, INT64_MAX);
+        ASSERT_EQ(count, longRuns ? -1 : listed.count) << i;
+        (longRuns ? leftToListing : counted) += 1;
+
+        const std::int64_t limit = rng() % (listed.count + 2);
+        toCount = buffer();
+        const std::int64_t limited = countKeyCodes(toCount.data(), length, limit);
+        if (limited != -1 || !longRuns) {
+            ASSERT_EQ(limited > limit, listed.count > limit) << i;
+        }
+    }
+    EXPECT_GT(counted, 200);
+    EXPECT_GT(leftToListing, 50);
+}
+
 }  // namespace
 }  // namespace krovane
