@@ -306,13 +306,20 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
     // Room for the inner ring's cells; trimmed to the area's below.
     resizeArea(static_cast<std::size_t>(W - 2) * static_cast<std::size_t>(H - 2));
     std::size_t kept = 0;
+    extents_ = {};
     for (std::int32_t r = 1; r < H - 1; ++r) {
         const CellCode* cellRow = level.cells.data() + static_cast<std::size_t>(r) * W;
-        for (std::uint64_t row = rows[static_cast<std::size_t>(r)]; row != 0; row &= row - 1) {
+        const std::uint64_t cells = rows[static_cast<std::size_t>(r)];
+        if (cells == 0) continue;
+        for (std::uint64_t row = cells; row != 0; row &= row - 1) {
             const auto c = static_cast<std::int32_t>(std::countr_zero(row));
             if (c == 1 || c == W - 2) return false;
             keepAreaCell(kept++, hex::toDoubled(c, r), cellRow[c]);
         }
+        // Every sum the extents follow is largest and smallest at a row's
+        // ends, so only they need including.
+        extents_.include(hex::toDoubled(std::countr_zero(cells), r));
+        extents_.include(hex::toDoubled(63 - std::countl_zero(cells), r));
     }
     resizeArea(kept);
     return true;
@@ -338,6 +345,7 @@ bool CanonicalWorkspace::listAreaByWalk(const Level& level) {
         keepAreaCell(kept++, hex::toDoubled(c, r), level.cells[static_cast<std::size_t>(i)]);
     }
     resizeArea(kept);
+    extents_ = extentsOf(plain_);
     return true;
 }
 
@@ -380,7 +388,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
 
     bestPresent_ = false;
     ties_.clear();
-    const Extents extents = extentsOf(plain_);
+    const Extents& extents = extents_;
     const Extents mirroredExtents = extents.mirrored();
     placedCount_ = 0;
     shortestKey_ = INT32_MAX;

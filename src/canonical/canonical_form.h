@@ -132,6 +132,8 @@ class CanonicalWorkspace {
 
     HexWalk walk_;
     AreaPoints plain_;
+    // The extents of the area's points, found as they are listed.
+    Extents extents_;
     AreaPoints mirrored_;
     std::vector<CellCode> areaCodes_;
     std::vector<std::uint8_t> areaKeyCodes_;
