@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "canonical/hex_grid.h"
+#include "collection/simd.h"
 
 namespace krovane {
 
@@ -45,6 +46,44 @@ class RowDivider {
     std::uint64_t reciprocal_;
     bool exact_;
 };
+
+#if KROVANE_SSE2
+// Writes the key codes of eight cells at a time into an orientation's tight
+// grid, in 16-bit lanes: a turn is X = (ax x + bx y) / 2, Y = (ay x + by y) / 2
+// (exact, as x and y have the same parity), and the cell's place is
+// Y * width + (X - minY) / 2 + origin. The points must be padded to a
+// multiple of eight, and every sum must fit 16 bits, the place unsigned.
+void placeNarrow(const std::int16_t* xs, const std::int16_t* ys, const std::uint8_t* keyCodes,
+                 std::size_t paddedCount, const std::int16_t (&turn)[4], std::int32_t width,
+                 std::int32_t minY, std::int32_t origin, std::uint8_t* codes) {
+    const __m128i ax = _mm_set1_epi16(turn[0]);
+    const __m128i bx = _mm_set1_epi16(turn[1]);
+    const __m128i ay = _mm_set1_epi16(turn[2]);
+    const __m128i by = _mm_set1_epi16(turn[3]);
+    const __m128i w = _mm_set1_epi16(static_cast<std::int16_t>(width));
+    const __m128i top = _mm_set1_epi16(static_cast<std::int16_t>(minY));
+    const __m128i start = _mm_set1_epi16(static_cast<std::int16_t>(origin));
+    alignas(16) std::uint16_t places[8];
+    for (std::size_t i = 0; i < paddedCount; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ys + i));
+        const __m128i turnedX =
+            _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(x, ax), _mm_mullo_epi16(y, bx)), 1);
+        const __m128i turnedY =
+            _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(x, ay), _mm_mullo_epi16(y, by)), 1);
+        const __m128i place =
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(turnedY, w),
+                                        _mm_srai_epi16(_mm_sub_epi16(turnedX, top), 1)),
+                          start);
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), place);
+        for (std::size_t k = 0; k < 8; ++k) codes[places[k]] = keyCodes[i + k];
+    }
+}
+
+// The coefficients (ax, bx, ay, by) of each number of turns.
+constexpr std::int16_t NARROW_TURNS[6][4] = {{2, 0, 0, 2},   {1, -3, 1, 1},   {-1, -3, 1, -1},
+                                             {-2, 0, 0, -2}, {-1, 3, -1, -1}, {1, 3, -1, 1}};
+#endif
 
 }  // namespace
 
@@ -245,16 +284,31 @@ void CanonicalWorkspace::placeOrientation(const AreaPoints& area, int turns, con
     const hex::DoubledPoint turned = hex::turnSixtyTimes(player, turns);
     o.playerRow = turned.y - at.minY;
     o.playerColumn = at.column(turned.x, turned.y);
-    slotCells(area, turns, at);
     // The key codes are written directly: a wall code everywhere, then the
     // code of every open cell. Local pointers, as a byte store could alias
     // the vectors' own fields and force them to be reloaded per cell.
     o.codes.assign(o.cellCount + CODE_PADDING, KEY_WALL);
     std::uint8_t* codes = o.codes.data();
-    const std::size_t cellCount = slots_.size();
-    const std::int32_t* slots = slots_.data();
-    const std::uint8_t* keyCodes = areaKeyCodes_.data();
-    for (std::size_t i = 0; i < cellCount; ++i) codes[slots[i]] = keyCodes[i];
+#if KROVANE_SSE2
+    if (narrow_.usable && o.cellCount <= UINT16_MAX) {
+        std::int16_t turn[4];
+        std::copy_n(NARROW_TURNS[turns], 4, turn);
+        if (&area == &mirrored_) {
+            turn[1] = static_cast<std::int16_t>(-turn[1]);
+            turn[3] = static_cast<std::int16_t>(-turn[3]);
+        }
+        placeNarrow(narrow_.x.data(), narrow_.y.data(), narrow_.keyCodes.data(), narrow_.x.size(),
+                    turn, at.width, at.minY, at.origin, codes);
+        ++pathCounts_.narrow;
+    } else
+#endif
+    {
+        slotCells(area, turns, at);
+        const std::size_t cellCount = slots_.size();
+        const std::int32_t* slots = slots_.data();
+        const std::uint8_t* keyCodes = areaKeyCodes_.data();
+        for (std::size_t i = 0; i < cellCount; ++i) codes[slots[i]] = keyCodes[i];
+    }
     // Any count with the shortest key length so far may still tie.
     const std::int64_t limit =
         shortestKey_ == INT32_MAX ? INT64_MAX : std::int64_t{shortestKey_} * 8 / 3;
@@ -303,8 +357,14 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     const std::span<const std::uint64_t> rows = walk_.areaRows();
-    // Room for the inner ring's cells; trimmed to the area's below.
-    resizeArea(static_cast<std::size_t>(W - 2) * static_cast<std::size_t>(H - 2));
+    std::uint64_t columns = 0;
+    std::size_t cellCount = 0;
+    for (std::int32_t r = 1; r < H - 1; ++r) {
+        columns |= rows[static_cast<std::size_t>(r)];
+        cellCount += static_cast<std::size_t>(countBits(rows[static_cast<std::size_t>(r)]));
+    }
+    if ((columns & (std::uint64_t{2} | std::uint64_t{1} << (W - 2))) != 0) return false;
+    resizeArea(cellCount);
     std::size_t kept = 0;
     extents_ = {};
     for (std::int32_t r = 1; r < H - 1; ++r) {
@@ -313,7 +373,6 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
         if (cells == 0) continue;
         for (std::uint64_t row = cells; row != 0; row &= row - 1) {
             const auto c = static_cast<std::int32_t>(std::countr_zero(row));
-            if (c == 1 || c == W - 2) return false;
             keepAreaCell(kept++, hex::toDoubled(c, r), cellRow[c]);
         }
         // Every sum the extents follow is largest and smallest at a row's
@@ -321,7 +380,6 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
         extents_.include(hex::toDoubled(std::countr_zero(cells), r));
         extents_.include(hex::toDoubled(63 - std::countl_zero(cells), r));
     }
-    resizeArea(kept);
     return true;
 }
 
@@ -347,6 +405,35 @@ bool CanonicalWorkspace::listAreaByWalk(const Level& level) {
     resizeArea(kept);
     extents_ = extentsOf(plain_);
     return true;
+}
+
+// The points again in 16 bits, for areas small enough that every turned
+// coordinate and sum fits them: padded to a multiple of eight by repeating
+// the last cell, which only writes its code again. The mirror image needs
+// no points of its own: it negates y, which its turns' coefficients do.
+void CanonicalWorkspace::keepNarrowPoints() {
+    constexpr std::int32_t NARROW_LIMIT = 4096;
+    const Extents& e = extents_;
+    narrow_.usable = KROVANE_SSE2 && !plain_.x.empty() && e.x.min > -NARROW_LIMIT &&
+                     e.x.max < NARROW_LIMIT && e.y.min > -NARROW_LIMIT && e.y.max < NARROW_LIMIT;
+    if (!narrow_.usable) return;
+    const std::size_t count = plain_.x.size();
+    const std::size_t padded = (count + 7) / 8 * 8;
+    narrow_.x.resize(padded);
+    narrow_.y.resize(padded);
+    narrow_.keyCodes.resize(padded);
+    std::int16_t* xs = narrow_.x.data();
+    std::int16_t* ys = narrow_.y.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        xs[i] = static_cast<std::int16_t>(plain_.x[i]);
+        ys[i] = static_cast<std::int16_t>(plain_.y[i]);
+    }
+    std::copy(areaKeyCodes_.begin(), areaKeyCodes_.end(), narrow_.keyCodes.begin());
+    for (std::size_t i = count; i < padded; ++i) {
+        xs[i] = xs[count - 1];
+        ys[i] = ys[count - 1];
+        narrow_.keyCodes[i] = narrow_.keyCodes[count - 1];
+    }
 }
 
 void CanonicalWorkspace::resizeArea(std::size_t count) {
@@ -385,6 +472,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     for (std::size_t i = 0; i < plain_.y.size(); ++i) {
         mirrored_.y[i] = hex::mirror({plain_.x[i], plain_.y[i]}).y;
     }
+    keepNarrowPoints();
 
     bestPresent_ = false;
     ties_.clear();

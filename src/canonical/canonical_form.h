@@ -59,6 +59,8 @@ class CanonicalWorkspace {
         std::uint64_t fallback = 0;
         // Orientations of the fast path dropped on their code count alone.
         std::uint64_t countedOut = 0;
+        // Orientations of the fast path placed in 16-bit lanes.
+        std::uint64_t narrow = 0;
     };
     const PathCounts& pathCounts() const { return pathCounts_; }
 
@@ -118,6 +120,7 @@ class CanonicalWorkspace {
     template <int TURNS>
     void slotCells(const AreaPoints& area, const Placement& at);
     void slotCells(const AreaPoints& area, int turns, const Placement& at);
+    void keepNarrowPoints();
     void placeOrientation(const AreaPoints& area, int turns, const Bounds& bounds,
                           hex::DoubledPoint player, std::int32_t variantCode);
     void evaluateOrientations();
@@ -134,6 +137,14 @@ class CanonicalWorkspace {
     AreaPoints plain_;
     // The extents of the area's points, found as they are listed.
     Extents extents_;
+    // The area's points in 16 bits, when they fit, with their key codes.
+    struct NarrowPoints {
+        std::vector<std::int16_t> x;
+        std::vector<std::int16_t> y;
+        std::vector<std::uint8_t> keyCodes;
+        bool usable = false;
+    };
+    NarrowPoints narrow_;
     AreaPoints mirrored_;
     std::vector<CellCode> areaCodes_;
     std::vector<std::uint8_t> areaKeyCodes_;

@@ -193,19 +193,6 @@ std::uint64_t cellsHolding(const std::uint8_t* cells, std::uint8_t code) {
 #endif
 }
 
-// The set bits of x. Without a popcount instruction std::popcount becomes a
-// library call; the same sum inline is cheaper.
-int countBits(std::uint64_t x) {
-#if defined(__POPCNT__)
-    return std::popcount(x);
-#else
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-#endif
-}
-
 // The 64 bits of `mask` moved up by 1 to 63 places, the top bits of the
 // previous 64 cells' mask coming in at the bottom.
 std::uint64_t shiftedIn(std::uint64_t mask, std::uint64_t previous, int places) {

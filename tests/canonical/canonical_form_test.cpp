@@ -7,6 +7,7 @@
 
 #include "canonical/layout_transforms.h"
 #include "collection/grid_builder.h"
+#include "collection/simd.h"
 #include "hex_text.h"
 
 namespace krovane {
@@ -232,8 +233,12 @@ TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
     }
     EXPECT_GE(compared, 350);
     EXPECT_GE(openCompared, 150);
-    // Most orientations were dropped on their code count, unlisted.
-    EXPECT_GT(fastSide.pathCounts().countedOut, 5u * static_cast<std::uint64_t>(compared));
+    // Most orientations were dropped on their code count, unlisted; with
+    // SSE2 every orientation of these small levels was placed in 16 bits
+    // (the scalar build compares the 32-bit placement).
+    const CanonicalWorkspace::PathCounts& paths = fastSide.pathCounts();
+    EXPECT_GT(paths.countedOut, 5u * static_cast<std::uint64_t>(compared));
+    EXPECT_EQ(paths.narrow, KROVANE_SSE2 ? 12u * paths.fast : 0u);
 }
 
 }  // namespace
