@@ -80,6 +80,20 @@ void placeNarrow(const std::int16_t* xs, const std::int16_t* ys, const std::uint
     }
 }
 
+// Writes `count` bytes of `from` to `to` in reverse order, sixteen at a time.
+void reverseBytes(const std::uint8_t* from, std::size_t count, std::uint8_t* to) {
+    std::size_t done = 0;
+    for (; done + 16 <= count; done += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - done - 16));
+        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+        v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), v);
+    }
+    for (; done < count; ++done) to[done] = from[count - 1 - done];
+}
+
 // The coefficients (ax, bx, ay, by) of each number of turns.
 constexpr std::int16_t NARROW_TURNS[6][4] = {{2, 0, 0, 2},   {1, -3, 1, 1},   {-1, -3, 1, -1},
                                              {-2, 0, 0, -2}, {-1, 3, -1, -1}, {1, 3, -1, 1}};
@@ -274,16 +288,29 @@ void CanonicalWorkspace::slotCells(const AreaPoints& area, int turns, const Plac
 // so far is dropped here.
 void CanonicalWorkspace::placeOrientation(const AreaPoints& area, int turns, const Bounds& b,
                                           hex::DoubledPoint player, std::int32_t variantCode) {
-    Orientation& o = orientations_[static_cast<std::size_t>(placedCount_++)];
+    const std::int32_t index = placedCount_++;
+    Orientation& o = orientations_[static_cast<std::size_t>(index)];
+    placedIndex_[static_cast<std::size_t>(variantCode)] = index;
     const Placement at(b);
     o.cellCount = static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height);
     o.bounds = b;
     o.width = at.width;
     o.height = at.height;
     o.variantCode = variantCode;
+    o.reverseOf = -1;
     const hex::DoubledPoint turned = hex::turnSixtyTimes(player, turns);
     o.playerRow = turned.y - at.minY;
     o.playerColumn = at.column(turned.x, turned.y);
+    // With an even number of rows, a half turn lays exactly the cells of
+    // the orientation half a turn back, in reverse order: the same runs, so
+    // the same number of codes, and its codes are reversed only if listed.
+    if (turns >= 3 && o.height % 2 == 0) {
+        o.reverseOf = placedIndex_[static_cast<std::size_t>(variantCode - 3)];
+        o.codeCount = orientations_[static_cast<std::size_t>(o.reverseOf)].codeCount;
+        ++pathCounts_.reversed;
+        if (o.codeCount == DROPPED) ++pathCounts_.countedOut;
+        return;
+    }
     // The key codes are written directly: a wall code everywhere, then the
     // code of every open cell. Local pointers, as a byte store could alias
     // the vectors' own fields and force them to be reloaded per cell.
@@ -331,6 +358,18 @@ void CanonicalWorkspace::evaluateOrientations() {
         if (o.codeCount >= 0 && (3 * o.codeCount + 7) / 8 > shortestKey_) {
             ++pathCounts_.countedOut;
             continue;
+        }
+        if (o.reverseOf >= 0) {
+            const std::vector<std::uint8_t>& halfTurn =
+                orientations_[static_cast<std::size_t>(o.reverseOf)].codes;
+            o.codes.resize(o.cellCount + CODE_PADDING);
+#if KROVANE_SSE2
+            reverseBytes(halfTurn.data(), o.cellCount, o.codes.data());
+#else
+            std::reverse_copy(halfTurn.begin(),
+                              halfTurn.begin() + static_cast<std::ptrdiff_t>(o.cellCount),
+                              o.codes.begin());
+#endif
         }
         const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
         if (!listKeyCodes(o.codes.data(), o.cellCount, candidate_, maxKeyLength)) continue;

@@ -61,6 +61,8 @@ class CanonicalWorkspace {
         std::uint64_t countedOut = 0;
         // Orientations of the fast path placed in 16-bit lanes.
         std::uint64_t narrow = 0;
+        // Orientations of the fast path taken as another's cells reversed.
+        std::uint64_t reversed = 0;
     };
     const PathCounts& pathCounts() const { return pathCounts_; }
 
@@ -161,6 +163,8 @@ class CanonicalWorkspace {
         std::int32_t playerColumn = 0;
         std::int32_t playerRow = 0;
         std::int32_t variantCode = 0;
+        // The orientation whose cells these are in reverse order, or -1.
+        std::int32_t reverseOf = -1;
     };
     static constexpr std::int64_t DROPPED = -2;
 
@@ -168,6 +172,8 @@ class CanonicalWorkspace {
     std::vector<std::int32_t> slots_;
     std::array<Orientation, 12> orientations_;
     std::int32_t placedCount_ = 0;
+    // Where each variant code's orientation is in orientations_.
+    std::array<std::int32_t, 16> placedIndex_{};
     // The shortest key length, in bytes, among the orientations counted.
     std::int32_t shortestKey_ = 0;
     KeyCodes candidate_;
