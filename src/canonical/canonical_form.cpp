@@ -404,21 +404,31 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
     }
     if ((columns & (std::uint64_t{2} | std::uint64_t{1} << (W - 2))) != 0) return false;
     resizeArea(cellCount);
+    // Local pointers, as a byte store could alias the vectors' own fields.
+    std::int32_t* xs = plain_.x.data();
+    std::int32_t* ys = plain_.y.data();
+    CellCode* codes = areaCodes_.data();
+    std::uint8_t* keyCodes = areaKeyCodes_.data();
+    Extents extents;
     std::size_t kept = 0;
-    extents_ = {};
     for (std::int32_t r = 1; r < H - 1; ++r) {
         const CellCode* cellRow = level.cells.data() + static_cast<std::size_t>(r) * W;
         const std::uint64_t cells = rows[static_cast<std::size_t>(r)];
         if (cells == 0) continue;
-        for (std::uint64_t row = cells; row != 0; row &= row - 1) {
+        for (std::uint64_t row = cells; row != 0; row &= row - 1, ++kept) {
             const auto c = static_cast<std::int32_t>(std::countr_zero(row));
-            keepAreaCell(kept++, hex::toDoubled(c, r), cellRow[c]);
+            const hex::DoubledPoint at = hex::toDoubled(c, r);
+            xs[kept] = at.x;
+            ys[kept] = at.y;
+            codes[kept] = cellRow[c];
+            keyCodes[kept] = cellKeyCode(cellRow[c]);
         }
         // Every sum the extents follow is largest and smallest at a row's
         // ends, so only they need including.
-        extents_.include(hex::toDoubled(std::countr_zero(cells), r));
-        extents_.include(hex::toDoubled(63 - std::countl_zero(cells), r));
+        extents.include(hex::toDoubled(std::countr_zero(cells), r));
+        extents.include(hex::toDoubled(63 - std::countl_zero(cells), r));
     }
+    extents_ = extents;
     return true;
 }
 

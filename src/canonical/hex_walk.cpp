@@ -197,7 +197,8 @@ std::int32_t HexWalk::firstReachedCell(const std::vector<CellCode>& cells, std::
 
 // Grows `area` (one mask per row, rows [from, to); the rows beside them
 // must exist) within `open` until it holds every open cell joined to it:
-// sweeps down and up until a sweep adds nothing.
+// sweeps down and up until a sweep adds nothing. A sweep that adds nothing
+// has checked every row against the final area, so the area is whole.
 void HexWalk::sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int32_t from,
                         std::int32_t to) {
     const auto grow = [area, open](std::int32_t r) {
@@ -208,10 +209,13 @@ void HexWalk::sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int
         area[r] = fillRow(seeds, open[r]);
         return true;
     };
-    for (bool grown = true; grown;) {
-        grown = false;
+    for (;;) {
+        bool grown = false;
         for (std::int32_t r = from; r < to; ++r) grown |= grow(r);
+        if (!grown) return;
+        grown = false;
         for (std::int32_t r = to - 1; r >= from; --r) grown |= grow(r);
+        if (!grown) return;
     }
 }
 

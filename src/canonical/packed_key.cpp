@@ -11,21 +11,6 @@ namespace krovane {
 
 namespace {
 
-// The 3-bit code of every cell byte: wall (low five bits set) or open, plus
-// the box and goal bits.
-constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
-    std::array<std::uint8_t, 256> codes{};
-    for (int b = 0; b < 256; ++b) {
-        const auto cell = static_cast<CellCode>(b);
-        std::uint8_t code = isWall(cell) ? KEY_WALL : (hasBox(cell) ? KEY_BOX : KEY_FLOOR);
-        if (hasGoal(cell)) code += 2;
-        codes[static_cast<std::size_t>(b)] = code;
-    }
-    return codes;
-}
-
-constexpr std::array<std::uint8_t, 256> CELL_KEY_CODES = makeCellKeyCodes();
-
 // The codes of one run of 1 to 15 equal cells, one byte each, zero-filled
 // behind the last.
 struct RunCodes {
@@ -201,15 +186,11 @@ std::uint64_t shiftedIn(std::uint64_t mask, std::uint64_t previous, int places) 
 
 }  // namespace
 
-std::uint8_t cellKeyCode(CellCode cell) {
-    return CELL_KEY_CODES[cell];
-}
-
 void KeyPacker::listCodes(const CellCode* cells, std::int32_t cellCount, KeyCodes& out) {
     const std::size_t count = static_cast<std::size_t>(std::max(cellCount, 0));
     codes_.resize(count + CODE_PADDING);
     std::uint8_t* codes = codes_.data();
-    for (std::size_t i = 0; i < count; ++i) codes[i] = CELL_KEY_CODES[cells[i]];
+    for (std::size_t i = 0; i < count; ++i) codes[i] = cellKeyCode(cells[i]);
     listKeyCodes(codes, count, out, INT32_MAX);
 }
 

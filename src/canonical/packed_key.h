@@ -3,6 +3,7 @@
 // first. It records neither the width nor the player.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -52,9 +53,26 @@ class KeyPacker {
 // One-off packing with a packer of its own, for tests.
 std::int32_t packKey(const CellCode* cells, std::int32_t cellCount, std::vector<std::uint8_t>& key);
 
+// The 3-bit code of every cell byte: wall (low five bits set) or open, plus
+// the box and goal bits.
+constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
+    std::array<std::uint8_t, 256> codes{};
+    for (int b = 0; b < 256; ++b) {
+        const auto cell = static_cast<CellCode>(b);
+        std::uint8_t code = isWall(cell) ? KEY_WALL : (hasBox(cell) ? KEY_BOX : KEY_FLOOR);
+        if (hasGoal(cell)) code += 2;
+        codes[static_cast<std::size_t>(b)] = code;
+    }
+    return codes;
+}
+
+inline constexpr std::array<std::uint8_t, 256> CELL_KEY_CODES = makeCellKeyCodes();
+
 // The 3-bit code of one cell: KEY_WALL (plus 2 with the goal bit) for any
 // wall code, otherwise the box and goal bits.
-std::uint8_t cellKeyCode(CellCode cell);
+inline std::uint8_t cellKeyCode(CellCode cell) {
+    return CELL_KEY_CODES[cell];
+}
 
 // Bytes a cell code buffer needs behind its last code for listKeyCodes.
 inline constexpr std::size_t CODE_PADDING = 72;
