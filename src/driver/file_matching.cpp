@@ -124,6 +124,11 @@ void FileMatcher::addLevel(const PreparedLevel& prepared) {
     if (text.size() >= settings_.spillBytes) report_.spilled.spill(text);
 }
 
+void FileMatcher::expectLevel(const PreparedLevel& prepared) const {
+    const IndexEntry* entry = prepared.entry();
+    if (entry != nullptr && settings_.checkPhase) fileIndex_->expect(*entry);
+}
+
 FileReport FileMatcher::finish(std::int64_t levelCount) {
     appendFormat(report_.head, "Reading %s (%lld levels)\n", path_.c_str(),
                  static_cast<Number>(levelCount));

@@ -98,6 +98,9 @@ class FileMatcher {
 
     // The next level of the file, prepared.
     void addLevel(const PreparedLevel& prepared);
+    // A level a few ahead of the next, so that the file's index can start
+    // fetching what its lookup will read.
+    void expectLevel(const PreparedLevel& prepared) const;
     // The file's report, headed by its path and number of levels.
     FileReport finish(std::int64_t levelCount);
 

@@ -85,7 +85,13 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
         std::int64_t levelCount = 0;
         for (bool last = false; !last;) {
             Batch batch = pipeline.take();
-            for (const PreparedLevel& level : batch.levels) matcher.addLevel(level);
+            // The file index is asked about a level a few after the one
+            // being added, so that its table cell is in the cache by then.
+            constexpr std::size_t AHEAD = 8;
+            for (std::size_t i = 0; i < batch.levels.size(); ++i) {
+                if (i + AHEAD < batch.levels.size()) matcher.expectLevel(batch.levels[i + AHEAD]);
+                matcher.addLevel(batch.levels[i]);
+            }
             last = batch.lastOfFile;
             levelCount = batch.levelCount;
             // The matcher keeps copies of what it needs.

@@ -1,19 +1,35 @@
 #include "index/file_index.h"
 
-#include <string_view>
+#include <cstring>
 
 namespace krovane {
 
+// Eight key bytes at a time, multiplied and folded; the size goes in first.
 std::uint64_t FileIndex::layoutHash(const EntryForm& form) {
+    constexpr std::uint64_t MIX = 0x9E3779B97F4A7C15ull;
     const std::size_t length = form.keyLength > 0 ? static_cast<std::size_t>(form.keyLength) : 0;
-    std::uint64_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(form.keyBytes), length));
-    const auto size =
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(form.canonicalWidth)) << 32) |
-        static_cast<std::uint32_t>(form.canonicalHeight);
-    hash ^= std::hash<std::uint64_t>{}(size) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    std::uint64_t hash =
+        ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(form.canonicalWidth)) << 32) |
+         static_cast<std::uint32_t>(form.canonicalHeight)) ^
+        (length * 0xC2B2AE3D27D4EB4Full);
+    const auto fold = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * MIX;
+        hash ^= hash >> 29;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, form.keyBytes + at, sizeof word);
+        fold(word);
+    }
+    if (at < length) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, form.keyBytes + at, length - at);
+        fold(word);
+    }
     // Spread into the high bits, which pick the cell.
-    return hash * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 32;
+    return hash * MIX;
 }
 
 std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint64_t hash) const {
@@ -46,6 +62,12 @@ void FileIndex::visitEqual(const IndexEntry& probe, const Visit& visit) const {
          i = slots_[i].older) {
         if (visit(store_.entry(slots_[i].entry))) return;
     }
+}
+
+void FileIndex::expect(const IndexEntry& entry) const {
+    if (groups_.empty()) return;
+    const std::size_t mask = groups_.size() - 1;
+    __builtin_prefetch(&groups_[static_cast<std::size_t>(layoutHash(entry.form) >> 32) & mask]);
 }
 
 void FileIndex::insertEntry(const IndexEntry& entry) {

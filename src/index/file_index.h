@@ -27,6 +27,9 @@ class OwnLevelIndex {
     // Calls `visit` with each entry equal to `probe`, newest first, until it
     // returns true.
     virtual void visitEqual(const IndexEntry& probe, const Visit& visit) const = 0;
+    // Says that `entry` will be asked about soon, so that an index can start
+    // fetching what that will read. Changes no answer.
+    virtual void expect(const IndexEntry& entry) const { (void)entry; }
 };
 
 // The file's levels grouped by canonical layout: both lookup and insertion
@@ -39,6 +42,10 @@ class FileIndex final : public OwnLevelIndex {
   public:
     void insertEntry(const IndexEntry& entry) override;
     void visitEqual(const IndexEntry& probe, const Visit& visit) const override;
+    // Fetches the table cell where `entry`'s layout is looked up into the
+    // cache: in a file of millions of levels the table is far larger than
+    // the cache, and otherwise every lookup waits for memory.
+    void expect(const IndexEntry& entry) const override;
 
   private:
     static constexpr std::size_t NONE = ~std::size_t{0};
