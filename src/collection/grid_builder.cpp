@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
+#include "collection/simd.h"
 #include "collection/text.h"
 
 namespace krovane {
@@ -63,24 +65,70 @@ void fillFramedGrid(Level& level, std::int32_t W, std::int32_t H) {
     }
 }
 
+#if KROVANE_SSE2
+// Eight pairs of characters at `text` into the eight cells at `cells`, as
+// the lookup table would place them, by comparisons in 16-bit lanes (a
+// pair per lane). Returns a bit for each pair that holds a player mark.
+unsigned placeEightPairs(const char* text, CellCode* cells) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i firsts = _mm_and_si128(chars, _mm_set1_epi16(0x00FF));
+    const __m128i seconds = _mm_srli_epi16(chars, 8);
+    const __m128i spaceFirst = _mm_cmpeq_epi16(firsts, _mm_set1_epi16(' '));
+    const __m128i c =
+        _mm_or_si128(_mm_and_si128(spaceFirst, seconds), _mm_andnot_si128(spaceFirst, firsts));
+    const auto is = [c](char character) { return _mm_cmpeq_epi16(c, _mm_set1_epi16(character)); };
+    const auto cellWhere = [](__m128i where, CellCode cell) {
+        return _mm_and_si128(where, _mm_set1_epi16(cell));
+    };
+    const __m128i plus = is('+');
+    const __m128i code =
+        _mm_or_si128(_mm_or_si128(cellWhere(is('#'), CELL_WALL), cellWhere(is('$'), CELL_BOX)),
+                     _mm_or_si128(cellWhere(is('*'), CELL_BOX_ON_GOAL),
+                                  cellWhere(_mm_or_si128(is('.'), plus), CELL_GOAL)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells), _mm_packus_epi16(code, code));
+    const __m128i player = _mm_or_si128(is('@'), plus);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(player, player))) & 0xFFu;
+}
+#endif
+
 // One text row into grid row y, read in pairs of characters from the
-// margin on; an odd last character pairs with a space. Right to left, so
-// the leftmost player mark of a row is the last kept.
+// margin on; an odd last character pairs with a space. The row's leftmost
+// player mark, if any, places the player.
 void placeRow(Level& level, std::string_view row, std::size_t margin, std::int32_t y,
               std::int32_t offset) {
     const std::int32_t W = level.width;
     const std::string_view text = row.substr(std::min(margin, row.size()));
-    CellCode* gridRow = level.cells.data() + static_cast<std::size_t>(y) * W;
+    CellCode* gridRow = level.cells.data() + static_cast<std::size_t>(y) * W + offset;
+    std::int64_t player = -1;
     const auto place = [&](std::size_t j, char first, char second) {
         const char c = first == ' ' ? second : first;
-        const std::int32_t column = static_cast<std::int32_t>(j) + offset;
-        gridRow[column] = CELL_FOR_CHARACTER[static_cast<unsigned char>(c)];
-        if (c == '@' || c == '+') level.playerCell = y * W + column;
+        gridRow[j] = CELL_FOR_CHARACTER[static_cast<unsigned char>(c)];
+        if (c == '@' || c == '+') player = static_cast<std::int64_t>(j);
     };
-    std::size_t pairs = text.size() / 2;
+    const std::size_t pairs = text.size() / 2;
     if (text.size() % 2 == 1) place(pairs, text.back(), ' ');
-    // Half the pairs are floors, so choosing must not branch.
-    for (std::size_t j = pairs; j-- > 0;) place(j, text[2 * j], text[2 * j + 1]);
+#if KROVANE_SSE2
+    if (pairs >= 8) {
+        // Eight pairs at a time, the last eight overlapping the ones before
+        // when the row is not a multiple of eight: they are placed alike.
+        std::int64_t leftmost = -1;
+        for (std::size_t j = 0;; j += 8) {
+            if (j + 8 > pairs) j = pairs - 8;
+            const unsigned marks = placeEightPairs(text.data() + 2 * j, gridRow + j);
+            if (marks != 0 && leftmost < 0) {
+                leftmost = static_cast<std::int64_t>(j) + std::countr_zero(marks);
+            }
+            if (j + 8 == pairs) break;
+        }
+        if (leftmost >= 0) player = leftmost;
+    } else
+#endif
+    {
+        // Right to left, so that the leftmost mark is the last kept; half
+        // the pairs are floors, so choosing must not branch.
+        for (std::size_t j = pairs; j-- > 0;) place(j, text[2 * j], text[2 * j + 1]);
+    }
+    if (player >= 0) level.playerCell = y * W + offset + static_cast<std::int32_t>(player);
 }
 
 // A level without a player keeps its walls as CELL_BLOCKED.
