@@ -13,6 +13,11 @@ namespace krovane {
 
 namespace {
 
+// Areas listed from rows up to 64 cells wide and fewer rows than this keep
+// 16-bit points: every turned coordinate, and every sum made from them
+// while placing, fits 16 bits.
+constexpr std::int32_t NARROW_LIMIT = 4096;
+
 // The largest rotation table kept from one level to the next (8 MB).
 constexpr std::int64_t KEPT_TABLE_CELLS = std::int64_t{1} << 20;
 
@@ -286,7 +291,7 @@ void CanonicalWorkspace::slotCells(const AreaPoints& area, int turns, const Plac
 // tight grid (walls where no open cell lands) and counts its key codes; an
 // orientation whose key is sure to be longer than the shortest one counted
 // so far is dropped here.
-void CanonicalWorkspace::placeOrientation(const AreaPoints& area, int turns, const Bounds& b,
+void CanonicalWorkspace::placeOrientation(bool mirrored, int turns, const Bounds& b,
                                           hex::DoubledPoint player, std::int32_t variantCode) {
     const std::int32_t index = placedCount_++;
     Orientation& o = orientations_[static_cast<std::size_t>(index)];
@@ -316,21 +321,10 @@ void CanonicalWorkspace::placeOrientation(const AreaPoints& area, int turns, con
     // the vectors' own fields and force them to be reloaded per cell.
     o.codes.assign(o.cellCount + CODE_PADDING, KEY_WALL);
     std::uint8_t* codes = o.codes.data();
-#if KROVANE_SSE2
-    if (narrow_.usable && o.cellCount <= UINT16_MAX) {
-        std::int16_t turn[4];
-        std::copy_n(NARROW_TURNS[turns], 4, turn);
-        if (&area == &mirrored_) {
-            turn[1] = static_cast<std::int16_t>(-turn[1]);
-            turn[3] = static_cast<std::int16_t>(-turn[3]);
-        }
-        placeNarrow(narrow_.x.data(), narrow_.y.data(), narrow_.keyCodes.data(), narrow_.x.size(),
-                    turn, at.width, at.minY, at.origin, codes);
+    if (placeNarrowly(mirrored, turns, at, areaKeyCodes_.data(), codes)) {
         ++pathCounts_.narrow;
-    } else
-#endif
-    {
-        slotCells(area, turns, at);
+    } else {
+        slotCells(widePoints(mirrored), turns, at);
         const std::size_t cellCount = slots_.size();
         const std::int32_t* slots = slots_.data();
         const std::uint8_t* keyCodes = areaKeyCodes_.data();
@@ -380,14 +374,62 @@ void CanonicalWorkspace::evaluateOrientations() {
 // The winner's cells, placed once at the end rather than every time the
 // best changes.
 void CanonicalWorkspace::placeBestCells() {
-    const AreaPoints& area = (best_.variantCode & 8) != 0 ? mirrored_ : plain_;
+    const bool mirrored = (best_.variantCode & 8) != 0;
+    const int turns = best_.variantCode & 7;
     const Placement at(bestBounds_);
-    slotCells(area, best_.variantCode & 7, at);
     best_.cells.assign(static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height),
                        CELL_BLOCKED);
+    if (placeNarrowly(mirrored, turns, at, areaCodes_.data(), best_.cells.data())) return;
+    slotCells(widePoints(mirrored), turns, at);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         best_.cells[static_cast<std::size_t>(slots_[i])] = areaCodes_[i];
     }
+}
+
+// Writes `values` (one per area cell) where an orientation's cells land in
+// its tight grid, from the 16-bit points; false, writing nothing, where
+// they are not kept or the grid is too large for 16-bit places.
+bool CanonicalWorkspace::placeNarrowly(bool mirrored, int turns, const Placement& at,
+                                       const std::uint8_t* values, std::uint8_t* grid) const {
+#if KROVANE_SSE2
+    if (!narrow_.usable ||
+        static_cast<std::int64_t>(at.width) * static_cast<std::int64_t>(at.height) > UINT16_MAX) {
+        return false;
+    }
+    // The mirror image negates y, and with it the coefficients of y.
+    std::int16_t turn[4];
+    std::copy_n(NARROW_TURNS[turns], 4, turn);
+    if (mirrored) {
+        turn[1] = static_cast<std::int16_t>(-turn[1]);
+        turn[3] = static_cast<std::int16_t>(-turn[3]);
+    }
+    placeNarrow(narrow_.x.data(), narrow_.y.data(), values, narrow_.x.size(), turn, at.width,
+                at.minY, at.origin, grid);
+    return true;
+#else
+    (void)mirrored, (void)turns, (void)at, (void)values, (void)grid;
+    return false;
+#endif
+}
+
+// The area's points in 32 bits, plain or mirrored, made from the 16-bit
+// ones the first time a level needs them.
+const CanonicalWorkspace::AreaPoints& CanonicalWorkspace::widePoints(bool mirrored) {
+    if (!widePointsMade_) {
+        if (narrow_.usable) {
+            plain_.x.assign(narrow_.x.begin(),
+                            narrow_.x.begin() + static_cast<std::ptrdiff_t>(areaCount_));
+            plain_.y.assign(narrow_.y.begin(),
+                            narrow_.y.begin() + static_cast<std::ptrdiff_t>(areaCount_));
+        }
+        mirrored_.x.assign(plain_.x.begin(), plain_.x.end());
+        mirrored_.y.resize(plain_.y.size());
+        for (std::size_t i = 0; i < plain_.y.size(); ++i) {
+            mirrored_.y[i] = hex::mirror({plain_.x[i], plain_.y[i]}).y;
+        }
+        widePointsMade_ = true;
+    }
+    return mirrored ? mirrored_ : plain_;
 }
 
 // Lists the area's cells from the row masks of floodAreaRows, row by row.
@@ -403,23 +445,39 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
         cellCount += static_cast<std::size_t>(countBits(rows[static_cast<std::size_t>(r)]));
     }
     if ((columns & (std::uint64_t{2} | std::uint64_t{1} << (W - 2))) != 0) return false;
+    // Rows up to 64 cells wide: every coordinate fits 16 bits unless the
+    // grid is very tall.
+    narrow_.usable = KROVANE_SSE2 && H < NARROW_LIMIT;
     resizeArea(cellCount);
+    if (narrow_.usable) {
+        listRows<std::int16_t>(level, rows, narrow_.x.data(), narrow_.y.data());
+        padArea();
+    } else {
+        listRows<std::int32_t>(level, rows, plain_.x.data(), plain_.y.data());
+    }
+    return true;
+}
+
+// The cells of the area's row masks, in row order, into points of type
+// `Coordinate` and the cell and key codes; the extents on the way.
+template <typename Coordinate>
+void CanonicalWorkspace::listRows(const Level& level, std::span<const std::uint64_t> rows,
+                                  Coordinate* xs, Coordinate* ys) {
+    const std::int32_t W = level.width;
     // Local pointers, as a byte store could alias the vectors' own fields.
-    std::int32_t* xs = plain_.x.data();
-    std::int32_t* ys = plain_.y.data();
     CellCode* codes = areaCodes_.data();
     std::uint8_t* keyCodes = areaKeyCodes_.data();
     Extents extents;
     std::size_t kept = 0;
-    for (std::int32_t r = 1; r < H - 1; ++r) {
+    for (std::int32_t r = 1; r < level.height - 1; ++r) {
         const CellCode* cellRow = level.cells.data() + static_cast<std::size_t>(r) * W;
         const std::uint64_t cells = rows[static_cast<std::size_t>(r)];
         if (cells == 0) continue;
         for (std::uint64_t row = cells; row != 0; row &= row - 1, ++kept) {
             const auto c = static_cast<std::int32_t>(std::countr_zero(row));
             const hex::DoubledPoint at = hex::toDoubled(c, r);
-            xs[kept] = at.x;
-            ys[kept] = at.y;
+            xs[kept] = static_cast<Coordinate>(at.x);
+            ys[kept] = static_cast<Coordinate>(at.y);
             codes[kept] = cellRow[c];
             keyCodes[kept] = cellKeyCode(cellRow[c]);
         }
@@ -429,7 +487,6 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
         extents.include(hex::toDoubled(63 - std::countl_zero(cells), r));
     }
     extents_ = extents;
-    return true;
 }
 
 // Lists the area's cells from the cell-by-cell flood, for grids too wide
@@ -438,6 +495,7 @@ bool CanonicalWorkspace::listAreaByWalk(const Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     walk_.floodArea(level);
+    narrow_.usable = false;
     const std::span<const std::int32_t> areaCells = walk_.areaCells();
     resizeArea(areaCells.size());
     const RowDivider rowOf(W, static_cast<std::int64_t>(level.cells.size()));
@@ -456,40 +514,33 @@ bool CanonicalWorkspace::listAreaByWalk(const Level& level) {
     return true;
 }
 
-// The points again in 16 bits, for areas small enough that every turned
-// coordinate and sum fits them: padded to a multiple of eight by repeating
-// the last cell, which only writes its code again. The mirror image needs
-// no points of its own: it negates y, which its turns' coefficients do.
-void CanonicalWorkspace::keepNarrowPoints() {
-    constexpr std::int32_t NARROW_LIMIT = 4096;
-    const Extents& e = extents_;
-    narrow_.usable = KROVANE_SSE2 && !plain_.x.empty() && e.x.min > -NARROW_LIMIT &&
-                     e.x.max < NARROW_LIMIT && e.y.min > -NARROW_LIMIT && e.y.max < NARROW_LIMIT;
-    if (!narrow_.usable) return;
-    const std::size_t count = plain_.x.size();
-    const std::size_t padded = (count + 7) / 8 * 8;
-    narrow_.x.resize(padded);
-    narrow_.y.resize(padded);
-    narrow_.keyCodes.resize(padded);
-    std::int16_t* xs = narrow_.x.data();
-    std::int16_t* ys = narrow_.y.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        xs[i] = static_cast<std::int16_t>(plain_.x[i]);
-        ys[i] = static_cast<std::int16_t>(plain_.y[i]);
-    }
-    std::copy(areaKeyCodes_.begin(), areaKeyCodes_.end(), narrow_.keyCodes.begin());
-    for (std::size_t i = count; i < padded; ++i) {
-        xs[i] = xs[count - 1];
-        ys[i] = ys[count - 1];
-        narrow_.keyCodes[i] = narrow_.keyCodes[count - 1];
+// The 16-bit points and the codes padded to a multiple of eight by
+// repeating the last cell, which only writes its code again.
+void CanonicalWorkspace::padArea() {
+    const std::size_t count = areaCount_;
+    for (std::size_t i = count; i < narrow_.x.size(); ++i) {
+        narrow_.x[i] = narrow_.x[count - 1];
+        narrow_.y[i] = narrow_.y[count - 1];
+        areaCodes_[i] = areaCodes_[count - 1];
+        areaKeyCodes_[i] = areaKeyCodes_[count - 1];
     }
 }
 
+// Room for `count` area cells: 32-bit points unless the 16-bit ones are
+// kept, whose arrays and the codes' are padded to a multiple of eight.
 void CanonicalWorkspace::resizeArea(std::size_t count) {
-    plain_.x.resize(count);
-    plain_.y.resize(count);
-    areaCodes_.resize(count);
-    areaKeyCodes_.resize(count);
+    areaCount_ = count;
+    widePointsMade_ = false;
+    const std::size_t padded = narrow_.usable ? (count + 7) / 8 * 8 : count;
+    if (narrow_.usable) {
+        narrow_.x.resize(padded);
+        narrow_.y.resize(padded);
+    } else {
+        plain_.x.resize(count);
+        plain_.y.resize(count);
+    }
+    areaCodes_.resize(padded);
+    areaKeyCodes_.resize(padded);
 }
 
 void CanonicalWorkspace::keepAreaCell(std::size_t slot, hex::DoubledPoint at, CellCode code) {
@@ -516,24 +567,17 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     const hex::DoubledPoint player = hex::toDoubled(playerAt.column, playerAt.row);
     const hex::DoubledPoint mirroredPlayer = hex::mirror(player);
 
-    mirrored_.x.assign(plain_.x.begin(), plain_.x.end());
-    mirrored_.y.resize(plain_.y.size());
-    for (std::size_t i = 0; i < plain_.y.size(); ++i) {
-        mirrored_.y[i] = hex::mirror({plain_.x[i], plain_.y[i]}).y;
-    }
-    keepNarrowPoints();
-
     bestPresent_ = false;
     ties_.clear();
     const Extents& extents = extents_;
     const Extents mirroredExtents = extents.mirrored();
     placedCount_ = 0;
     shortestKey_ = INT32_MAX;
-    placeOrientation(plain_, 0, extents.turned(0), player, 0);
-    placeOrientation(mirrored_, 0, mirroredExtents.turned(0), mirroredPlayer, 8);
-    for (int t = 1; t <= 5; ++t) placeOrientation(plain_, t, extents.turned(t), player, t);
+    placeOrientation(false, 0, extents.turned(0), player, 0);
+    placeOrientation(true, 0, mirroredExtents.turned(0), mirroredPlayer, 8);
+    for (int t = 1; t <= 5; ++t) placeOrientation(false, t, extents.turned(t), player, t);
     for (int t = 1; t <= 5; ++t) {
-        placeOrientation(mirrored_, t, mirroredExtents.turned(t), mirroredPlayer, 8 + t);
+        placeOrientation(true, t, mirroredExtents.turned(t), mirroredPlayer, 8 + t);
     }
     evaluateOrientations();
     if (!ties_.empty()) settleTies(level);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "canonical/canonical_fields.h"
@@ -89,6 +90,10 @@ class CanonicalWorkspace {
 
     static Extents extentsOf(const AreaPoints& area);
     bool listAreaByRows(const Level& level);
+    template <typename Coordinate>
+    void listRows(const Level& level, std::span<const std::uint64_t> rows, Coordinate* xs,
+                  Coordinate* ys);
+    void padArea();
     bool listAreaByWalk(const Level& level);
     void resizeArea(std::size_t count);
     void keepAreaCell(std::size_t slot, hex::DoubledPoint at, CellCode code);
@@ -122,9 +127,11 @@ class CanonicalWorkspace {
     template <int TURNS>
     void slotCells(const AreaPoints& area, const Placement& at);
     void slotCells(const AreaPoints& area, int turns, const Placement& at);
-    void keepNarrowPoints();
-    void placeOrientation(const AreaPoints& area, int turns, const Bounds& bounds,
-                          hex::DoubledPoint player, std::int32_t variantCode);
+    void placeOrientation(bool mirrored, int turns, const Bounds& bounds, hex::DoubledPoint player,
+                          std::int32_t variantCode);
+    bool placeNarrowly(bool mirrored, int turns, const Placement& at, const std::uint8_t* values,
+                       std::uint8_t* grid) const;
+    const AreaPoints& widePoints(bool mirrored);
     void evaluateOrientations();
     void placeBestCells();
     void evaluateVariant(const LevelVariant& variant, bool keepCells);
@@ -139,14 +146,16 @@ class CanonicalWorkspace {
     AreaPoints plain_;
     // The extents of the area's points, found as they are listed.
     Extents extents_;
-    // The area's points in 16 bits, when they fit, with their key codes.
+    // The area's points in 16 bits, when they fit; then the 32-bit points
+    // are made only if a placement needs them.
     struct NarrowPoints {
         std::vector<std::int16_t> x;
         std::vector<std::int16_t> y;
-        std::vector<std::uint8_t> keyCodes;
         bool usable = false;
     };
     NarrowPoints narrow_;
+    std::size_t areaCount_ = 0;
+    bool widePointsMade_ = false;
     AreaPoints mirrored_;
     std::vector<CellCode> areaCodes_;
     std::vector<std::uint8_t> areaKeyCodes_;
