@@ -481,10 +481,8 @@ void CanonicalWorkspace::listRows(const Level& level, std::span<const std::uint6
             codes[kept] = cellRow[c];
             keyCodes[kept] = cellKeyCode(cellRow[c]);
         }
-        // Every sum the extents follow is largest and smallest at a row's
-        // ends, so only they need including.
-        extents.include(hex::toDoubled(std::countr_zero(cells), r));
-        extents.include(hex::toDoubled(63 - std::countl_zero(cells), r));
+        extents.includeRow(hex::toDoubled(std::countr_zero(cells), r),
+                           hex::toDoubled(63 - std::countl_zero(cells), r));
     }
     extents_ = extents;
 }

@@ -153,6 +153,22 @@ struct Extents {
         xMinusY.include(p.x - p.y);
     }
 
+    // The cells of one row from `left` to `right`: every sum grows with x,
+    // so along a row each is least at the left end and most at the right.
+    void includeRow(DoubledPoint left, DoubledPoint right) {
+        const auto widen = [](Range& range, std::int32_t least, std::int32_t most) {
+            range.min = least < range.min ? least : range.min;
+            range.max = most > range.max ? most : range.max;
+        };
+        const std::int32_t y3 = 3 * left.y;
+        widen(x, left.x, right.x);
+        widen(y, left.y, left.y);
+        widen(xMinus3y, left.x - y3, right.x - y3);
+        widen(xPlus3y, left.x + y3, right.x + y3);
+        widen(xPlusY, left.x + left.y, right.x + left.y);
+        widen(xMinusY, left.x - left.y, right.x - left.y);
+    }
+
     // The extents of the mirror image, which negates y.
     Extents mirrored() const { return {x, y.negated(), xPlus3y, xMinus3y, xMinusY, xPlusY}; }
 

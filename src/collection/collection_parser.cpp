@@ -1,17 +1,32 @@
 #include "collection/collection_parser.h"
 
+#include <bit>
+
 #include "collection/grid_builder.h"
 #include "collection/line_reader.h"
+#include "collection/simd.h"
 #include "collection/text.h"
 
 namespace krovane {
 
 namespace {
 
-// A level row: its first character other than a space is a wall.
+// A level row: its first character other than a space is a wall. Rows
+// are indented by up to a few dozen spaces, skipped sixteen at a time.
 bool isLevelLine(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first != std::string_view::npos && line[first] == '#';
+    std::size_t first = 0;
+#if KROVANE_SSE2
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; first + 16 <= line.size(); first += 16) {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + first));
+        const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
+        if (spaces != 0xFFFFu)
+            return line[first + static_cast<std::size_t>(std::countr_one(spaces))] == '#';
+    }
+#endif
+    while (first < line.size() && line[first] == ' ') ++first;
+    return first < line.size() && line[first] == '#';
 }
 
 // Applies a "KEY: value" line to the collection header or to a level.

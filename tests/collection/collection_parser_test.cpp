@@ -64,6 +64,22 @@ TEST(CollectionParser, RecognisesLevelLines) {
     EXPECT_EQ(c->level(2)->firstLine, 5);
 }
 
+TEST(CollectionParser, RecognisesDeeplyIndentedLines) {
+    // Sixteen spaces and more, the first other character inside a later
+    // block of sixteen: rows stay rows, a line led by another character or
+    // holding only spaces is not one.
+    const std::string s16(16, ' ');
+    const std::string walls = "# # # # # # # # # #";
+    auto c = readCollectionText(s16 + " " + walls + "\n" + s16 + s16 + "# @ # # # # # # # #\n" +
+                                s16 + "    x " + walls + "\n" + s16 + s16 + s16 + "\n" + s16 +
+                                walls + "\n" + s16 + "# @ # # # # # # # #\n");
+    ASSERT_EQ(c->levelCount(), 2);
+    EXPECT_EQ(c->level(1)->firstLine, 1);
+    EXPECT_EQ(c->level(1)->lastLine, 2);
+    EXPECT_EQ(c->level(2)->firstLine, 5);
+    EXPECT_EQ(c->level(2)->lastLine, 6);
+}
+
 struct KeyCase {
     const char* name;
     std::string lines;  // key lines placed after one level
