@@ -366,7 +366,15 @@ void CanonicalWorkspace::evaluateOrientations() {
 #endif
         }
         const std::int32_t maxKeyLength = bestPresent_ ? bestCodes_.keyLength() : INT32_MAX;
-        if (!listKeyCodes(o.codes.data(), o.cellCount, candidate_, maxKeyLength)) continue;
+        // A key of the best one's length that orders after it loses; the
+        // listing says so at the first difference.
+        const bool sameLength =
+            bestPresent_ && o.codeCount >= 0 && (3 * o.codeCount + 7) / 8 == maxKeyLength;
+        if (!listKeyCodes(o.codes.data(), o.cellCount, candidate_, maxKeyLength,
+                          sameLength ? &bestCodes_ : nullptr)) {
+            if (sameLength) ++pathCounts_.listedOut;
+            continue;
+        }
         offerCandidate(o.width, o.height, o.playerColumn, o.playerRow, o.variantCode, -1, o.bounds);
     }
 }

@@ -64,6 +64,9 @@ class CanonicalWorkspace {
         std::uint64_t narrow = 0;
         // Orientations of the fast path taken as another's cells reversed.
         std::uint64_t reversed = 0;
+        // Orientations whose listing stopped where they ordered after the
+        // best of the same key length.
+        std::uint64_t listedOut = 0;
     };
     const PathCounts& pathCounts() const { return pathCounts_; }
 

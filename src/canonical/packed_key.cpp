@@ -191,7 +191,7 @@ void KeyPacker::listCodes(const CellCode* cells, std::int32_t cellCount, KeyCode
     codes_.resize(count + CODE_PADDING);
     std::uint8_t* codes = codes_.data();
     for (std::size_t i = 0; i < count; ++i) codes[i] = cellKeyCode(cells[i]);
-    listKeyCodes(codes, count, out, INT32_MAX);
+    listKeyCodes(codes, count, out, INT32_MAX, nullptr);
 }
 
 std::int32_t KeyPacker::packKey(const CellCode* cells, std::int32_t cellCount,
@@ -209,8 +209,8 @@ std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
     return packer.packKey(cells, cellCount, key);
 }
 
-bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
-                  std::int32_t maxKeyLength) {
+bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out, std::int32_t maxKeyLength,
+                  const KeyCodes* rival) {
     // A run never takes more codes than it has cells; 16 bytes of slack for
     // the last run's copy, and eight zero codes behind the last.
     out.codes.resize(count + KEY_CODE_PADDING);
@@ -227,6 +227,7 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
     // padding covers the reads past the end, the mask drops them), so that
     // the loops end, and mispredict, once per 64 cells rather than once per 8.
     std::size_t runStart = 0;
+    std::size_t compared = 0;
     for (std::size_t base = 0; base < count; base += 64) {
         const std::size_t limit = std::min<std::size_t>(64, count - base);
         std::uint64_t ends = runEnds(codes + base);
@@ -238,6 +239,17 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out,
             at = n <= MAX_TABLE_RUN ? putShortRun(at, codes[end - 1], n)
                                     : putLongRun(at, codes[end - 1], n);
             runStart = end;
+            // Sixteen codes or more listed since the last look: those the
+            // rival has too are compared with its own.
+            if (rival != nullptr && static_cast<std::size_t>(at - stream) >= compared + 16) {
+                const auto listed = std::min<std::size_t>(static_cast<std::size_t>(at - stream),
+                                                          static_cast<std::size_t>(rival->count));
+                const int order = std::memcmp(stream + compared, rival->codes.data() + compared,
+                                              listed - compared);
+                if (order > 0) return false;
+                if (order < 0) rival = nullptr;
+                compared = listed;
+            }
         }
         if (at - stream > maxCodes) return false;
     }

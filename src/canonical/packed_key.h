@@ -80,8 +80,11 @@ inline constexpr std::size_t CODE_PADDING = 72;
 // Lists the key codes of cells already turned into codes; `codes` must have
 // CODE_PADDING writable bytes behind the last code. Gives up, returning
 // false with `out` unfinished, as soon as the key is sure to be longer than
-// maxKeyLength bytes: such a key loses to one of that length anyway.
-bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out, std::int32_t maxKeyLength);
+// maxKeyLength bytes: such a key loses to one of that length anyway. Given
+// a `rival` whose key has the same length in bytes as this one's, it also
+// gives up as soon as the codes listed order after the rival's.
+bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out, std::int32_t maxKeyLength,
+                  const KeyCodes* rival = nullptr);
 
 // How many codes listKeyCodes would list, counted from masks of the cells
 // without listing them; same preconditions. Stops with a count above

@@ -234,12 +234,14 @@ TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
     EXPECT_GE(compared, 350);
     EXPECT_GE(openCompared, 150);
     // Most orientations were dropped on their code count, unlisted; many
-    // were taken as a half turn's cells reversed; with SSE2 every other
+    // were taken as a half turn's cells reversed, and many stopped listing
+    // where they ordered after the best; with SSE2 every other
     // orientation of these small levels was placed in 16 bits (the scalar
     // build compares the 32-bit placement).
     const CanonicalWorkspace::PathCounts& paths = fastSide.pathCounts();
     EXPECT_GT(paths.countedOut, 5u * static_cast<std::uint64_t>(compared));
     EXPECT_GT(paths.reversed, 2u * static_cast<std::uint64_t>(compared));
+    EXPECT_GT(paths.listedOut, static_cast<std::uint64_t>(compared) / 2);
     EXPECT_EQ(paths.narrow, KROVANE_SSE2 ? 12u * paths.fast - paths.reversed : 0u);
 }
 

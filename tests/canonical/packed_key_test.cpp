@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -191,6 +192,52 @@ TEST(PackedKey, ListingGivesUpOnlyOnLongerKeys) {
         }
     }
     EXPECT_GT(gaveUp, 0);
+}
+
+// Against a rival of the same key length, listing gives up only on keys
+// that order after it, and otherwise lists the whole key.
+TEST(PackedKey, ListingGivesUpOnlyOnKeysAfterTheRival) {
+    std::mt19937 rng(13);
+    const auto listAll = [](const std::vector<std::uint8_t>& cellCodes) {
+        std::vector<std::uint8_t> buffer = cellCodes;
+        buffer.resize(cellCodes.size() + CODE_PADDING);
+        KeyCodes listed;
+        listKeyCodes(buffer.data(), cellCodes.size(), listed, INT32_MAX);
+        return listed;
+    };
+    int gaveUp = 0, compared = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Two code lists alike up to a random point, so that they often
+        // differ late.
+        const std::size_t length = 32 + rng() % 200;
+        std::vector<std::uint8_t> first, second;
+        const std::size_t shared = rng() % length;
+        for (std::size_t k = 0; k < length; ++k) {
+            const auto code = static_cast<std::uint8_t>(rng() % 3 == 0 ? KEY_WALL : rng() % 2);
+            first.push_back(code);
+            second.push_back(
+                k < shared ? code
+                           : static_cast<std::uint8_t>(rng() % 3 == 0 ? KEY_WALL : rng() % 2));
+        }
+        const KeyCodes rival = listAll(first);
+        const KeyCodes full = listAll(second);
+        if (full.keyLength() != rival.keyLength()) continue;
+        ++compared;
+        std::vector<std::uint8_t> buffer = second;
+        buffer.resize(length + CODE_PADDING);
+        KeyCodes listed;
+        if (!listKeyCodes(buffer.data(), length, listed, rival.keyLength(), &rival)) {
+            ASSERT_GT(compareKeyCodes(full, rival), 0) << i;
+            ++gaveUp;
+            continue;
+        }
+        ASSERT_EQ(listed.count, full.count) << i;
+        ASSERT_TRUE(
+            std::equal(full.codes.begin(), full.codes.begin() + full.count, listed.codes.begin()))
+            << i;
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(gaveUp, compared / 4);
 }
 
 // Counting codes from masks agrees with listing them, across 64-cell
