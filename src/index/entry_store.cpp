@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-
-#include "platform/memory.h"
 
 namespace krovane {
 
@@ -68,15 +65,6 @@ EntryForm takeForm(const std::uint8_t*& in) {
 
 }  // namespace
 
-void EntryStore::BlockDelete::operator()(std::uint8_t* bytes) const {
-    ::operator delete (bytes, std::align_val_t{alignment});
-}
-
-EntryStore::Block EntryStore::makeBlock(std::size_t size, std::size_t alignment) {
-    auto* bytes = static_cast<std::uint8_t*>(::operator new (size, std::align_val_t{alignment}));
-    return {std::unique_ptr<std::uint8_t[], BlockDelete>(bytes, BlockDelete{alignment}), 0, size};
-}
-
 EntryForm borrowForm(const CanonicalForm& form) {
     return {form, form.keyBytes.get()};
 }
@@ -89,11 +77,8 @@ StoredEntry EntryStore::add(const IndexEntry& entry, const std::string* name) {
     if (blocks_.empty() || blocks_.back().room < most) {
         // A record never straddles blocks; one larger than a block gets a
         // block of its own size.
-        const bool large = blocks_.size() >= SMALL_BLOCKS;
-        const std::size_t size = std::max(large ? platform::LARGE_PAGE_BYTES : BLOCK_BYTES, most);
-        blocks_.push_back(
-            makeBlock(size, large ? platform::LARGE_PAGE_BYTES : alignof(std::max_align_t)));
-        if (large) platform::adviseLargePages(blocks_.back().bytes.get(), size);
+        const std::size_t size = std::max(BLOCK_BYTES, most);
+        blocks_.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size), 0, size});
     }
     Block& block = blocks_.back();
     std::uint8_t* const start = block.bytes.get() + block.used;

@@ -71,23 +71,13 @@ class EntryStore {
     }
 
   private:
-    // The first blocks are small, so that a small store stays small; past
-    // SMALL_BLOCKS of them each is a large page, which the system fills
-    // with one page fault rather than one per 4 KB.
     static constexpr std::size_t BLOCK_BYTES = 65536;
-    static constexpr std::size_t SMALL_BLOCKS = 16;
 
-    // Blocks are allocated at their alignment, which the deleter must know.
-    struct BlockDelete {
-        std::size_t alignment;
-        void operator()(std::uint8_t* bytes) const;
-    };
     struct Block {
-        std::unique_ptr<std::uint8_t[], BlockDelete> bytes;
+        std::unique_ptr<std::uint8_t[]> bytes;
         std::size_t used = 0;
         std::size_t room = 0;
     };
-    static Block makeBlock(std::size_t size, std::size_t alignment);
     // The record after `record` in its block.
     static StoredEntry next(StoredEntry record);
 

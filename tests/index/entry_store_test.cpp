@@ -31,21 +31,18 @@ IndexEntry entryNumbered(int i, const std::vector<std::uint8_t>& key) {
 }
 
 // Entries are packed in and come back as they went in, whatever their
-// values and key sizes (records larger than a block included, and one
-// larger than a large page), in the order they were added, from records
-// that stay where they were put while the store grows past its small blocks
-// into large ones and when it moves; the store holds its own copy of every
-// key.
+// values and key sizes (records larger than a block included), in the order
+// they were added, from records that stay where they were put while the
+// store grows and when it moves; the store holds its own copy of every key.
 TEST(EntryStore, EntriesComeBackAsTheyWentIn) {
     EntryStore store;
     const std::string* first = store.keepName("set/a.hsb");
     const std::string* second = store.keepName("set/b.hsb");
     std::vector<StoredEntry> records;
     std::vector<std::vector<std::uint8_t>> keys;
-    const int count = 40000;
+    const int count = 5000;
     for (int i = 0; i < count; ++i) {
-        std::size_t length = i % 700 == 7 ? 100000 : static_cast<std::size_t>(i % 40);
-        if (i == count - 5) length = 3 << 20;
+        const std::size_t length = i % 700 == 7 ? 100000 : static_cast<std::size_t>(i % 40);
         std::vector<std::uint8_t> key(length);
         for (std::size_t b = 0; b < length; ++b) key[b] = static_cast<std::uint8_t>(i + b);
         keys.push_back(key);
