@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -196,6 +197,39 @@ TEST(CanonicalForm, AnAreaReachingTheSideIsHandedToTheWholeGridTransforms) {
     EXPECT_EQ(workspace.pathCounts().fallback, 1u);
     EXPECT_EQ(workspace.pathCounts().fast, 0u);
     EXPECT_EQ(formOf(*form), SIDE_AREA_FORM);
+}
+
+// A room 40 cells wide and 1,700 rows tall holds more cells than 16-bit
+// places reach in every orientation, though its points fit 16 bits: each
+// orientation is placed from 32-bit points made from the 16-bit ones, and
+// the form still equals the whole-grid transforms'.
+TEST(CanonicalForm, AreasPastSixteenBitPlacesArePlacedFromWidePoints) {
+    std::map<testing::Axial, char> cells;
+    const int rows = 1700, columns = 40;
+    for (int r = -1; r <= rows; ++r) {
+        const int first = -((r + 1) / 2);
+        for (int k = -1; k <= columns; ++k) {
+            const bool wall = r < 0 || r == rows || k < 0 || k == columns;
+            const char inside = (r * columns + k) % 97 == 5 ? '$' : ((r + k) % 89 == 3 ? '.' : ' ');
+            cells[{first + k, r}] = wall ? '#' : inside;
+        }
+    }
+    cells[{0, 0}] = '@';
+    auto level = buildGrid(testing::axialToText(cells), 1);
+    ASSERT_TRUE(level && level->playerCell >= 0 && level->width <= 64);
+    CanonicalWorkspace workspace;
+    std::vector<CellCode> fastCells, literalCells;
+    const std::optional<CanonicalForm> fast = workspace.computeCanonicalForm(*level, &fastCells);
+    const std::optional<CanonicalForm> literal =
+        computeCanonicalFormByTransforms(*level, &literalCells);
+    ASSERT_TRUE(fast && literal);
+    EXPECT_EQ(formOf(*fast), formOf(*literal));
+    for (std::vector<CellCode>* grid : {&fastCells, &literalCells}) {
+        for (CellCode& c : *grid) c = (c & TERRAIN_MASK) != 0 ? CELL_WALL : c;
+    }
+    EXPECT_EQ(fastCells, literalCells);
+    EXPECT_EQ(workspace.pathCounts().fast, 1u);
+    EXPECT_EQ(workspace.pathCounts().narrow, 0u);
 }
 
 TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
