@@ -96,4 +96,22 @@ std::string validUtf8(const std::string& text) {
     return out;
 }
 
+void appendPadded(std::string& out, long long value, int width) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    // Digits of the magnitude, taken as unsigned so that the least value
+    // has one too.
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = '-';
+    const auto length = static_cast<int>(end - at);
+    if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
+    out.append(at, end);
+}
+
 }  // namespace krovane

@@ -33,4 +33,8 @@ inline std::string countOf(long long count, const char* one, const char* many) {
 // printf appended to a text.
 [[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...);
 
+// A number appended as printf's "%*lld" would write it, `width` wide: the
+// report's lines hold several per level, cheaper written this way.
+void appendPadded(std::string& out, long long value, int width);
+
 }  // namespace krovane

@@ -28,15 +28,26 @@ struct LevelReport {
     bool printed = false;
 };
 
+// "%*lld (%5lld -%5lld)": a level's number, `width` wide, and its lines.
+void appendLevelLines(std::string& text, const IndexEntry& entry, int width) {
+    appendPadded(text, static_cast<Number>(entry.levelNumber), width);
+    text += " (";
+    appendPadded(text, static_cast<Number>(entry.firstLine), 5);
+    text += " -";
+    appendPadded(text, static_cast<Number>(entry.lastLine), 5);
+    text += ')';
+}
+
 void writeMatchLine(LevelReport& r, const IndexEntry& other) {
+    std::string& text = r.text;
     if (!r.printed) {
-        appendFormat(r.text, "%10lld (%5lld -%5lld)", static_cast<Number>(r.entry.levelNumber),
-                     static_cast<Number>(r.entry.firstLine), static_cast<Number>(r.entry.lastLine));
+        appendLevelLines(text, r.entry, 10);
     } else {
-        appendFormat(r.text, "%25s", "");
+        text.append(25, ' ');
     }
-    appendFormat(r.text, " = %5lld (%5lld -%5lld) ", static_cast<Number>(other.levelNumber),
-                 static_cast<Number>(other.firstLine), static_cast<Number>(other.lastLine));
+    text += " = ";
+    appendLevelLines(text, other, 5);
+    text += ' ';
     if (other.collectionName && !other.collectionName->empty()) {
         appendFormat(r.text, "from %s\n", other.collectionName->c_str());
     } else {
@@ -116,9 +127,9 @@ void FileMatcher::addLevel(const PreparedLevel& prepared) {
     LevelReport r(text, prepared, walk_);
     searchFileIndex(*fileIndex_, r);
     if (!r.printed && settings_.showUniqueLevels) {
-        appendFormat(text, "  ***%5lld (%5lld -%5lld) is unique\n",
-                     static_cast<Number>(entry->levelNumber), static_cast<Number>(entry->firstLine),
-                     static_cast<Number>(entry->lastLine));
+        text += "  ***";
+        appendLevelLines(text, *entry, 5);
+        text += " is unique\n";
     }
     fileIndex_->insertEntry(*entry);
     if (text.size() >= settings_.spillBytes) report_.spilled.spill(text);
