@@ -297,7 +297,6 @@ void CanonicalWorkspace::placeOrientation(bool mirrored, int turns, const Bounds
     Orientation& o = orientations_[static_cast<std::size_t>(index)];
     placedIndex_[static_cast<std::size_t>(variantCode)] = index;
     const Placement at(b);
-    o.cellCount = static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height);
     o.bounds = b;
     o.width = at.width;
     o.height = at.height;
@@ -317,23 +316,15 @@ void CanonicalWorkspace::placeOrientation(bool mirrored, int turns, const Bounds
         return;
     }
     // The key codes are written directly: a wall code everywhere, then the
-    // code of every open cell. Local pointers, as a byte store could alias
-    // the vectors' own fields and force them to be reloaded per cell.
-    o.codes.assign(o.cellCount + CODE_PADDING, KEY_WALL);
-    std::uint8_t* codes = o.codes.data();
-    if (placeNarrowly(mirrored, turns, at, areaKeyCodes_.data(), codes)) {
+    // code of every open cell.
+    o.codes.assign(o.cellCount() + CODE_PADDING, KEY_WALL);
+    if (placeCells(mirrored, turns, at, areaKeyCodes_.data(), o.codes.data())) {
         ++pathCounts_.narrow;
-    } else {
-        slotCells(widePoints(mirrored), turns, at);
-        const std::size_t cellCount = slots_.size();
-        const std::int32_t* slots = slots_.data();
-        const std::uint8_t* keyCodes = areaKeyCodes_.data();
-        for (std::size_t i = 0; i < cellCount; ++i) codes[slots[i]] = keyCodes[i];
     }
     // Any count with the shortest key length so far may still tie.
     const std::int64_t limit =
         shortestKey_ == INT32_MAX ? INT64_MAX : std::int64_t{shortestKey_} * 8 / 3;
-    o.codeCount = countKeyCodes(codes, o.cellCount, limit);
+    o.codeCount = countKeyCodes(o.codes.data(), o.cellCount(), limit);
     if (o.codeCount > limit) {
         o.codeCount = DROPPED;
         ++pathCounts_.countedOut;
@@ -356,12 +347,12 @@ void CanonicalWorkspace::evaluateOrientations() {
         if (o.reverseOf >= 0) {
             const std::vector<std::uint8_t>& halfTurn =
                 orientations_[static_cast<std::size_t>(o.reverseOf)].codes;
-            o.codes.resize(o.cellCount + CODE_PADDING);
+            o.codes.resize(o.cellCount() + CODE_PADDING);
 #if KROVANE_SSE2
-            reverseBytes(halfTurn.data(), o.cellCount, o.codes.data());
+            reverseBytes(halfTurn.data(), o.cellCount(), o.codes.data());
 #else
             std::reverse_copy(halfTurn.begin(),
-                              halfTurn.begin() + static_cast<std::ptrdiff_t>(o.cellCount),
+                              halfTurn.begin() + static_cast<std::ptrdiff_t>(o.cellCount()),
                               o.codes.begin());
 #endif
         }
@@ -370,7 +361,7 @@ void CanonicalWorkspace::evaluateOrientations() {
         // listing says so at the first difference.
         const bool sameLength =
             bestPresent_ && o.codeCount >= 0 && (3 * o.codeCount + 7) / 8 == maxKeyLength;
-        if (!listKeyCodes(o.codes.data(), o.cellCount, candidate_, maxKeyLength,
+        if (!listKeyCodes(o.codes.data(), o.cellCount(), candidate_, maxKeyLength,
                           sameLength ? &bestCodes_ : nullptr)) {
             if (sameLength) ++pathCounts_.listedOut;
             continue;
@@ -387,11 +378,20 @@ void CanonicalWorkspace::placeBestCells() {
     const Placement at(bestBounds_);
     best_.cells.assign(static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height),
                        CELL_BLOCKED);
-    if (placeNarrowly(mirrored, turns, at, areaCodes_.data(), best_.cells.data())) return;
+    placeCells(mirrored, turns, at, areaCodes_.data(), best_.cells.data());
+}
+
+// Writes `values` (one per area cell) where an orientation's cells land in
+// its tight grid: from the 16-bit points when it can, and says so, from the
+// 32-bit ones otherwise. Local pointers, as a byte store could alias the
+// vectors' own fields and force them to be reloaded per cell.
+bool CanonicalWorkspace::placeCells(bool mirrored, int turns, const Placement& at,
+                                    const std::uint8_t* values, std::uint8_t* grid) {
+    if (placeNarrowly(mirrored, turns, at, values, grid)) return true;
     slotCells(widePoints(mirrored), turns, at);
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        best_.cells[static_cast<std::size_t>(slots_[i])] = areaCodes_[i];
-    }
+    const std::int32_t* slots = slots_.data();
+    for (std::size_t i = 0; i < slots_.size(); ++i) grid[slots[i]] = values[i];
+    return false;
 }
 
 // Writes `values` (one per area cell) where an orientation's cells land in

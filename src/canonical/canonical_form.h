@@ -132,6 +132,8 @@ class CanonicalWorkspace {
     void slotCells(const AreaPoints& area, int turns, const Placement& at);
     void placeOrientation(bool mirrored, int turns, const Bounds& bounds, hex::DoubledPoint player,
                           std::int32_t variantCode);
+    bool placeCells(bool mirrored, int turns, const Placement& at, const std::uint8_t* values,
+                    std::uint8_t* grid);
     bool placeNarrowly(bool mirrored, int turns, const Placement& at, const std::uint8_t* values,
                        std::uint8_t* grid) const;
     const AreaPoints& widePoints(bool mirrored);
@@ -167,7 +169,6 @@ class CanonicalWorkspace {
     // sure to lose, -1 when only listing can tell).
     struct Orientation {
         std::vector<std::uint8_t> codes;
-        std::size_t cellCount = 0;
         std::int64_t codeCount = 0;
         Bounds bounds{};
         std::int32_t width = 0;
@@ -177,6 +178,10 @@ class CanonicalWorkspace {
         std::int32_t variantCode = 0;
         // The orientation whose cells these are in reverse order, or -1.
         std::int32_t reverseOf = -1;
+
+        std::size_t cellCount() const {
+            return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        }
     };
     static constexpr std::int64_t DROPPED = -2;
 

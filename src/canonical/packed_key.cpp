@@ -178,6 +178,13 @@ std::uint64_t cellsHolding(const std::uint8_t* cells, std::uint8_t code) {
 #endif
 }
 
+// A run ends wherever the next code differs; a code of 8 after the last
+// cell ends the last run, and the padding stays below 0x80.
+void endCodes(std::uint8_t* codes, std::size_t count) {
+    codes[count] = 8;
+    std::memset(codes + count + 1, 0, CODE_PADDING - 1);
+}
+
 // The 64 bits of `mask` moved up by 1 to 63 places, the top bits of the
 // previous 64 cells' mask coming in at the bottom.
 std::uint64_t shiftedIn(std::uint64_t mask, std::uint64_t previous, int places) {
@@ -219,10 +226,7 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out, std::in
     // A key longer than maxKeyLength bytes has more than this many codes.
     const std::int64_t maxCodes = std::int64_t{maxKeyLength} * 8 / 3;
 
-    // A run ends wherever the next code differs; a code of 8 after the last
-    // cell ends the last run, and the padding stays below 0x80.
-    codes[count] = 8;
-    std::memset(codes + count + 1, 0, CODE_PADDING - 1);
+    endCodes(codes, count);
     // Run ends are gathered 64 cells at a time, always eight words (the
     // padding covers the reads past the end, the mask drops them), so that
     // the loops end, and mispredict, once per 64 cells rather than once per 8.
@@ -259,8 +263,7 @@ bool listKeyCodes(std::uint8_t* codes, std::size_t count, KeyCodes& out, std::in
 }
 
 std::int64_t countKeyCodes(std::uint8_t* codes, std::size_t count, std::int64_t limit) {
-    codes[count] = 8;
-    std::memset(codes + count + 1, 0, CODE_PADDING - 1);
+    endCodes(codes, count);
     // Every box or goal cell is a code of its own. A floor run takes a code
     // for its first two cells of every ten, a wall run for its first and
     // third of every thirteen; only runs long enough to repeat those steps
