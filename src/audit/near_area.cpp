@@ -228,12 +228,29 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
     std::sort(area.widths.begin(), area.widths.end());
 }
 
-bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
-    static constexpr std::size_t PAIRINGS[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
-                                                   {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+std::uint16_t symmetriesByLines(const NearArea& a, const NearArea& b, std::int32_t limit) {
+    // The symmetries that pair A's axes with B's as each of the six
+    // one-to-one pairings does (either way round).
+    static constexpr std::array<std::array<std::size_t, 3>, 6> PAIRINGS = {
+        {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
+    static constexpr std::array<std::uint16_t, 6> SYMMETRIES_OF = [] {
+        std::array<std::uint16_t, 6> of{};
+        for (std::size_t k = 0; k < ALL_AXIS_IMAGES.size(); ++k) {
+            for (std::size_t p = 0; p < PAIRINGS.size(); ++p) {
+                bool same = true;
+                for (std::size_t i = 0; i < 3; ++i) {
+                    same = same &&
+                           static_cast<std::size_t>(ALL_AXIS_IMAGES[k][i].from) == PAIRINGS[p][i];
+                }
+                if (same) of[p] = static_cast<std::uint16_t>(of[p] | 1u << k);
+            }
+        }
+        return of;
+    }();
     // apart[i][j]: A's axis i against B's axis j, the worst of the kinds so
     // far. Open cells first: they rule most pairs out on their own.
     std::int32_t apart[3][3] = {};
+    std::uint16_t left = 0;
     for (std::size_t kind = 0; kind < 3; ++kind) {
         std::int32_t sums[3][3];
         largestApartByAxes(a.largestLines[kind], b.largestLines[kind], sums);
@@ -242,14 +259,16 @@ bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
         }
         // Some one-to-one pairing of the axes keeps every pair within the
         // limit, or none will.
-        bool some = false;
-        for (const auto& to : PAIRINGS) {
-            some = some || (apart[0][to[0]] <= limit && apart[1][to[1]] <= limit &&
-                            apart[2][to[2]] <= limit);
+        left = 0;
+        for (std::size_t p = 0; p < PAIRINGS.size(); ++p) {
+            const auto& to = PAIRINGS[p];
+            if (apart[0][to[0]] <= limit && apart[1][to[1]] <= limit && apart[2][to[2]] <= limit) {
+                left = static_cast<std::uint16_t>(left | SYMMETRIES_OF[p]);
+            }
         }
-        if (!some) return false;
+        if (left == 0) return 0;
     }
-    return true;
+    return left;
 }
 
 AxialPoint canonicalPlayer(const CanonicalFields& form) {

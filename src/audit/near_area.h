@@ -122,7 +122,11 @@ AxialPoint canonicalPlayer(const CanonicalFields& form);
 // their largest line counts alone: a cheap test before any placement. A
 // symmetry pairs the axes one to one, and a cell that differs changes the
 // counts of one line per axis by one for each of open, box and goal.
-bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit);
+// The symmetries (bits by place in ALL_SYMMETRIES) that the same test leaves.
+std::uint16_t symmetriesByLines(const NearArea& a, const NearArea& b, std::int32_t limit);
+inline bool linesMayMatch(const NearArea& a, const NearArea& b, std::int32_t limit) {
+    return symmetriesByLines(a, b, limit) != 0;
+}
 
 // What a comparison looks at: everything, the board alone (open or wall),
 // or everything with the second area's boxes and goals swapped.

@@ -123,6 +123,10 @@ struct NearSearch {
     std::uint64_t layoutsApartByAxes = 0;
     std::uint64_t symmetriesApartByAxes = 0;
     std::uint64_t layoutsWithoutLines = 0;
+    // --similar, meeting through the band: pairs of layouts ruled out as no
+    // symmetry lays the open cells, boxes and goals of their lines close
+    // enough.
+    std::uint64_t layoutsApartByContents = 0;
 
     std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {
         const NearPuzzle& p = puzzles[puzzle];

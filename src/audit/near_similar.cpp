@@ -9,9 +9,11 @@
 #include <atomic>
 #include <bit>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <tuple>
 
+#include "audit/near_contents.h"
 #include "audit/near_lines.h"
 #include "audit/near_parts.h"
 #include "driver/in_parallel.h"
@@ -165,12 +167,13 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
     // the other core.
     struct alignas(64) Worker {
         PlacementSearch search;
+        ContentBound bound;
         std::vector<LayoutPair> found;
         std::vector<std::uint32_t> met;  // the x that last met each y
         std::array<std::vector<std::span<const std::uint64_t>>, 3> later;
         std::uint64_t searched = 0, metByLines = 0, tokensApart = 0, axesApart = 0;
         std::uint64_t symmetriesApart = 0;
-        std::uint64_t withoutLines = 0;
+        std::uint64_t withoutLines = 0, contentsApart = 0;
     };
     std::vector<Worker> workers(std::max(1u, settings.workers));
     std::atomic<std::uint64_t> done{0}, relations{0};
@@ -184,6 +187,11 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         [&settings](const NearArea& area) { return relativeLimit(settings.limit, area.open()); },
         settings.workers);
     const bool byLines = lines.selective();
+    // Where the lines do not pick the candidates, nearly every pair of the
+    // band is ruled out by what its lines hold; the counts are only made
+    // then, as they cost more memory than the line index saves.
+    std::optional<LineContents> contents;
+    if (!byLines) contents.emplace(areas, settings.limit);
     // The layout after the last with at most `open` open cells.
     const auto pastOpen = [&areas](std::size_t from, std::int32_t open) {
         return static_cast<std::size_t>(
@@ -195,21 +203,33 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         const NearArea& a = areas[x];
         // x has the fewest open cells of any pair it meets.
         const std::int32_t limit = relativeLimit(settings.limit, a.open());
-        bool drawn = false;
+        bool drawn = false, bounded = false;
         Worker& w = workers[worker];
         // A pair whose token maps were compared already, searched under
         // `symmetries` if the cheap bounds leave it.
-        const auto consider = [&](std::size_t y, std::uint16_t symmetries) {
+        const auto consider = [&](std::size_t y, const std::uint16_t byAxes) {
             const NearArea& b = areas[y];
             if (!hasChecked[x] && !hasChecked[y]) return;
             if (groupAt[x] >= 0 && groupAt[x] == groupAt[y]) return;
             if (!withinCounts(a, b, limit)) return;
-            if (!linesMayMatch(a, b, limit)) return;
+            // The largest line counts, then what the lines hold, leave some
+            // symmetries or rule the pair out.
+            std::uint16_t symmetries = byAxes & symmetriesByLines(a, b, limit);
+            if (symmetries == 0) return;
+            if (contents) {
+                if (!bounded) w.bound.setA(*contents, x, a, limit);
+                bounded = true;
+                symmetries = w.bound.symmetriesLeft(y, b, symmetries);
+                if (symmetries == 0) {
+                    ++w.contentsApart;
+                    return;
+                }
+            }
             if (!drawn) w.search.setA(a, limit, CellView::Contents);
             drawn = true;
             ++w.searched;
             w.symmetriesApart += static_cast<std::uint64_t>(
-                ALL_SYMMETRIES.size() - static_cast<std::size_t>(std::popcount(symmetries)));
+                ALL_SYMMETRIES.size() - static_cast<std::size_t>(std::popcount(byAxes)));
             LayoutPair pair{order[x], order[y], {}};
             if (w.search.closestTo(b, pair.closest, symmetries)) {
                 w.found.push_back(pair);
@@ -360,6 +380,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         search.layoutsApartByAxes += w.axesApart;
         search.symmetriesApartByAxes += w.symmetriesApart;
         search.layoutsWithoutLines += w.withoutLines;
+        search.layoutsApartByContents += w.contentsApart;
     }
     return all;
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "audit/audit_json.h"
+#include "audit/near_contents.h"
 #include "audit/near_page.h"
 #include "audit/near_report.h"
 #include "canonical/canonical_form.h"
@@ -294,7 +295,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                        library.levels[j].number};
     };
     int cutByTheRelativeBound = 0;
-    std::uint64_t merged = 0, apartByTokens = 0, symmetriesApart = 0;
+    std::uint64_t merged = 0, apartByTokens = 0, symmetriesApart = 0, apartByContents = 0;
     // Layouts were met through a shared line at small bounds, and through
     // the band at large ones.
     std::set<std::int32_t> byLines, byBand;
@@ -345,6 +346,7 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
                 merged += search.boardPairsMerged;
                 apartByTokens += search.layoutsApartByTokens;
                 symmetriesApart += search.symmetriesApartByAxes;
+                apartByContents += search.layoutsApartByContents;
                 (search.layoutsMetByLines > 0 ? byLines : byBand).insert(limit);
             }
             // The library holds pairs at every distance up to the limit.
@@ -357,6 +359,8 @@ void expectSimilarAsTheReference(const Library& library, const std::vector<std::
     // line tokens one layout lacks ruled pairs out.
     EXPECT_GT(merged, 0u);
     EXPECT_GT(apartByTokens, 0u);
+    // Pairs met through the band were ruled out by what their lines hold.
+    EXPECT_GT(apartByContents, 0u);
     if (largeAreas) {
         // Layouts met through lines were searched under only the
         // symmetries that pair axes whose first lines meet.
@@ -463,6 +467,49 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     // Small areas' line counts fit a byte a line.
     EXPECT_GT(placements.shiftsCompared(true), 0u);
     EXPECT_EQ(placements.shiftsCompared(false), 0u);
+}
+
+// What the lines hold (open cells, boxes and goals, line by line at each
+// shift) never rules out a symmetry that lays B within the limit, and rules
+// out most of the others, beyond what the largest line counts do: on small
+// areas, and on larger ones with axes of more than one block of lines.
+TEST(NearDuplicates, LineContentsKeepEverySymmetryThatComesWithinTheLimit) {
+    for (const int fewestCells : {5, 60}) {
+        SCOPED_TRACE(fewestCells);
+        Library library;
+        writeLibrary(library, 5, 12, 1, fewestCells);
+        const std::vector<NearArea>& areas = similarAt(library, 0).layouts;
+        bool longAxis = false;
+        for (const NearArea& area : areas) {
+            for (const AxisLines& lines : area.lines) longAxis = longAxis || lines.length > 16;
+        }
+        EXPECT_EQ(longAxis, fewestCells > 5);
+        PlacementSearch placements;
+        near::ContentBound bound;
+        int kept = 0, ruledOut = 0, beyondLargestLines = 0;
+        for (const std::int32_t limit : {2, 8, 16}) {
+            const near::LineContents contents(areas, limit);
+            for (std::size_t i = 0; i < areas.size(); ++i) {
+                bound.setA(contents, i, areas[i], limit);
+                placements.setA(areas[i], limit, CellView::Contents);
+                for (std::size_t j = 0; j < areas.size(); ++j) {
+                    if (j == i) continue;
+                    const std::uint16_t left = bound.symmetriesLeft(j, areas[j]);
+                    beyondLargestLines += left == 0 && linesMayMatch(areas[i], areas[j], limit);
+                    for (std::size_t k = 0; k < ALL_SYMMETRIES.size(); ++k) {
+                        ClosestPlacement found;
+                        const bool within = placements.closestTo(
+                            areas[j], found, static_cast<std::uint16_t>(1u << k));
+                        const bool isLeft = (left >> k & 1u) != 0;
+                        ASSERT_TRUE(isLeft || !within) << i << " " << j << " " << k << " " << limit;
+                        (isLeft ? kept : ruledOut) += within ? 0 : 1;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(ruledOut, 4 * kept);
+        EXPECT_GT(beyondLargestLines, 20);
+    }
 }
 
 // Large levels, each with a variant that has a wall more, drawn turned and
