@@ -66,6 +66,9 @@ constexpr std::array<std::uint16_t, 6> FIRST_AXIS_PAIRED = [] {
     return paired;
 }();
 
+// More lines than any axis holds.
+constexpr std::int32_t EVERY_LINE = 1 << 20;
+
 }  // namespace
 
 LineContents::LineContents(std::span<const NearArea> areas, std::int32_t limit)
@@ -110,12 +113,16 @@ void ContentBound::setA(const LineContents& contents, std::size_t at, const Near
     usable_ = contents.has(at);
     if (!usable_) return;
     open_ = a.open();
-    // B's lines reach at most its padded length past either end of A's.
-    margin_ = contents.widest();
-    rowLength_ = 0;
-    for (const AxisLines& lines : a.lines) {
-        rowLength_ = std::max(rowLength_, 2 * margin_ + LineContents::padded(lines.length));
-    }
+    // B's lines reach at most its padded length past either end of A's, and
+    // a B with more than `limit` lines more than A's axis is past the limit
+    // (each line holds a cell): the margin is as wide as the Bs compared,
+    // not as the widest area of the library.
+    std::int32_t longest = 0;
+    for (const AxisLines& lines : a.lines) longest = std::max(longest, lines.length);
+    const auto reach = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{longest} + limit, EVERY_LINE));
+    margin_ = std::min(contents.widest(), LineContents::padded(reach));
+    rowLength_ = 2 * margin_ + LineContents::padded(longest);
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const std::int32_t length = a.lines[axis].length;
         const auto n = static_cast<std::size_t>(length);
@@ -156,6 +163,7 @@ bool ContentBound::axesMeet(std::size_t axisA, bool backwards, std::size_t axisB
     const std::vector<std::int32_t>& before = before_[axisA][backwards ? 1 : 0];
     const std::int32_t linesA = lengths_[axisA];
     const std::int32_t linesB = b.lines[axisB].length;
+    if (linesB > linesA + limit_) return false;
     const std::size_t strideB = LineContents::padded(linesB);
     const auto spanB = static_cast<std::int32_t>(strideB);
     const std::uint8_t* countsB = contents_->of(atB_, axisB);
