@@ -12,6 +12,11 @@ namespace {
 
 using Number = long long;
 
+// Report text past which a checked file's buffer is sized for the spill at
+// once, and the room left beyond the spill size for the level that reaches it.
+constexpr std::size_t GROWN_TEXT = std::size_t{256} << 10;
+constexpr std::size_t TEXT_SLACK = std::size_t{64} << 10;
+
 // Per-level lookup: whether a line has been printed for the level yet, and
 // the cells its player reaches, worked out for the first candidate that
 // stands elsewhere.
@@ -132,7 +137,14 @@ void FileMatcher::addLevel(const PreparedLevel& prepared) {
         text += " is unique\n";
     }
     fileIndex_->insertEntry(*entry);
-    if (text.size() >= settings_.spillBytes) report_.spilled.spill(text);
+    if (text.size() >= settings_.spillBytes) {
+        report_.spilled.spill(text);
+    } else if (text.size() >= GROWN_TEXT && text.capacity() < settings_.spillBytes) {
+        // A file this long is likely to reach the spill size: its buffer is
+        // taken whole now rather than copied again each time it doubles
+        // (pages it never touches cost nothing).
+        text.reserve(settings_.spillBytes + TEXT_SLACK);
+    }
 }
 
 void FileMatcher::expectLevel(const PreparedLevel& prepared) const {
