@@ -66,9 +66,6 @@ constexpr std::array<std::uint16_t, 6> FIRST_AXIS_PAIRED = [] {
     return paired;
 }();
 
-// More lines than any axis holds.
-constexpr std::int32_t EVERY_LINE = 1 << 20;
-
 }  // namespace
 
 LineContents::LineContents(std::span<const NearArea> areas, std::int32_t limit)
@@ -79,6 +76,11 @@ LineContents::LineContents(std::span<const NearArea> areas, std::int32_t limit)
         if (area.cells.empty()) continue;
         const auto most = std::max_element(area.lineCounts.begin(), area.lineCounts.end());
         if (*most > 255) continue;
+        std::size_t size = 0;
+        for (const AxisLines& lines : area.lines) size += 3 * padded(lines.length);
+        // Places are 32-bit: a library too large for them leaves the rest
+        // of its areas to the other bounds.
+        if (total + size > NONE) continue;
         for (std::size_t axis = 0; axis < 3; ++axis) {
             start_[3 * at + axis] = static_cast<std::uint32_t>(total);
             const std::size_t length = padded(area.lines[axis].length);
@@ -120,7 +122,7 @@ void ContentBound::setA(const LineContents& contents, std::size_t at, const Near
     std::int32_t longest = 0;
     for (const AxisLines& lines : a.lines) longest = std::max(longest, lines.length);
     const auto reach = static_cast<std::int32_t>(
-        std::min<std::int64_t>(std::int64_t{longest} + limit, EVERY_LINE));
+        std::min<std::int64_t>(std::int64_t{longest} + limit, PlacementSearch::EVERY_LINE));
     margin_ = std::min(contents.widest(), LineContents::padded(reach));
     rowLength_ = 2 * margin_ + LineContents::padded(longest);
     for (std::size_t axis = 0; axis < 3; ++axis) {
