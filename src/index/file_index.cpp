@@ -38,7 +38,7 @@ std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint64_t hash) co
         const Group& group = groups_[i];
         if (group.newest == NONE) return i;
         if (group.hash == hash &&
-            compareLayouts(EntryStore::form(slots_[group.newest].entry), probe.form) == 0) {
+            compareLayouts(EntryStore::form(slot(group.newest).entry), probe.form) == 0) {
             return i;
         }
     }
@@ -59,8 +59,8 @@ void FileIndex::growGroups() {
 void FileIndex::visitEqual(const IndexEntry& probe, const Visit& visit) const {
     if (groups_.empty()) return;
     for (std::size_t i = groups_[findGroup(probe, layoutHash(probe.form))].newest; i != NONE;
-         i = slots_[i].older) {
-        if (visit(store_.entry(slots_[i].entry))) return;
+         i = slot(i).older) {
+        if (visit(store_.entry(slot(i).entry))) return;
     }
 }
 
@@ -71,17 +71,20 @@ void FileIndex::expect(const IndexEntry& entry) const {
 }
 
 void FileIndex::insertEntry(const IndexEntry& entry) {
-    const std::size_t slot = slots_.size();
-    slots_.push_back({store_.add(entry, nullptr), NONE});
+    const std::size_t at = slotCount_++;
+    if ((at & SLOT_MASK) == 0) {
+        slotChunks_.push_back(std::make_unique_for_overwrite<Slot[]>(SLOT_MASK + 1));
+    }
+    slot(at) = {store_.add(entry, nullptr), NONE};
     if (2 * (groupCount_ + 1) > groups_.size()) growGroups();
     const std::uint64_t hash = layoutHash(entry.form);
     Group& group = groups_[findGroup(entry, hash)];
     if (group.newest == NONE) {
-        group = {hash, slot};
+        group = {hash, at};
         ++groupCount_;
     } else {
-        slots_[slot].older = group.newest;
-        group.newest = slot;
+        slot(at).older = group.newest;
+        group.newest = at;
     }
 }
 

@@ -69,8 +69,15 @@ class FileIndex final : public OwnLevelIndex {
     std::size_t findGroup(const IndexEntry& probe, std::uint64_t hash) const;
     void growGroups();
 
+    // Slots in chunks that never move: a file of millions of levels fills
+    // them without copying them over and over as a vector doubles.
+    static constexpr std::size_t SLOT_MASK = (std::size_t{1} << 12) - 1;
+    Slot& slot(std::size_t i) { return slotChunks_[i >> 12][i & SLOT_MASK]; }
+    const Slot& slot(std::size_t i) const { return slotChunks_[i >> 12][i & SLOT_MASK]; }
+
     EntryStore store_;
-    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<Slot[]>> slotChunks_;
+    std::size_t slotCount_ = 0;
     std::vector<Group> groups_;
     std::size_t groupCount_ = 0;
 };
