@@ -1,6 +1,7 @@
 #include "index/file_index.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace krovane {
 
@@ -32,9 +33,9 @@ std::uint64_t FileIndex::layoutHash(const EntryForm& form) {
     return hash * MIX;
 }
 
-std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint64_t hash) const {
+std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint32_t hash) const {
     const std::size_t mask = groups_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Group& group = groups_[i];
         if (group.newest == NONE) return i;
         if (group.hash == hash &&
@@ -50,7 +51,7 @@ void FileIndex::growGroups() {
     const std::size_t mask = groups_.size() - 1;
     for (const Group& group : old) {
         if (group.newest == NONE) continue;
-        std::size_t i = static_cast<std::size_t>(group.hash >> 32) & mask;
+        std::size_t i = group.hash & mask;
         while (groups_[i].newest != NONE) i = (i + 1) & mask;
         groups_[i] = group;
     }
@@ -58,8 +59,8 @@ void FileIndex::growGroups() {
 
 void FileIndex::visitEqual(const IndexEntry& probe, const Visit& visit) const {
     if (groups_.empty()) return;
-    for (std::size_t i = groups_[findGroup(probe, layoutHash(probe.form))].newest; i != NONE;
-         i = slot(i).older) {
+    const auto hash = static_cast<std::uint32_t>(layoutHash(probe.form) >> 32);
+    for (SlotNumber i = groups_[findGroup(probe, hash)].newest; i != NONE; i = slot(i).older) {
         if (visit(store_.entry(slot(i).entry))) return;
     }
 }
@@ -71,13 +72,14 @@ void FileIndex::expect(const IndexEntry& entry) const {
 }
 
 void FileIndex::insertEntry(const IndexEntry& entry) {
-    const std::size_t at = slotCount_++;
+    if (slotCount_ == NONE) throw std::length_error("a file of more levels than an index numbers");
+    const auto at = static_cast<SlotNumber>(slotCount_++);
     if ((at & SLOT_MASK) == 0) {
         slotChunks_.push_back(std::make_unique_for_overwrite<Slot[]>(SLOT_MASK + 1));
     }
     slot(at) = {store_.add(entry, nullptr), NONE};
     if (2 * (groupCount_ + 1) > groups_.size()) growGroups();
-    const std::uint64_t hash = layoutHash(entry.form);
+    const auto hash = static_cast<std::uint32_t>(layoutHash(entry.form) >> 32);
     Group& group = groups_[findGroup(entry, hash)];
     if (group.newest == NONE) {
         group = {hash, at};

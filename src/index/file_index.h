@@ -48,25 +48,31 @@ class FileIndex final : public OwnLevelIndex {
     void expect(const IndexEntry& entry) const override;
 
   private:
-    static constexpr std::size_t NONE = ~std::size_t{0};
+    // Slots are numbered in 32 bits, as the reference index numbers its
+    // entries: a file of 2^32 levels would need far more memory for its
+    // entries than a machine has.
+    using SlotNumber = std::uint32_t;
+    static constexpr SlotNumber NONE = UINT32_MAX;
 
     struct Slot {
         StoredEntry entry;
-        std::size_t older;  // the next older equal entry, or NONE
+        SlotNumber older;  // the next older equal entry, or NONE
     };
-    // One cell of the open-addressing table: a layout's hash and its newest
-    // entry's slot, or NONE for an empty cell. The table's size is a power
-    // of two, at most half full, probed linearly; the stored hash spares most
+    // One cell of the open-addressing table: the high half of a layout's
+    // hash, which picks the cell, and its newest entry's slot, or NONE for an
+    // empty cell; eight bytes, as a file of millions of levels makes the
+    // table far larger than the cache. The table's size is a power of two,
+    // at most half full, probed linearly; the stored half spares most
     // probes a look at the entry.
     struct Group {
-        std::uint64_t hash;
-        std::size_t newest;
+        std::uint32_t hash;
+        SlotNumber newest;
     };
 
     // Hashes exactly what compareLayouts compares: key length, size, bytes.
     static std::uint64_t layoutHash(const EntryForm& form);
     // The cell holding `probe`'s layout, or the empty cell where it belongs.
-    std::size_t findGroup(const IndexEntry& probe, std::uint64_t hash) const;
+    std::size_t findGroup(const IndexEntry& probe, std::uint32_t hash) const;
     void growGroups();
 
     // Slots in chunks that never move: a file of millions of levels fills
