@@ -31,7 +31,7 @@ struct MatchSettings {
     bool showAllMatches = false;
     bool showUniqueLevels = false;
     // Report text a file holds in memory before it goes to a temporary file.
-    std::size_t spillBytes = std::size_t{16} << 20;
+    std::size_t spillBytes = std::size_t{4} << 20;
 };
 
 // Report text moved out of memory into an unnamed temporary file, so that
