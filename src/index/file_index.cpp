@@ -6,7 +6,7 @@
 namespace krovane {
 
 // Eight key bytes at a time, multiplied and folded; the size goes in first.
-std::uint64_t FileIndex::layoutHash(const EntryForm& form) {
+std::uint32_t FileIndex::layoutHash(const EntryForm& form) {
     constexpr std::uint64_t MIX = 0x9E3779B97F4A7C15ull;
     const std::size_t length = form.keyLength > 0 ? static_cast<std::size_t>(form.keyLength) : 0;
     std::uint64_t hash =
@@ -28,9 +28,9 @@ std::uint64_t FileIndex::layoutHash(const EntryForm& form) {
         std::memcpy(&word, form.keyBytes + at, length - at);
         fold(word);
     }
-    // Spread into the high bits, which pick the cell.
+    // Spread into the high bits, which are kept: they pick the cell.
     hash ^= hash >> 32;
-    return hash * MIX;
+    return static_cast<std::uint32_t>((hash * MIX) >> 32);
 }
 
 std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint32_t hash) const {
@@ -59,8 +59,8 @@ void FileIndex::growGroups() {
 
 void FileIndex::visitEqual(const IndexEntry& probe, const Visit& visit) const {
     if (groups_.empty()) return;
-    const auto hash = static_cast<std::uint32_t>(layoutHash(probe.form) >> 32);
-    for (SlotNumber i = groups_[findGroup(probe, hash)].newest; i != NONE; i = slot(i).older) {
+    for (SlotNumber i = groups_[findGroup(probe, layoutHash(probe.form))].newest; i != NONE;
+         i = slot(i).older) {
         if (visit(store_.entry(slot(i).entry))) return;
     }
 }
@@ -68,7 +68,7 @@ void FileIndex::visitEqual(const IndexEntry& probe, const Visit& visit) const {
 void FileIndex::expect(const IndexEntry& entry) const {
     if (groups_.empty()) return;
     const std::size_t mask = groups_.size() - 1;
-    __builtin_prefetch(&groups_[static_cast<std::size_t>(layoutHash(entry.form) >> 32) & mask]);
+    __builtin_prefetch(&groups_[layoutHash(entry.form) & mask]);
 }
 
 void FileIndex::insertEntry(const IndexEntry& entry) {
@@ -79,7 +79,7 @@ void FileIndex::insertEntry(const IndexEntry& entry) {
     }
     slot(at) = {store_.add(entry, nullptr), NONE};
     if (2 * (groupCount_ + 1) > groups_.size()) growGroups();
-    const auto hash = static_cast<std::uint32_t>(layoutHash(entry.form) >> 32);
+    const std::uint32_t hash = layoutHash(entry.form);
     Group& group = groups_[findGroup(entry, hash)];
     if (group.newest == NONE) {
         group = {hash, at};

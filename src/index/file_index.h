@@ -58,19 +58,20 @@ class FileIndex final : public OwnLevelIndex {
         StoredEntry entry;
         SlotNumber older;  // the next older equal entry, or NONE
     };
-    // One cell of the open-addressing table: the high half of a layout's
-    // hash, which picks the cell, and its newest entry's slot, or NONE for an
-    // empty cell; eight bytes, as a file of millions of levels makes the
-    // table far larger than the cache. The table's size is a power of two,
-    // at most half full, probed linearly; the stored half spares most
-    // probes a look at the entry.
+    // One cell of the open-addressing table: a layout's hash, which picks
+    // the cell, and its newest entry's slot, or NONE for an empty cell;
+    // eight bytes, as a file of millions of levels makes the table far
+    // larger than the cache. The table's size is a power of two, at most
+    // half full, probed linearly; the stored hash spares most probes a look
+    // at the entry.
     struct Group {
         std::uint32_t hash;
         SlotNumber newest;
     };
 
-    // Hashes exactly what compareLayouts compares: key length, size, bytes.
-    static std::uint64_t layoutHash(const EntryForm& form);
+    // Hashes exactly what compareLayouts compares, key length, size and
+    // bytes, into 32 bits whose low ones pick the cell.
+    static std::uint32_t layoutHash(const EntryForm& form);
     // The cell holding `probe`'s layout, or the empty cell where it belongs.
     std::size_t findGroup(const IndexEntry& probe, std::uint32_t hash) const;
     void growGroups();
