@@ -22,8 +22,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 run() {
   local status=0
   /usr/bin/time -f '%M' -o peak.txt "$krovane" "$@" > out.txt 2> err.txt || status=$?
+  # Under wine a program now and then fails before it starts (no banner on
+  # standard output): that launch, not the tool, is tried once more.
+  if [ "$platform" = windows ] && [ "$status" -ne 0 ] && [ ! -s out.txt ]; then
+    echo "wine did not start the program (status $status):"
+    cat err.txt
+    status=0
+    /usr/bin/time -f '%M' -o peak.txt "$krovane" "$@" > out.txt 2> err.txt || status=$?
+  fi
   # time appends its own note on a non-zero status; the last line is the figure.
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  [ "$status" -eq 0 ] || { cat err.txt; fail "exit status $status"; }
   if [ "$platform" = windows ]; then
     # Every line ends in CR LF; the checks below read them without the CR.
     if grep -q $'[^\r]$' out.txt || grep -q $'^$' out.txt; then fail "a line without CR LF"; fi
