@@ -114,10 +114,14 @@ void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
 }
 
 FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings,
-                         std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk)
-    : path_(path), settings_(settings), fileIndex_(std::move(fileIndex)), walk_(walk) {
-    if (!settings.checkPhase)
-        name_ = report_.referenceEntries.keepName(platform::referenceName(path));
+                         std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk,
+                         ReferenceEntries references)
+    : path_(path),
+      settings_(settings),
+      fileIndex_(std::move(fileIndex)),
+      walk_(walk),
+      references_(std::move(references)) {
+    if (!settings.checkPhase) name_ = platform::referenceName(path);
 }
 
 void FileMatcher::addLevel(const PreparedLevel& prepared) {
@@ -126,7 +130,11 @@ void FileMatcher::addLevel(const PreparedLevel& prepared) {
     const IndexEntry* entry = prepared.entry();
     if (entry == nullptr) return;
     if (!settings_.checkPhase) {
-        report_.referenceEntries.add(*entry, name_);
+        if (references_) {
+            IndexEntry named = *entry;
+            named.collectionName = &name_;
+            references_(named);
+        }
         return;
     }
     LevelReport r(text, prepared, walk_);

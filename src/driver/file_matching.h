@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,14 +69,12 @@ class SpilledText {
     bool failed_ = false;
 };
 
-// What one file contributes to the run: its report (the heading line, the
-// spilled text, then the text still in memory) and, in the reference phase,
-// its entries in level order.
+// What one file contributes to the run's report: the heading line, the
+// spilled text, then the text still in memory.
 struct FileReport {
     std::string head;
     SpilledText spilled;
     std::string text;
-    EntryStore referenceEntries;
 
     // The whole report as one text.
     std::string wholeText() const;
@@ -88,13 +87,21 @@ struct FileReport {
 void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
                   const LevelIndex& globalIndex, CanonicalWorkspace& workspace);
 
+// Takes a reference file's entries in level order, as the matcher meets
+// them. The collection name an entry points to is the matcher's, the same
+// for the whole file: a receiver that keeps entries keeps its own copy.
+using ReferenceEntries = std::function<void(const IndexEntry&)>;
+
 // The part of matching one file that follows the file's order.
 class FileMatcher {
   public:
     // `fileIndex` keeps the file's own levels; `walk` is the calling
-    // thread's, for the walks between players.
+    // thread's, for the walks between players. In the reference phase each
+    // entry goes straight to `references`, so that it is copied once, into
+    // the index that keeps it.
     FileMatcher(const std::string& path, const MatchSettings& settings,
-                std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk);
+                std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk,
+                ReferenceEntries references = {});
 
     // The next level of the file, prepared.
     void addLevel(const PreparedLevel& prepared);
@@ -107,10 +114,11 @@ class FileMatcher {
   private:
     std::string path_;
     MatchSettings settings_;
-    // The file's path below "Collections", kept by the report's entries.
-    const std::string* name_ = nullptr;
+    // The file's path below "Collections", the reference entries' name.
+    std::string name_;
     std::unique_ptr<OwnLevelIndex> fileIndex_;
     HexWalk& walk_;
+    ReferenceEntries references_;
     FileReport report_;
 };
 

@@ -81,7 +81,20 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
             if (!sink_.good()) return false;
             continue;
         }
-        FileMatcher matcher(event.path, settings, filing_.makeFileIndex(), walk_);
+        // Reference entries enter the index as the file's levels come, under
+        // a collection name the index keeps once per file.
+        const std::string* keptName = nullptr;
+        ReferenceEntries references;
+        if (!settings.checkPhase) {
+            references = [this, &keptName](const IndexEntry& entry) {
+                IndexEntry kept = entry;
+                if (keptName == nullptr) keptName = globalIndex_.keepName(*entry.collectionName);
+                kept.collectionName = keptName;
+                filing_.addReference(globalIndex_, kept);
+            };
+        }
+        FileMatcher matcher(event.path, settings, filing_.makeFileIndex(), walk_,
+                            std::move(references));
         std::int64_t levelCount = 0;
         for (bool last = false; !last;) {
             Batch batch = pipeline.take();
@@ -104,27 +117,13 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
     return true;
 }
 
-// Hands the report of one file to the run: its text to the sink, its
-// reference entries to the reference index, with their collection name
-// kept by the index.
-void Run::deliver(FileReport& report) {
+// Hands the report of one file to the sink.
+void Run::deliver(const FileReport& report) {
     sink_.write(report.head);
     report.spilled.replay([this](const char* bytes, std::size_t count) {
         sink_.write({bytes, count});
     });
     sink_.write(report.text);
-    const EntryStore& entries = report.referenceEntries;
-    const std::string* sourceName = nullptr;
-    const std::string* keptName = nullptr;
-    entries.forEach([&](StoredEntry stored) {
-        IndexEntry entry = entries.entry(stored);
-        if (entry.collectionName != sourceName) {
-            sourceName = entry.collectionName;
-            keptName = sourceName ? globalIndex_.keepName(*sourceName) : nullptr;
-        }
-        entry.collectionName = keptName;
-        filing_.addReference(globalIndex_, entry);
-    });
 }
 
 bool runKrovane(const std::vector<std::string>& arguments, ReportSink& sink, unsigned workers) {

@@ -32,7 +32,7 @@ class Run {
   private:
     bool walk(const std::string& path);
     bool processWalk(const std::vector<WalkEvent>& events);
-    void deliver(FileReport& report);
+    void deliver(const FileReport& report);
 
     ReportSink& sink_;
     const unsigned workers_;

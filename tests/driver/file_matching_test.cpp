@@ -9,11 +9,29 @@
 namespace krovane {
 namespace {
 
-// One file through the serial pipeline and the matcher, as a run does it.
+// A reference entry as the matcher handed it on: what outlives the prepared
+// level and the matcher (key bytes and name are theirs).
+struct HandedEntry {
+    std::int64_t levelNumber;
+    const std::string* name;
+    std::string nameText;
+};
+
+// One file through the serial pipeline and the matcher, as a run does it;
+// `references`, when given, receives the reference entries handed on.
 FileReport matchFile(const std::string& path, const MatchSettings& settings,
-                     const LevelIndex& globalIndex) {
+                     const LevelIndex& globalIndex,
+                     std::vector<HandedEntry>* references = nullptr) {
     HexWalk walk;
-    FileMatcher matcher(path, settings, std::make_unique<FileIndex>(), walk);
+    ReferenceEntries keep;
+    if (references != nullptr) {
+        keep = [references](const IndexEntry& entry) {
+            references->push_back(
+                {entry.levelNumber, entry.collectionName,
+                 entry.collectionName != nullptr ? *entry.collectionName : std::string()});
+        };
+    }
+    FileMatcher matcher(path, settings, std::make_unique<FileIndex>(), walk, std::move(keep));
     LevelPipeline pipeline(
         {path},
         [&](PreparedLevel& level, CanonicalWorkspace& workspace) {
@@ -35,9 +53,10 @@ TEST(FileMatching, AFileGoneOrUnreadableReportsNoLevels) {
     for (bool checkPhase : {false, true}) {
         MatchSettings settings{checkPhase, false, true};
         const std::string missing = (dir.path() / "gone.hsb").string();
-        FileReport report = matchFile(missing, settings, globalIndex);
+        std::vector<HandedEntry> entries;
+        FileReport report = matchFile(missing, settings, globalIndex, &entries);
         EXPECT_EQ(report.wholeText(), "Reading " + missing + " (0 levels)\n");
-        EXPECT_EQ(report.referenceEntries.size(), 0u);
+        EXPECT_TRUE(entries.empty());
         report = matchFile(dir.path().string(), settings, globalIndex);
         EXPECT_EQ(report.wholeText(), "Reading " + dir.path().string() + " (0 levels)\n");
     }
@@ -48,17 +67,16 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     const std::string path = dir.write(
         "Collections/set.hsb", " # # # #\n# @ $ . #\n # # # #\n\n# . #\n\n # #\n# @ #\n # #\n");
     LevelIndex globalIndex;
-    FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex);
+    std::vector<HandedEntry> entries;
+    FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex, &entries);
     EXPECT_EQ(report.wholeText(),
               "Reading " + path + " (3 levels)\nInvalid level 2 (no person) lines 5 - 5\n");
-    std::vector<IndexEntry> entries;
-    report.referenceEntries.forEach(
-        [&](StoredEntry stored) { entries.push_back(report.referenceEntries.entry(stored)); });
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].levelNumber, 1);
     EXPECT_EQ(entries[1].levelNumber, 3);
-    EXPECT_EQ(entries[0].collectionName, entries[1].collectionName);
-    EXPECT_EQ(*entries[0].collectionName, platform::referenceName(path));
+    EXPECT_EQ(entries[0].name, entries[1].name);
+    EXPECT_EQ(entries[0].nameText, platform::referenceName(path));
+    EXPECT_EQ(entries[1].nameText, platform::referenceName(path));
 }
 
 TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {
