@@ -219,7 +219,8 @@ std::int32_t playerRegionCell(const std::vector<CellCode>& cells, std::int32_t w
     return playerCell;
 }
 
-std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>* cells) {
+std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>* cells,
+                                                          KeyBuffer* spareKey) {
     if (!bestPresent_) return std::nullopt;
     CanonicalForm form;
     form.canonicalWidth = best_.width;
@@ -227,7 +228,15 @@ std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>*
     form.canonicalPlayerCell = best_.playerRow * best_.width + best_.playerColumn;
     form.keyLength = bestCodes_.keyLength();
     form.variantCode = best_.variantCode;
-    form.keyBytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(form.keyLength));
+    // Every key buffer made here has room for KEY_BUFFER_BYTES, so a spare
+    // one takes any key that short.
+    const auto length = static_cast<std::size_t>(form.keyLength);
+    if (spareKey != nullptr && *spareKey && length <= KEY_BUFFER_BYTES) {
+        form.keyBytes = std::move(*spareKey);
+    } else {
+        form.keyBytes =
+            std::make_unique_for_overwrite<std::uint8_t[]>(std::max(length, KEY_BUFFER_BYTES));
+    }
     packKeyCodes(bestCodes_, form.keyBytes.get());
     if (cells != nullptr) cells->swap(best_.cells);
     return form;
@@ -556,8 +565,9 @@ void CanonicalWorkspace::keepAreaCell(std::size_t slot, hex::DoubledPoint at, Ce
     areaKeyCodes_[slot] = cellKeyCode(code);
 }
 
-std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
-    const Level& level, std::vector<CellCode>* cells) {
+std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(const Level& level,
+                                                                      std::vector<CellCode>* cells,
+                                                                      KeyBuffer* spareKey) {
     if (!hasCanonicalForm(level)) return std::nullopt;
     const std::int32_t W = level.width;
 
@@ -566,7 +576,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     const bool listed = walk_.floodAreaRows(level) ? listAreaByRows(level) : listAreaByWalk(level);
     if (!listed) {
         ++pathCounts_.fallback;
-        return computeCanonicalFormByTransforms(level, cells);
+        return computeCanonicalFormByTransforms(level, cells, spareKey);
     }
     ++pathCounts_.fast;
     const hex::CellPosition playerAt = hex::cellPosition(level.playerCell, W);
@@ -588,7 +598,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     evaluateOrientations();
     if (!ties_.empty()) settleTies(level);
     if (cells != nullptr && bestPresent_) placeBestCells();
-    return takeBest(cells);
+    return takeBest(cells, spareKey);
 }
 
 // The reference walks every orientation's region in its own grid.
@@ -604,7 +614,7 @@ void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) 
 }
 
 std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransforms(
-    const Level& level, std::vector<CellCode>* cells) {
+    const Level& level, std::vector<CellCode>* cells, KeyBuffer* spareKey) {
     if (!hasCanonicalForm(level)) return std::nullopt;
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
@@ -658,7 +668,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransform
     if (static_cast<std::int64_t>(table.tableWidth()) * table.tableHeight() > KEPT_TABLE_CELLS) {
         table.releaseRotationTable();
     }
-    return takeBest(cells);
+    return takeBest(cells, spareKey);
 }
 
 std::optional<CanonicalForm> computeCanonicalForm(const Level& level,

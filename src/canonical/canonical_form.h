@@ -19,6 +19,10 @@
 
 namespace krovane {
 
+// The least room a form's key bytes are given, so that a form done with can
+// lend its buffer to the next one: keys of levels as people draw them fit.
+inline constexpr std::size_t KEY_BUFFER_BYTES = 64;
+
 // Everything computing canonical forms reuses from level to level: the
 // walk, the orientations' cells, the key packer and the whole-grid
 // transforms' rotation table. Computing allocates nothing once the buffers
@@ -38,16 +42,20 @@ class CanonicalWorkspace {
     //
     // No form (nullopt) for a level without cells or with its player outside
     // the border's inner ring. When `cells` is given it receives the chosen
-    // orientation's canonicalWidth * canonicalHeight cells.
+    // orientation's canonicalWidth * canonicalHeight cells. `spareKey` may
+    // hold the key buffer of a form a workspace gave before: the new key is
+    // written there when it fits, so that a caller that hands buffers back
+    // allocates no key per level.
     std::optional<CanonicalForm> computeCanonicalForm(const Level& level,
-                                                      std::vector<CellCode>* cells = nullptr);
+                                                      std::vector<CellCode>* cells = nullptr,
+                                                      KeyBuffer* spareKey = nullptr);
 
     // The reference: the area grid, its mirror image, each trimmed, then five
     // turns of each, every orientation turned and trimmed as a whole grid.
     // Gives the same fields as the fast form, and the same cells up to the
     // two wall codes.
     std::optional<CanonicalForm> computeCanonicalFormByTransforms(
-        const Level& level, std::vector<CellCode>* cells = nullptr);
+        const Level& level, std::vector<CellCode>* cells = nullptr, KeyBuffer* spareKey = nullptr);
 
     // The walker, for callers that walk the same levels (player reach).
     HexWalk& walk() { return walk_; }
@@ -145,7 +153,7 @@ class CanonicalWorkspace {
                         const Bounds& bounds);
     void settleTies(const Level& level);
     std::int32_t regionCellOf(std::int32_t variantCode, const Bounds& bounds) const;
-    std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells);
+    std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells, KeyBuffer* spareKey);
 
     HexWalk walk_;
     AreaPoints plain_;

@@ -23,8 +23,10 @@ void SpareLevels::give(Batch& batch) {
         std::unique_ptr<Level> level = prepared.releaseLevel();
         if (level && level->cells.capacity() <= MAX_KEPT_CELLS) levels_.push_back(std::move(level));
     }
-    batch.levels.clear();
+    // The prepared levels stay in their list, without their levels: they
+    // take the next ones with their buffers, key bytes included, as they are.
     if (batch.levels.capacity() != 0) lists_.push_back(std::move(batch.levels));
+    batch.levels.clear();
 }
 
 std::vector<PreparedLevel> SpareLevels::list() {
@@ -67,22 +69,29 @@ bool LevelSource::next(Batch& batch) {
     // Spares for a whole batch, taken under one lock.
     std::vector<std::unique_ptr<Level>>& spares = reader_->spares;
     if (spares.size() < BATCH_LEVELS) spares_.take(spares, BATCH_LEVELS - spares.size());
-    batch.levels.clear();
     // A list a batch handed back: one buffer for a batch's levels rather
-    // than one grown level by level.
+    // than one grown level by level, and its prepared levels filled again.
     if (batch.levels.capacity() == 0) batch.levels = spares_.list();
     batch.file = file_;
     batch.unreadable = !opened_;
     batch.prepared = false;
     std::size_t cells = 0;
-    while (more_ && batch.levels.size() < BATCH_LEVELS && cells < BATCH_CELLS) {
+    std::size_t filled = 0;
+    while (more_ && filled < BATCH_LEVELS && cells < BATCH_CELLS) {
         more_ = reader_->readLevels(read_, 1) > 0;
         for (std::unique_ptr<Level>& level : read_) {
             cells += level->cells.size();
-            batch.levels.emplace_back(std::move(level));
+            if (filled < batch.levels.size()) {
+                batch.levels[filled].reuse(std::move(level));
+            } else {
+                batch.levels.emplace_back(std::move(level));
+            }
+            ++filled;
         }
         read_.clear();
     }
+    batch.levels.erase(batch.levels.begin() + static_cast<std::ptrdiff_t>(filled),
+                       batch.levels.end());
     levelCount_ += static_cast<std::int64_t>(batch.levels.size());
     batch.lastOfFile = !more_;
     batch.levelCount = levelCount_;

@@ -58,11 +58,13 @@ class SpareLevels {
   public:
     static constexpr std::size_t MAX_KEPT_CELLS = 16384;
 
-    // Keeps the levels of a batch that is done with, and its list.
+    // Keeps the levels of a batch that is done with, and its list with its
+    // prepared levels.
     void give(Batch& batch);
     // Moves up to `count` spare levels to the back of `into`.
     void take(std::vector<std::unique_ptr<Level>>& into, std::size_t count);
-    // An empty list with room for a batch.
+    // A list with room for a batch: one handed back, its prepared levels
+    // kept without their levels, or a new one.
     std::vector<PreparedLevel> list();
     // How many levels were taken to be filled again, for tests to see it.
     std::uint64_t taken() const;

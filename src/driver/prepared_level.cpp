@@ -2,10 +2,21 @@
 
 namespace krovane {
 
+void PreparedLevel::reuse(std::unique_ptr<Level> level) {
+    level_ = std::move(level);
+    entry_.reset();
+    hasForm_ = false;
+    text.clear();
+    printed = false;
+    playerRegion = -1;
+}
+
 bool PreparedLevel::prepare(CanonicalWorkspace& workspace, bool keepCells) {
     std::vector<CellCode>& buffer = workspace.cellBuffer();
+    entry_.reset();
+    KeyBuffer spareKey = std::move(form_.keyBytes);
     std::optional<CanonicalForm> form =
-        workspace.computeCanonicalForm(*level_, keepCells ? &buffer : nullptr);
+        workspace.computeCanonicalForm(*level_, keepCells ? &buffer : nullptr, &spareKey);
     if (keepCells && form) {
         // Nothing reads the level's grid once its form is known: its buffer
         // goes to the workspace for the next level's cells, and the cells

@@ -24,6 +24,11 @@ class PreparedLevel {
     PreparedLevel(PreparedLevel&&) = default;
     PreparedLevel& operator=(PreparedLevel&&) = default;
 
+    // Takes the next level to prepare in place of one whose batch came
+    // back: what was made of the last level goes, the buffers stay (the
+    // form's key bytes are lent to the next form).
+    void reuse(std::unique_ptr<Level> level);
+
     const Level& level() const { return *level_; }
     // Takes the level back once nothing reads it, to be filled again. A
     // level whose grid went to the workspace takes the canonical cells'

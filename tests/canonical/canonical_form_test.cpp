@@ -120,21 +120,38 @@ TEST(CanonicalForm, NoFormWithoutAPlayerInsideTheBorder) {
 
 TEST(CanonicalForm, OneWorkspaceGivesWhatFreshOnesGive) {
     // A worker reuses its workspace from level to level, large and small;
-    // nothing left from one level may change the next one's form.
+    // nothing left from one level may change the next one's form. Each form
+    // is offered the last one's key buffer, which it takes when its key
+    // fits and leaves alone otherwise.
     std::mt19937 rng(31);
     CanonicalWorkspace workspace;
+    KeyBuffer spare;
+    int lent = 0;
+    int declined = 0;
     for (int i = 0; i < 60; ++i) {
         Rows rows = testing::randomLevel(rng, i % 3 == 0 ? 300 : 8 + i);
         auto level = buildGrid(rows, 1);
         if (level->playerCell < 0) continue;
-        std::optional<CanonicalForm> reused = workspace.computeCanonicalForm(*level);
+        const std::uint8_t* offered = spare.get();
+        std::optional<CanonicalForm> reused =
+            workspace.computeCanonicalForm(*level, nullptr, &spare);
         std::optional<CanonicalForm> fresh = computeCanonicalForm(*level);
         ASSERT_TRUE(reused && fresh) << i;
         EXPECT_EQ(formOf(*reused), formOf(*fresh)) << i;
+        if (offered != nullptr && reused->keyLength <= std::int32_t{KEY_BUFFER_BYTES}) {
+            EXPECT_EQ(reused->keyBytes.get(), offered) << i;
+            ++lent;
+        } else if (offered != nullptr) {
+            EXPECT_EQ(spare.get(), offered) << i;
+            ++declined;
+        }
         std::optional<CanonicalForm> literal = workspace.computeCanonicalFormByTransforms(*level);
         ASSERT_TRUE(literal) << i;
         EXPECT_EQ(formOf(*literal), formOf(*fresh)) << i;
+        spare = std::move(reused->keyBytes);
     }
+    EXPECT_GT(lent, 20);
+    EXPECT_GT(declined, 5);
 }
 
 // All twelve orientations of a level, drawn independently of the code under

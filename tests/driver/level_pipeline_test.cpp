@@ -27,7 +27,10 @@ std::string fingerprint(const PreparedLevel& prepared) {
            " " + std::to_string(l.firstLine) + "-" + std::to_string(l.lastLine) + " " +
            std::to_string(l.width) + "x" + std::to_string(l.height) + " @" +
            std::to_string(l.playerCell) + (l.mouse ? "" : " no mouse") +
-           (l.tooLarge ? " too large" : "") + " " + std::to_string(l.cells.size());
+           (l.tooLarge ? " too large" : "") + " " + std::to_string(l.cells.size()) +
+           (prepared.entry() != nullptr ? " entry" : "") + (prepared.hasForm() ? " form" : "") +
+           (prepared.printed ? " printed" : "") + " region " +
+           std::to_string(prepared.playerRegion);
 }
 
 Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool giveBack = false) {
@@ -37,6 +40,8 @@ Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool give
             if (level.invalid()) return;
             level.prepare(workspace, false);
             level.text = std::to_string(level.form().keyLength);
+            level.printed = level.level().levelNumber % 3 == 0;
+            level.playerRegion = static_cast<std::int32_t>(level.level().levelNumber % 5);
         },
         workers);
     Taken taken;
@@ -106,6 +111,33 @@ TEST(LevelPipeline, LevelsHandedBackAreFilledAfresh) {
     const Taken kept = takeAll(files, 0);
     for (unsigned workers : {0u, 2u}) {
         EXPECT_EQ(takeAll(files, workers, true), kept) << workers << " workers";
+    }
+}
+
+// A batch handed back keeps its prepared levels, and each lends its key
+// buffer to the form of the level it takes next: the batch after it holds
+// its keys in the same buffers, allocating none.
+TEST(LevelPipeline, PreparedLevelsLendTheirKeyBuffersToTheNextBatch) {
+    testing::TempDir dir;
+    std::string levels;
+    for (std::size_t i = 0; i < 2 * BATCH_LEVELS; ++i) {
+        levels += i % 2 == 0 ? " # # # #\n# @ $ . #\n # # # #\n\n" : " # # #\n# @ . #\n # # #\n\n";
+    }
+    LevelPipeline pipeline(
+        {dir.write("levels.hsb", levels)},
+        [](PreparedLevel& level, CanonicalWorkspace& ws) { level.prepare(ws, false); }, 0);
+    std::vector<const std::uint8_t*> keys;
+    Batch first = pipeline.take();
+    ASSERT_EQ(first.levels.size(), BATCH_LEVELS);
+    for (const PreparedLevel& level : first.levels) keys.push_back(level.form().keyBytes.get());
+    pipeline.giveBack(first);
+    Batch second = pipeline.take();
+    ASSERT_EQ(second.levels.size(), BATCH_LEVELS);
+    for (std::size_t i = 0; i < BATCH_LEVELS; ++i) {
+        ASSERT_EQ(second.levels[i].form().keyBytes.get(), keys[i]) << i;
+        ASSERT_EQ(second.levels[i].entry()->form.keyBytes, keys[i]) << i;
+        EXPECT_EQ(second.levels[i].level().levelNumber,
+                  static_cast<std::int64_t>(BATCH_LEVELS + i + 1));
     }
 }
 
