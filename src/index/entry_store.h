@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canonical/canonical_fields.h"
+#include "platform/memory_advice.h"
 
 namespace krovane {
 
@@ -73,8 +74,16 @@ class EntryStore {
   private:
     static constexpr std::size_t BLOCK_BYTES = 65536;
 
+    // A block's bytes go back to the allocator they came from, which needs
+    // their number.
+    struct BlockRelease {
+        std::size_t size = 0;
+        void operator()(std::uint8_t* bytes) const {
+            platform::LargeBufferAllocator<std::uint8_t>().deallocate(bytes, size);
+        }
+    };
     struct Block {
-        std::unique_ptr<std::uint8_t[]> bytes;
+        std::unique_ptr<std::uint8_t[], BlockRelease> bytes;
         std::size_t used = 0;
         std::size_t room = 0;
     };
@@ -82,6 +91,10 @@ class EntryStore {
     static StoredEntry next(StoredEntry record);
 
     std::vector<Block> blocks_;
+    // The size of the blocks to come: BLOCK_BYTES until the store holds a
+    // few megabytes, then large ones.
+    std::size_t blockBytes_ = BLOCK_BYTES;
+    std::size_t blockBytesSoFar_ = 0;
     std::size_t count_ = 0;
     std::vector<std::unique_ptr<const std::string>> names_;
 };

@@ -43,12 +43,14 @@ struct SortItem {
 };
 static_assert(sizeof(SortItem) == 16);
 
+using SortItems = std::vector<SortItem, platform::LargeBufferAllocator<SortItem>>;
+
 // Sorts `items` by `before`, a large list in two halves, one of them on a
 // thread of its own: nothing else runs while the reference phase ends, so
 // this one serial step gets both cores. Returns where the second sorted run
 // starts (the end when there is one run).
 template <typename Before>
-std::size_t sortInRuns(std::vector<SortItem>& items, const Before& before, unsigned threads) {
+std::size_t sortInRuns(SortItems& items, const Before& before, unsigned threads) {
     constexpr std::size_t SPLIT_FROM = std::size_t{1} << 16;
     const std::size_t n = items.size();
     if (n >= SPLIT_FROM && threads > 1) {
@@ -73,7 +75,7 @@ void LevelIndex::finishPending(unsigned threads) {
     if (pending_.empty()) return;
     // The pending entries in order, equal ones newest first; an entry
     // appended later is newer.
-    std::vector<SortItem> order;
+    SortItems order;
     order.reserve(pending_.size());
     bool packable = true;
     for (std::size_t i = 0; i < pending_.size(); ++i) {
@@ -101,7 +103,7 @@ void LevelIndex::finishPending(unsigned threads) {
     // One record of spare room, since filling the last one would grow it.
     if (total >= NO_POSITION - 1 || !records_.reserve(static_cast<std::uint32_t>(total + 1))) {
         // No room for them all: insert what fits, one by one, oldest first.
-        const std::vector<StoredEntry> pending = std::move(pending_);
+        const auto pending = std::move(pending_);
         pending_.clear();
         for (const StoredEntry entry : pending) insertStored(entry);
         return;

@@ -12,6 +12,7 @@
 
 #include "index/entry_store.h"
 #include "index/sorted_array.h"
+#include "platform/memory_advice.h"
 
 namespace krovane {
 
@@ -74,7 +75,7 @@ class LevelIndex {
     EntryArray records_;
     EntryStore store_;
     // Entries appended and not yet among the records, oldest first.
-    std::vector<StoredEntry> pending_;
+    std::vector<StoredEntry, platform::LargeBufferAllocator<StoredEntry>> pending_;
 };
 
 }  // namespace krovane

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/memory_advice.h"
+
 namespace krovane {
 
 namespace {
@@ -156,6 +158,9 @@ bool SortedArray::resizeStorage(std::uint64_t records) {
     if (grown == nullptr) return false;
     records_ = static_cast<unsigned char*>(grown);
     capacity_ = static_cast<std::uint32_t>(records);
+    if (bytes >= platform::LARGE_BUFFER_BYTES) {
+        platform::adviseHugePages(records_, static_cast<std::size_t>(bytes));
+    }
     return true;
 }
 

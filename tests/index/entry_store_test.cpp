@@ -31,9 +31,11 @@ IndexEntry entryNumbered(int i, const std::vector<std::uint8_t>& key) {
 }
 
 // Entries are packed in and come back as they went in, whatever their
-// values and key sizes (records larger than a block included), in the order
-// they were added, from records that stay where they were put while the
-// store grows and when it moves; the store holds its own copy of every key.
+// values and key sizes (records larger than a block included, and enough
+// of them that the store goes on in large blocks, one record larger than
+// those too), in the order they were added, from records that stay where
+// they were put while the store grows and when it moves; the store holds
+// its own copy of every key.
 TEST(EntryStore, EntriesComeBackAsTheyWentIn) {
     EntryStore store;
     const std::string* first = store.keepName("set/a.hsb");
@@ -42,7 +44,9 @@ TEST(EntryStore, EntriesComeBackAsTheyWentIn) {
     std::vector<std::vector<std::uint8_t>> keys;
     const int count = 5000;
     for (int i = 0; i < count; ++i) {
-        const std::size_t length = i % 700 == 7 ? 100000 : static_cast<std::size_t>(i % 40);
+        const std::size_t length = i == 4207      ? 5000000
+                                   : i % 700 == 7 ? 1000000
+                                                  : static_cast<std::size_t>(i % 40);
         std::vector<std::uint8_t> key(length);
         for (std::size_t b = 0; b < length; ++b) key[b] = static_cast<std::uint8_t>(i + b);
         keys.push_back(key);
