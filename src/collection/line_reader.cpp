@@ -31,7 +31,9 @@ const char* findLineBreakOrTab(const char* begin, const char* end) {
 
 }  // namespace
 
-LineReader::LineReader(std::size_t bufferSize) : buffer_(std::max<std::size_t>(bufferSize, 1)) {}
+LineReader::LineReader(std::size_t bufferSize)
+    : buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bufferSize, 1))),
+      bufferSize_(std::max<std::size_t>(bufferSize, 1)) {}
 
 bool LineReader::open(const std::string& path) {
     if (!file_.open(path)) return false;
@@ -46,8 +48,8 @@ bool LineReader::fill() {
         return false;
     }
     std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), length_ - filePos_));
-    const std::int64_t got = file_.read(buffer_.data(), want);
+        static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_, length_ - filePos_));
+    const std::int64_t got = file_.read(buffer_.get(), want);
     // No byte before the recorded length (the file shrank) or a read error:
     // both end the file rather than being retried.
     if (got <= 0) {
@@ -90,8 +92,8 @@ std::string_view LineReader::nextLine() {
         column_ = 0;
         return {};
     }
-    const char* begin = buffer_.data() + bufferPos_;
-    const char* end = buffer_.data() + bufferEnd_;
+    const char* begin = buffer_.get() + bufferPos_;
+    const char* end = buffer_.get() + bufferEnd_;
     const char* p = findLineBreakOrTab(begin, end);
     const auto length = static_cast<std::size_t>(p - begin);
     // A CR in the buffer's last byte may pair with an LF not read yet, and
@@ -117,8 +119,8 @@ void LineReader::readLine(std::string& line) {
     column_ = 0;
     for (;;) {
         if (bufferPos_ == bufferEnd_ && !fill()) return;
-        const char* begin = buffer_.data() + bufferPos_;
-        const char* end = buffer_.data() + bufferEnd_;
+        const char* begin = buffer_.get() + bufferPos_;
+        const char* end = buffer_.get() + bufferEnd_;
         const char* p = findLineBreakOrTab(begin, end);
         append(line, begin, static_cast<std::size_t>(p - begin));
         position_ += static_cast<std::uint64_t>(p - begin);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,10 @@ class LineReader {
     void appendSpaces(std::string& line, std::size_t count);
 
     platform::RegularFile file_;
-    std::vector<char> buffer_;
+    // Read into before it is looked at, so never cleared: a reader is made
+    // per file.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_;
     std::size_t bufferPos_ = 0;
     std::size_t bufferEnd_ = 0;
     std::uint64_t filePos_ = 0;  // offset just past the buffered bytes
