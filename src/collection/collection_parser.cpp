@@ -11,9 +11,10 @@ namespace krovane {
 
 namespace {
 
-// A level row: its first character other than a space is a wall. Rows
-// are indented by up to a few dozen spaces, skipped sixteen at a time.
-bool isLevelLine(std::string_view line) {
+// A level row: its first character other than a space is a wall. Returns
+// where that wall is, or SIZE_MAX for other lines. Rows are indented by up
+// to a few dozen spaces, skipped sixteen at a time.
+std::size_t levelRowWall(std::string_view line) {
     std::size_t first = 0;
 #if KROVANE_SSE2
     const __m128i space = _mm_set1_epi8(' ');
@@ -21,12 +22,14 @@ bool isLevelLine(std::string_view line) {
         const __m128i bytes =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + first));
         const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space)));
-        if (spaces != 0xFFFFu)
-            return line[first + static_cast<std::size_t>(std::countr_one(spaces))] == '#';
+        if (spaces != 0xFFFFu) {
+            first += static_cast<std::size_t>(std::countr_one(spaces));
+            return line[first] == '#' ? first : SIZE_MAX;
+        }
     }
 #endif
     while (first < line.size() && line[first] == ' ') ++first;
-    return first < line.size() && line[first] == '#';
+    return first < line.size() && line[first] == '#' ? first : SIZE_MAX;
 }
 
 // Applies a "KEY: value" line to the collection header or to a level.
@@ -70,7 +73,8 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
             rows_.emplace_back(rowText_.data() + begin, end - begin);
             begin = end;
         }
-        level = buildGrid(std::span<const std::string_view>(rows_), number, std::move(spare));
+        level =
+            buildGrid(std::span<const std::string_view>(rows_), layout_, number, std::move(spare));
     }
     if (level) {
         level->firstLine = openFirstLine_;
@@ -85,6 +89,7 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
     openTooLarge_ = false;
     rowText_.clear();
     rowEnds_.clear();
+    layout_ = TextLayout();
 }
 
 std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& out,
@@ -100,7 +105,8 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
         // level's row text, and other lines not at all.
         std::string_view line = reader_.nextLine();
         ++lineNumber_;
-        if (isLevelLine(line)) {
+        const std::size_t wall = levelRowWall(line);
+        if (wall != SIZE_MAX) {
             if (openFirstLine_ == 0) openFirstLine_ = lineNumber_;
             if (openTooLarge_) continue;
             line = trimmedRight(line);
@@ -113,6 +119,7 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
                 rowEnds_.clear();
                 continue;
             }
+            layout_.addRow(rowEnds_.size(), wall, line.size());
             rowText_.append(line);
             rowEnds_.push_back(rowText_.size());
             continue;

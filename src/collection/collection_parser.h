@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collection/grid_builder.h"
 #include "collection/level.h"
 #include "collection/line_reader.h"
 
@@ -57,6 +58,8 @@ class CollectionReader {
     std::string rowText_;
     std::vector<std::size_t> rowEnds_;
     std::vector<std::string_view> rows_;
+    // The open level's rows measured as they come.
+    TextLayout layout_;
 };
 
 class Collection {

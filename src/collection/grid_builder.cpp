@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <limits>
 
 #include "collection/simd.h"
 #include "collection/text.h"
@@ -27,24 +26,12 @@ constexpr std::array<CellCode, 256> makeCellForCharacter() {
 
 constexpr std::array<CellCode, 256> CELL_FOR_CHARACTER = makeCellForCharacter();
 
-// Where the level's text sits: the margin is the leftmost '#' column, and
-// the lowest row that has its first '#' there fixes which rows are the
-// half-indented ones.
-struct TextLayout {
-    std::size_t margin = std::numeric_limits<std::size_t>::max();
-    std::size_t referenceRow = 0;
-    std::size_t maxLength = 0;
-};
-
 TextLayout measureRows(std::span<const std::string_view> rows) {
     TextLayout layout;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        layout.maxLength = std::max(layout.maxLength, rows[r].size());
         const std::size_t firstWall = rows[r].find('#');
-        if (firstWall != std::string_view::npos && firstWall <= layout.margin) {
-            layout.margin = firstWall;
-            layout.referenceRow = r;
-        }
+        layout.addRow(r, firstWall == std::string_view::npos ? SIZE_MAX : firstWall,
+                      rows[r].size());
     }
     return layout;
 }
@@ -152,9 +139,13 @@ std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t
 
 std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare) {
+    return buildGrid(rows, measureRows(rows), levelNumber, std::move(spare));
+}
+
+std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, const TextLayout& layout,
+                                 std::int64_t levelNumber, std::unique_ptr<Level> spare) {
     if (rows.empty()) return nullptr;
-    const TextLayout layout = measureRows(rows);
-    if (layout.margin == std::numeric_limits<std::size_t>::max()) return nullptr;
+    if (layout.margin == SIZE_MAX) return nullptr;
 
     const bool shifted = layout.referenceRow % 2 == 0;
     const std::size_t pairs = (layout.maxLength - layout.margin + 1) / 2 + (shifted ? 1 : 0);

@@ -29,4 +29,28 @@ std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t
 std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare = nullptr);
 
+// Where a level's text sits: the margin is the leftmost '#' column, and the
+// lowest row that has its first '#' there fixes which rows are the
+// half-indented ones. The reader measures its rows as they come, having
+// found their first '#' anyway.
+struct TextLayout {
+    std::size_t margin = SIZE_MAX;
+    std::size_t referenceRow = 0;
+    std::size_t maxLength = 0;
+
+    // Row `row` (counted from 0, in order) of `length` characters, its
+    // first '#' at `firstWall` (SIZE_MAX for none).
+    void addRow(std::size_t row, std::size_t firstWall, std::size_t length) {
+        if (length > maxLength) maxLength = length;
+        if (firstWall != SIZE_MAX && firstWall <= margin) {
+            margin = firstWall;
+            referenceRow = row;
+        }
+    }
+};
+
+// The same from rows already measured: `layout` must be theirs.
+std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, const TextLayout& layout,
+                                 std::int64_t levelNumber, std::unique_ptr<Level> spare);
+
 }  // namespace krovane

@@ -37,13 +37,13 @@ struct LargeBufferAllocator {
     T* allocate(std::size_t n) {
         if (n < LARGE_BUFFER_BYTES / sizeof(T)) return std::allocator<T>().allocate(n);
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        void* data = ::operator new(n * sizeof(T), std::align_val_t{HUGE_PAGE_BYTES});
+        void* data = ::operator new (n * sizeof(T), std::align_val_t{HUGE_PAGE_BYTES});
         adviseHugePages(data, n * sizeof(T));
         return static_cast<T*>(data);
     }
     void deallocate(T* data, std::size_t n) noexcept {
         if (n < LARGE_BUFFER_BYTES / sizeof(T)) return std::allocator<T>().deallocate(data, n);
-        ::operator delete(data, n * sizeof(T), std::align_val_t{HUGE_PAGE_BYTES});
+        ::operator delete (data, n * sizeof(T), std::align_val_t{HUGE_PAGE_BYTES});
     }
 
     template <typename U>
