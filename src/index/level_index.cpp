@@ -45,44 +45,82 @@ static_assert(sizeof(SortItem) == 16);
 
 using SortItems = std::vector<SortItem, platform::LargeBufferAllocator<SortItem>>;
 
-// Sorts `items` by `before`, a large list in two halves, one of them on a
-// thread of its own: nothing else runs while the reference phase ends, so
-// this one serial step gets both cores. Returns where the second sorted run
-// starts (the end when there is one run).
-template <typename Before>
-std::size_t sortInRuns(SortItems& items, const Before& before, unsigned threads) {
-    constexpr std::size_t SPLIT_FROM = std::size_t{1} << 16;
-    const std::size_t n = items.size();
+// Lists long enough to be worth a second thread.
+constexpr std::size_t SPLIT_FROM = std::size_t{1} << 16;
+
+// Runs `work(begin, end)` over [0, n): in two halves at once, one on a
+// thread of its own, when `threads` allows and the list is long (nothing
+// else runs while the reference phase ends, so its serial steps get both
+// cores). True when it was split.
+template <typename Work>
+bool inHalves(std::size_t n, unsigned threads, const Work& work) {
     if (n >= SPLIT_FROM && threads > 1) {
-        const auto middle = items.begin() + static_cast<std::ptrdiff_t>(n / 2);
         try {
-            std::thread first(
-                [&items, middle, &before] { std::sort(items.begin(), middle, before); });
-            std::sort(middle, items.end(), before);
+            std::thread first([&work, n] { work(std::size_t{0}, n / 2); });
+            work(n / 2, n);
             first.join();
-            return n / 2;
+            return true;
         } catch (const std::system_error&) {
-            // No thread to be had: one run after all.
+            // No thread to be had: in one piece after all.
         }
     }
-    std::sort(items.begin(), items.end(), before);
-    return n;
+    work(std::size_t{0}, n);
+    return false;
+}
+
+// Sorts `items` by `before`, a long list in two halves at once. Returns
+// where the second sorted run starts (the end when there is one run).
+template <typename Before>
+std::size_t sortInRuns(SortItems& items, const Before& before, unsigned threads) {
+    const std::size_t n = items.size();
+    const bool split = inHalves(n, threads, [&items, &before](std::size_t begin, std::size_t end) {
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                  items.begin() + static_cast<std::ptrdiff_t>(end), before);
+    });
+    return split ? n / 2 : n;
+}
+
+// How many of the first `k` items of the merge of the sorted runs
+// [0, second) and [second, n) of `items` come from the first run; `before`
+// must order every two items one way (a strict total order).
+template <typename Before>
+std::size_t firstRunShare(const SortItems& items, std::size_t second, std::size_t k,
+                          const Before& before) {
+    const std::size_t secondLength = items.size() - second;
+    std::size_t low = k > secondLength ? k - secondLength : 0;
+    std::size_t high = std::min(k, second);
+    while (low < high) {
+        // Taking i from the first run is too few when its item i orders
+        // before the last one taken from the second.
+        const std::size_t i = low + (high - low) / 2;
+        if (before(items[i], items[second + k - i - 1])) {
+            low = i + 1;
+        } else {
+            high = i;
+        }
+    }
+    return low;
 }
 
 }  // namespace
 
-void LevelIndex::finishPending(unsigned threads) {
-    if (pending_.empty()) return;
+LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
+    PendingFinish finish;
+    if (pending_.empty()) return finish;
     // The pending entries in order, equal ones newest first; an entry
     // appended later is newer.
-    SortItems order;
-    order.reserve(pending_.size());
-    bool packable = true;
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        const EntryForm form = EntryStore::form(pending_[i]);
-        packable = packable && LayoutPrefix::fits(form);
-        order.push_back(SortItem::of(form, static_cast<std::uint32_t>(i)));
-    }
+    SortItems order(pending_.size());
+    bool packableHalves[2] = {true, true};
+    inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
+        bool packable = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            const EntryForm form = EntryStore::form(pending_[i]);
+            packable = packable && LayoutPrefix::fits(form);
+            order[i] = SortItem::of(form, static_cast<std::uint32_t>(i));
+        }
+        packableHalves[begin == 0 ? 0 : 1] = packable;
+    });
+    const bool packable = packableHalves[0] && packableHalves[1];
     const auto formOf = [this](const SortItem& item) {
         return EntryStore::form(pending_[item.stored]);
     };
@@ -97,6 +135,7 @@ void LevelIndex::finishPending(unsigned threads) {
         return a.stored > b.stored;
     };
     const std::size_t secondRun = sortInRuns(order, before, threads);
+    finish.sortedInHalves = secondRun < order.size();
 
     const std::uint32_t held = records_.count();
     const std::size_t total = held + order.size();
@@ -106,16 +145,32 @@ void LevelIndex::finishPending(unsigned threads) {
         const auto pending = std::move(pending_);
         pending_.clear();
         for (const StoredEntry entry : pending) insertStored(entry);
-        return;
+        return finish;
     }
     records_.makeRoom(held, static_cast<std::uint32_t>(order.size()));
-    // Merged from the back, in place: the held records, already in order
-    // and all older, go behind their equals, and a record is written only
-    // where the held ones have already been read.
     auto* const out = static_cast<unsigned char*>(records_.itemAt(0));
     const auto put = [out](std::size_t at, StoredEntry entry) {
         std::memcpy(out + at * sizeof entry, &entry, sizeof entry);
     };
+    if (held == 0) {
+        // Nothing held: the two runs merge from the front, each half of the
+        // result from where the merge would have reached by then.
+        finish.mergedInHalves =
+            inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
+                std::size_t a = firstRunShare(order, secondRun, begin, before);
+                std::size_t b = secondRun + (begin - a);
+                for (std::size_t w = begin; w < end; ++w) {
+                    const bool fromSecond =
+                        a == secondRun || (b < order.size() && before(order[b], order[a]));
+                    put(w, pending_[(fromSecond ? order[b++] : order[a++]).stored]);
+                }
+            });
+        pending_ = {};
+        return finish;
+    }
+    // Merged from the back, in place: the held records, already in order
+    // and all older, go behind their equals, and a record is written only
+    // where the held ones have already been read.
     std::size_t h = held, a = secondRun, b = order.size(), w = total;
     while (a > 0 || b > secondRun) {
         const bool fromSecond = a == 0 || (b > secondRun && before(order[a - 1], order[b - 1]));
@@ -129,6 +184,7 @@ void LevelIndex::finishPending(unsigned threads) {
         put(--w, entry);
     }
     pending_ = {};
+    return finish;
 }
 
 namespace {

@@ -46,10 +46,15 @@ class LevelIndex {
     // For an index that is not searched while it is filled: entries wait
     // unsorted until finishPending (or the next insertEntry), which puts
     // them in exactly the order inserting them one by one would have given,
-    // in O(n log n). With `threads` above one, a long list is sorted in two
-    // halves at once.
+    // in O(n log n). With `threads` above one, a long list is listed,
+    // sorted and, when nothing was held before, merged in two halves at
+    // once; the result says which steps were split.
+    struct PendingFinish {
+        bool sortedInHalves = false;
+        bool mergedInHalves = false;
+    };
     void appendPending(const IndexEntry& entry);
-    void finishPending(unsigned threads = 1);
+    PendingFinish finishPending(unsigned threads = 1);
 
     // Keeps a collection name for entries of this index to point to.
     const std::string* keepName(const std::string& name) { return store_.keepName(name); }

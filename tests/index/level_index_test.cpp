@@ -157,38 +157,42 @@ TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
 
 // A list long enough to be sorted in two halves on two threads must come out
 // as one: equal entries newest first across the halves and behind none of
-// the entries held before.
+// the entries held before. With none held, the halves are merged in two
+// halves too.
 TEST(LevelIndex, LongPendingListsSortAsOne) {
-    LevelIndex index;
-    std::vector<Keyed> entries;
-    const int count = 70000;
-    const int held = 500;
-    for (int i = 0; i < count; ++i) {
-        const auto varying = static_cast<std::uint8_t>((i * 7919) % 13);
-        std::vector<std::uint8_t> key = {varying};
-        if (i % 3 == 0) key = {7, 7, 7, 7, 7, 7, 7, varying, 1};
-        entries.push_back(makeEntry(key, 1 + i % 2, 2, i));
-        if (i < held) {
-            index.insertEntry(*entries.back());
-        } else {
-            index.appendPending(*entries.back());
+    for (const int held : {0, 500}) {
+        LevelIndex index;
+        std::vector<Keyed> entries;
+        const int count = 70000;
+        for (int i = 0; i < count; ++i) {
+            const auto varying = static_cast<std::uint8_t>((i * 7919) % 13);
+            std::vector<std::uint8_t> key = {varying};
+            if (i % 3 == 0) key = {7, 7, 7, 7, 7, 7, 7, varying, 1};
+            entries.push_back(makeEntry(key, 1 + i % 2, 2, i));
+            if (i < held) {
+                index.insertEntry(*entries.back());
+            } else {
+                index.appendPending(*entries.back());
+            }
         }
-    }
-    // Two threads, whatever the machine has, so that the halves are sorted
-    // apart and merged.
-    index.finishPending(2);
-    std::vector<int> expected(count);
-    for (int i = 0; i < count; ++i) expected[static_cast<std::size_t>(i)] = i;
-    std::stable_sort(expected.begin(), expected.end(), [&entries](int a, int b) {
-        const std::int32_t order = compareEntries(*entries[static_cast<std::size_t>(a)],
-                                                  *entries[static_cast<std::size_t>(b)]);
-        return order != 0 ? order < 0 : a > b;
-    });
-    ASSERT_EQ(index.count(), static_cast<std::uint32_t>(count));
-    for (int i = 0; i < count; ++i) {
-        ASSERT_EQ(index.entryAt(static_cast<std::uint32_t>(i))->levelNumber,
-                  expected[static_cast<std::size_t>(i)])
-            << "position " << i;
+        // Two threads, whatever the machine has, so that the halves are
+        // sorted apart and merged.
+        const LevelIndex::PendingFinish finish = index.finishPending(2);
+        EXPECT_TRUE(finish.sortedInHalves) << "held " << held;
+        EXPECT_EQ(finish.mergedInHalves, held == 0) << "held " << held;
+        std::vector<int> expected(count);
+        for (int i = 0; i < count; ++i) expected[static_cast<std::size_t>(i)] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&entries](int a, int b) {
+            const std::int32_t order = compareEntries(*entries[static_cast<std::size_t>(a)],
+                                                      *entries[static_cast<std::size_t>(b)]);
+            return order != 0 ? order < 0 : a > b;
+        });
+        ASSERT_EQ(index.count(), static_cast<std::uint32_t>(count));
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(index.entryAt(static_cast<std::uint32_t>(i))->levelNumber,
+                      expected[static_cast<std::size_t>(i)])
+                << "held " << held << ", position " << i;
+        }
     }
 }
 
