@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/thread_scheduling.h"
+
 namespace krovane {
 
 namespace {
@@ -159,6 +161,7 @@ void LevelPipeline::read() {
 }
 
 void LevelPipeline::work() {
+    platform::scheduleAsBatchWork();
     CanonicalWorkspace workspace;
     for (;;) {
         Batch* batch;
