@@ -9,6 +9,8 @@
 #include "driver/same_puzzle.h"
 #include "index/layout_prefix.h"
 #include "index/level_index.h"
+#include "index/sort_in_halves.h"
+#include "platform/memory_advice.h"
 
 namespace krovane {
 
@@ -82,13 +84,16 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
                           const std::function<void(const std::string&)>& unreadable) {
     LibraryAudit audit;
     audit.files = std::move(files);
-    std::vector<AuditedLevel> levels;
+    // A million levels take tens of megabytes, on huge pages where they can.
+    std::vector<AuditedLevel, platform::LargeBufferAllocator<AuditedLevel>> levels;
     // In walk order, when drawing.
     std::vector<CanonicalPicture> pictures;
     // Titles are kept only for the levels that have one, by walk order, one
     // after another in one text: where each ends, not a string each.
     std::string titleText;
-    std::vector<std::pair<std::uint64_t, std::size_t>> titleEnds;
+    std::vector<std::pair<std::uint64_t, std::size_t>,
+                platform::LargeBufferAllocator<std::pair<std::uint64_t, std::size_t>>>
+        titleEnds;
     EntryStore entries;
     bool packed = true;
     readAuditedLevels(
@@ -109,9 +114,14 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             }
         });
 
-    std::sort(levels.begin(), levels.end(), [packed](const AuditedLevel& a, const AuditedLevel& b) {
-        return auditsBefore(a, b, packed);
-    });
+    // Nothing else runs now, so both cores sort; the order (walk order last)
+    // leaves no two levels equal.
+    sortSplitAtMedian(
+        levels,
+        [packed](const AuditedLevel& a, const AuditedLevel& b) {
+            return auditsBefore(a, b, packed);
+        },
+        workers);
     for (std::size_t begin = 0; begin < levels.size();) {
         std::size_t end = begin + 1;
         while (end < levels.size() && levels[begin].puzzle() == levels[end].puzzle()) ++end;

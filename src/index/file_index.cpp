@@ -46,7 +46,7 @@ std::size_t FileIndex::findGroup(const IndexEntry& probe, std::uint32_t hash) co
 }
 
 void FileIndex::growGroups() {
-    std::vector<Group> old = std::move(groups_);
+    const auto old = std::move(groups_);
     groups_.assign(old.empty() ? 16 : 2 * old.size(), Group{0, NONE});
     const std::size_t mask = groups_.size() - 1;
     for (const Group& group : old) {

@@ -85,7 +85,8 @@ class FileIndex final : public OwnLevelIndex {
     EntryStore store_;
     std::vector<std::unique_ptr<Slot[]>> slotChunks_;
     std::size_t slotCount_ = 0;
-    std::vector<Group> groups_;
+    // The table of a file of millions of levels takes huge pages.
+    std::vector<Group, platform::LargeBufferAllocator<Group>> groups_;
     std::size_t groupCount_ = 0;
 };
 

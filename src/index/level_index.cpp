@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "index/layout_prefix.h"
+#include "index/sort_in_halves.h"
 
 namespace krovane {
 
@@ -44,63 +43,6 @@ struct SortItem {
 static_assert(sizeof(SortItem) == 16);
 
 using SortItems = std::vector<SortItem, platform::LargeBufferAllocator<SortItem>>;
-
-// Lists long enough to be worth a second thread.
-constexpr std::size_t SPLIT_FROM = std::size_t{1} << 16;
-
-// Runs `work(begin, end)` over [0, n): in two halves at once, one on a
-// thread of its own, when `threads` allows and the list is long (nothing
-// else runs while the reference phase ends, so its serial steps get both
-// cores). True when it was split.
-template <typename Work>
-bool inHalves(std::size_t n, unsigned threads, const Work& work) {
-    if (n >= SPLIT_FROM && threads > 1) {
-        try {
-            std::thread first([&work, n] { work(std::size_t{0}, n / 2); });
-            work(n / 2, n);
-            first.join();
-            return true;
-        } catch (const std::system_error&) {
-            // No thread to be had: in one piece after all.
-        }
-    }
-    work(std::size_t{0}, n);
-    return false;
-}
-
-// Sorts `items` by `before`, a long list in two halves at once. Returns
-// where the second sorted run starts (the end when there is one run).
-template <typename Before>
-std::size_t sortInRuns(SortItems& items, const Before& before, unsigned threads) {
-    const std::size_t n = items.size();
-    const bool split = inHalves(n, threads, [&items, &before](std::size_t begin, std::size_t end) {
-        std::sort(items.begin() + static_cast<std::ptrdiff_t>(begin),
-                  items.begin() + static_cast<std::ptrdiff_t>(end), before);
-    });
-    return split ? n / 2 : n;
-}
-
-// How many of the first `k` items of the merge of the sorted runs
-// [0, second) and [second, n) of `items` come from the first run; `before`
-// must order every two items one way (a strict total order).
-template <typename Before>
-std::size_t firstRunShare(const SortItems& items, std::size_t second, std::size_t k,
-                          const Before& before) {
-    const std::size_t secondLength = items.size() - second;
-    std::size_t low = k > secondLength ? k - secondLength : 0;
-    std::size_t high = std::min(k, second);
-    while (low < high) {
-        // Taking i from the first run is too few when its item i orders
-        // before the last one taken from the second.
-        const std::size_t i = low + (high - low) / 2;
-        if (before(items[i], items[second + k - i - 1])) {
-            low = i + 1;
-        } else {
-            high = i;
-        }
-    }
-    return low;
-}
 
 }  // namespace
 
