@@ -21,11 +21,17 @@ namespace {
 // with its layout's head packed beside them. Small, as a million of them
 // are sorted, and most comparisons end in the packed head.
 struct AuditedLevel {
+    static constexpr std::uint32_t NO_TITLE = UINT32_MAX;
+
     StoredEntry entry = nullptr;  // kept by the audit's store
     std::int32_t region = -1;
     std::uint32_t keyBytes2To5 = 0;
     std::uint64_t head = 0;
-    std::size_t file = 0;
+    // Files are listed in memory, so far fewer than 2^32 of them.
+    std::uint32_t file = 0;
+    // Which of the kept titles is the level's: found at once when the
+    // level joins a group, rather than searched among a million.
+    std::uint32_t title = NO_TITLE;
     std::uint64_t order = 0;
 
     PuzzleIdentity puzzle() const { return {entry, region}; }
@@ -91,9 +97,7 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     // Titles are kept only for the levels that have one, by walk order, one
     // after another in one text: where each ends, not a string each.
     std::string titleText;
-    std::vector<std::pair<std::uint64_t, std::size_t>,
-                platform::LargeBufferAllocator<std::pair<std::uint64_t, std::size_t>>>
-        titleEnds;
+    std::vector<std::size_t, platform::LargeBufferAllocator<std::size_t>> titleEnds;
     EntryStore entries;
     bool packed = true;
     readAuditedLevels(
@@ -103,12 +107,15 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             const EntryForm form = EntryStore::form(entry);
             const LayoutPrefix prefix = LayoutPrefix::of(form);
             packed = packed && LayoutPrefix::fits(form);
-            levels.push_back({entry, prepared.playerRegion, prefix.keyBytes2To5, prefix.head, file,
-                              static_cast<std::uint64_t>(levels.size())});
-            if (!prepared.level().title.empty()) {
+            std::uint32_t title = AuditedLevel::NO_TITLE;
+            if (!prepared.level().title.empty() && titleEnds.size() < AuditedLevel::NO_TITLE) {
                 titleText += prepared.level().title;
-                titleEnds.emplace_back(levels.size() - 1, titleText.size());
+                title = static_cast<std::uint32_t>(titleEnds.size());
+                titleEnds.push_back(titleText.size());
             }
+            levels.push_back({entry, prepared.playerRegion, prefix.keyBytes2To5, prefix.head,
+                              static_cast<std::uint32_t>(file), title,
+                              static_cast<std::uint64_t>(levels.size())});
             if (draw) {
                 pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
             }
@@ -122,20 +129,24 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
             return auditsBefore(a, b, packed);
         },
         workers);
+    // Neighbours with different packed heads are different layouts: their
+    // entries, scattered over the store, are read only when the heads agree.
+    const auto samePuzzle = [packed](const AuditedLevel& a, const AuditedLevel& b) {
+        if (packed && a.prefix().compare(b.prefix()) != 0) return false;
+        return a.puzzle() == b.puzzle();
+    };
     for (std::size_t begin = 0; begin < levels.size();) {
         std::size_t end = begin + 1;
-        while (end < levels.size() && levels[begin].puzzle() == levels[end].puzzle()) ++end;
+        while (end < levels.size() && samePuzzle(levels[begin], levels[end])) ++end;
         if (end - begin >= 2) {
             std::vector<AuditMember>& group = audit.groups.emplace_back();
             for (std::size_t i = begin; i < end; ++i) {
                 const IndexEntry entry = entries.entry(levels[i].entry);
-                const auto title = std::lower_bound(
-                    titleEnds.begin(), titleEnds.end(), levels[i].order,
-                    [](const auto& t, std::uint64_t order) { return t.first < order; });
+                const std::uint32_t title = levels[i].title;
                 std::string titleOf;
-                if (title != titleEnds.end() && title->first == levels[i].order) {
-                    const std::size_t from = title == titleEnds.begin() ? 0 : (title - 1)->second;
-                    titleOf.assign(titleText, from, title->second - from);
+                if (title != AuditedLevel::NO_TITLE) {
+                    const std::size_t from = title == 0 ? 0 : titleEnds[title - 1];
+                    titleOf.assign(titleText, from, titleEnds[title] - from);
                 }
                 group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
                                  entry.form.canonicalWidth, entry.form.canonicalHeight,
