@@ -160,6 +160,10 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
     area.cells.clear();
     area.boxes = area.goals = 0;
     area.widths = {};
+    // Room for exactly the open cells, so that a new area is allocated once
+    // and holds no slack.
+    area.cells.reserve(static_cast<std::size_t>(
+        std::count_if(cells.begin(), cells.end(), [](CellCode code) { return isOpen(code); })));
     AxialBounds bounds;
     for (std::int32_t row = 0; row < form.canonicalHeight; ++row) {
         for (std::int32_t column = 0; column < form.canonicalWidth; ++column) {
@@ -175,7 +179,11 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
         }
     }
     if (!area.cells.empty()) {
-        std::vector<std::int32_t> contentLines, openLines;
+        // Line by line, open cells, then boxes, then goals; on the stack for
+        // areas of common sizes.
+        constexpr std::size_t STACK_LINES = 128;
+        std::array<std::int32_t, 3 * STACK_LINES> stackLines;
+        std::vector<std::int32_t> heapLines;
         const std::int32_t firsts[3] = {bounds.minQ, bounds.minR, bounds.minS};
         const std::int32_t lasts[3] = {bounds.maxQ, bounds.maxR, bounds.maxS};
         std::size_t total = 0;
@@ -197,9 +205,12 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
             lines.least = *std::min_element(counts, counts + n);
             area.widths[static_cast<std::size_t>(axis)] = lasts[axis] - firsts[axis];
             // Boxes and goals line by line, for their largest counts too.
-            openLines.assign(counts, counts + n);
-            contentLines.assign(largestLines ? 2 * n : 0, 0);  // boxes, then goals
+            if (n > STACK_LINES) heapLines.resize(3 * n);
+            std::int32_t* const openLines = n > STACK_LINES ? heapLines.data() : stackLines.data();
+            std::int32_t* const contentLines = openLines + n;  // boxes, then goals
+            std::copy(counts, counts + n, openLines);
             if (largestLines) {
+                std::fill(contentLines, contentLines + 2 * n, 0);
                 for (const AreaCell& cell : area.cells) {
                     const auto line =
                         static_cast<std::size_t>(axisValue(cell.at(), axis) - lines.first);
@@ -208,9 +219,9 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
                 }
             }
             const std::span<const std::int32_t> kinds[3] = {
-                openLines,
-                {contentLines.data(), largestLines ? n : 0},
-                {contentLines.data() + (largestLines ? n : 0), largestLines ? n : 0}};
+                {openLines, n},
+                {contentLines, largestLines ? n : 0},
+                {contentLines + (largestLines ? n : 0), largestLines ? n : 0}};
             for (std::size_t kind = 0; kind < 3; ++kind) {
                 NearArea::LargestLines& largest =
                     area.largestLines[kind][static_cast<std::size_t>(axis)];

@@ -7,7 +7,9 @@
 #include "audit/near_parts.h"
 #include "driver/in_parallel.h"
 #include "driver/same_puzzle.h"
+#include "index/layout_prefix.h"
 #include "index/level_index.h"
+#include "index/sort_in_halves.h"
 
 namespace krovane {
 
@@ -34,7 +36,10 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     struct ReadLevel {
         PuzzleIdentity puzzle;  // the entry, kept by `entries`, and the region
         std::size_t cells = 0;  // offset into `cells`, or into `areas` for --similar
+        // The layout's head, which orders most pairs without reading entries.
+        LayoutPrefix prefix;
     };
+    bool packed = true;
     std::vector<ReadLevel> read;
     std::vector<CellCode> cells;
     std::vector<NearArea> areas;
@@ -67,7 +72,9 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
             } else if (added) {
                 cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
             }
-            read.push_back({{entry, prepared.playerRegion}, at->second});
+            const EntryForm stored = EntryStore::form(entry);
+            packed = packed && LayoutPrefix::fits(stored);
+            read.push_back({{entry, prepared.playerRegion}, at->second, LayoutPrefix::of(stored)});
             search.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
                                      Symmetry::fromVariantCode(form.variantCode), 0, 0,
                                      canonicalPlayer(form), form.canonicalWidth,
@@ -82,17 +89,27 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     std::vector<std::size_t>& members = search.members;
     members.resize(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) members[i] = i;
-    std::sort(members.begin(), members.end(), [&](std::size_t x, std::size_t y) {
-        const std::int32_t order = comparePuzzleIdentities(read[x].puzzle, read[y].puzzle);
-        return order != 0 ? order < 0 : x < y;
-    });
+    // Nothing else runs now, so both cores sort.
+    sortSplitAtMedian(
+        members,
+        [&read, packed](std::size_t x, std::size_t y) {
+            if (packed) {
+                const std::int32_t byPrefix = read[x].prefix.compare(read[y].prefix);
+                if (byPrefix != 0) return byPrefix < 0;
+            }
+            const std::int32_t order = comparePuzzleIdentities(read[x].puzzle, read[y].puzzle);
+            return order != 0 ? order < 0 : x < y;
+        },
+        settings.workers);
     near::Layouts layouts;
     std::vector<std::size_t> layoutLevel;  // a level of each layout, for its area
     for (std::size_t i = 0; i < members.size(); ++i) {
         const ReadLevel& level = read[members[i]];
-        const bool newLayout =
-            i == 0 || compareLayouts(EntryStore::form(read[members[i - 1]].puzzle.entry),
-                                     EntryStore::form(level.puzzle.entry)) != 0;
+        // Different heads are different layouts, without reading the entries.
+        const bool newLayout = i == 0 ||
+                               (packed && read[members[i - 1]].prefix.compare(level.prefix) != 0) ||
+                               compareLayouts(EntryStore::form(read[members[i - 1]].puzzle.entry),
+                                              EntryStore::form(level.puzzle.entry)) != 0;
         if (newLayout) {
             layouts.firstPuzzle.push_back(static_cast<std::uint32_t>(search.puzzles.size()));
             layoutLevel.push_back(members[i]);
