@@ -43,7 +43,8 @@ struct LargeBufferAllocator {
     }
     void deallocate(T* data, std::size_t n) noexcept {
         if (n < LARGE_BUFFER_BYTES / sizeof(T)) return std::allocator<T>().deallocate(data, n);
-        ::operator delete (data, n * sizeof(T), std::align_val_t{HUGE_PAGE_BYTES});
+        // Unsized, as clang before 19 leaves sized deallocation out by default.
+        ::operator delete (data, std::align_val_t{HUGE_PAGE_BYTES});
     }
 
     template <typename U>
