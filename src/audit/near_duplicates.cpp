@@ -72,9 +72,9 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
             } else if (added) {
                 cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
             }
-            const EntryForm stored = EntryStore::form(entry);
-            packed = packed && LayoutPrefix::fits(stored);
-            read.push_back({{entry, prepared.playerRegion}, at->second, LayoutPrefix::of(stored)});
+            const EntryForm& layout = prepared.entry()->form;
+            packed = packed && LayoutPrefix::fits(layout);
+            read.push_back({{entry, prepared.playerRegion}, at->second, LayoutPrefix::of(layout)});
             search.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
                                      Symmetry::fromVariantCode(form.variantCode), 0, 0,
                                      canonicalPlayer(form), form.canonicalWidth,

@@ -78,14 +78,14 @@ StoredEntry EntryStore::add(const IndexEntry& entry, const std::string* name) {
         // A record never straddles blocks; one larger than a block gets a
         // block of its own size. A store that has grown large takes large
         // blocks, on huge pages where the system has them.
-        const std::size_t size = std::max(blockBytes_, most);
+        const std::size_t blockBytes = blockBytesSoFar_ >= platform::LARGE_BUFFER_BYTES
+                                           ? platform::LARGE_BUFFER_BYTES
+                                           : BLOCK_BYTES;
+        const std::size_t size = std::max(blockBytes, most);
         std::unique_ptr<std::uint8_t[], BlockRelease> bytes(
             platform::LargeBufferAllocator<std::uint8_t>().allocate(size), BlockRelease{size});
         blocks_.push_back({std::move(bytes), 0, size});
         blockBytesSoFar_ += size;
-        if (blockBytesSoFar_ >= platform::LARGE_BUFFER_BYTES) {
-            blockBytes_ = platform::LARGE_BUFFER_BYTES;
-        }
     }
     Block& block = blocks_.back();
     std::uint8_t* const start = block.bytes.get() + block.used;

@@ -91,9 +91,7 @@ class EntryStore {
     static StoredEntry next(StoredEntry record);
 
     std::vector<Block> blocks_;
-    // The size of the blocks to come: BLOCK_BYTES until the store holds a
-    // few megabytes, then large ones.
-    std::size_t blockBytes_ = BLOCK_BYTES;
+    // Bytes of all blocks so far: once a few megabytes, blocks are large.
     std::size_t blockBytesSoFar_ = 0;
     std::size_t count_ = 0;
     std::vector<std::unique_ptr<const std::string>> names_;

@@ -1,6 +1,6 @@
 // Sorting a long list on two cores: the halves sorted at once, one on a
 // thread of its own, for steps where nothing else runs (the end of the
-// reference phase, the library audit's grouping).
+// reference phase, the library audit's grouping, the near search's fold).
 #pragma once
 
 #include <algorithm>
@@ -57,11 +57,7 @@ bool sortSplitAtMedian(Items& items, const Before& before, unsigned threads) {
                          items.end(), before);
     }
     // Without a thread after all, the whole list is sorted in one piece.
-    return inHalves(n, worthSplitting ? threads : 1,
-                    [&items, &before](std::size_t begin, std::size_t end) {
-                        std::sort(items.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  items.begin() + static_cast<std::ptrdiff_t>(end), before);
-                    });
+    return sortInRuns(items, before, worthSplitting ? threads : 1) < n;
 }
 
 // How many of the first `k` items of the merge of the sorted runs
