@@ -67,14 +67,7 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
         level->levelNumber = number;
         level->tooLarge = true;
     } else {
-        rows_.clear();
-        std::size_t begin = 0;
-        for (const std::size_t end : rowEnds_) {
-            rows_.emplace_back(rowText_.data() + begin, end - begin);
-            begin = end;
-        }
-        level =
-            buildGrid(std::span<const std::string_view>(rows_), layout_, number, std::move(spare));
+        level = buildGrid(rows_, number, std::move(spare));
     }
     if (level) {
         level->firstLine = openFirstLine_;
@@ -87,9 +80,7 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
     }
     openFirstLine_ = 0;
     openTooLarge_ = false;
-    rowText_.clear();
-    rowEnds_.clear();
-    layout_ = TextLayout();
+    rows_.clear();
 }
 
 std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& out,
@@ -111,17 +102,13 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
             if (openTooLarge_) continue;
             line = trimmedRight(line);
             if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
-                rowEnds_.size() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
+                rows_.rowCount() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
                 // Keep counting its lines, but hold no more of its text.
                 openTooLarge_ = true;
-                rowText_.clear();
-                rowText_.shrink_to_fit();
-                rowEnds_.clear();
+                rows_.release();
                 continue;
             }
-            layout_.addRow(rowEnds_.size(), wall, line.size());
-            rowText_.append(line);
-            rowEnds_.push_back(rowText_.size());
+            rows_.add(line, wall);
             continue;
         }
         if (openFirstLine_ != 0) {

@@ -53,13 +53,8 @@ class CollectionReader {
     std::unique_ptr<Level> latest_;
     // Levels built but not handed out yet (at most the one before latest_).
     std::vector<std::unique_ptr<Level>> ready_;
-    // Row texts of the open level, one after another, each without its
-    // trailing spaces, and where each ends; reused from level to level.
-    std::string rowText_;
-    std::vector<std::size_t> rowEnds_;
-    std::vector<std::string_view> rows_;
-    // The open level's rows measured as they come.
-    TextLayout layout_;
+    // The open level's rows; reused from level to level.
+    LevelRows rows_;
 };
 
 class Collection {

@@ -53,11 +53,10 @@ void fillFramedGrid(Level& level, std::int32_t W, std::int32_t H) {
 }
 
 #if KROVANE_SSE2
-// Eight pairs of characters at `text` into the eight cells at `cells`, as
-// the lookup table would place them, by comparisons in 16-bit lanes (a
-// pair per lane). Returns a bit for each pair that holds a player mark.
-unsigned placeEightPairs(const char* text, CellCode* cells) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+// Eight pairs of characters into the eight cells at `cells`, as the lookup
+// table would place them, by comparisons in 16-bit lanes (a pair per lane).
+// Returns a bit for each pair that holds a player mark.
+unsigned placeEightPairs(__m128i chars, CellCode* cells) {
     const __m128i firsts = _mm_and_si128(chars, _mm_set1_epi16(0x00FF));
     const __m128i seconds = _mm_srli_epi16(chars, 8);
     const __m128i spaceFirst = _mm_cmpeq_epi16(firsts, _mm_set1_epi16(' '));
@@ -75,6 +74,22 @@ unsigned placeEightPairs(const char* text, CellCode* cells) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(cells), _mm_packus_epi16(code, code));
     const __m128i player = _mm_or_si128(is('@'), plus);
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(player, player))) & 0xFFu;
+}
+
+unsigned placeEightPairs(const char* text, CellCode* cells) {
+    return placeEightPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), cells);
+}
+
+// The same for the sixteen characters at `text` of which only the first
+// `length` belong to the row: the others are read as spaces.
+unsigned placeEightPairsUpTo(const char* text, std::size_t length, CellCode* cells) {
+    const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i inRow = _mm_cmplt_epi8(
+        positions, _mm_set1_epi8(static_cast<char>(std::min<std::size_t>(length, 16))));
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    return placeEightPairs(
+        _mm_or_si128(_mm_and_si128(inRow, chars), _mm_andnot_si128(inRow, _mm_set1_epi8(' '))),
+        cells);
 }
 #endif
 
@@ -127,6 +142,57 @@ void blockWalls(Level& level) {
     }
 }
 
+// Where the grid's rows go: its size from the layout, and whether odd rows
+// are shifted. Null, or a level marked too large, when there is no grid.
+struct GridShape {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool shifted = false;
+};
+
+std::unique_ptr<Level> startGrid(std::size_t rowCount, const TextLayout& layout,
+                                 std::int64_t levelNumber, std::unique_ptr<Level> spare,
+                                 GridShape& shape) {
+    if (rowCount == 0) return nullptr;
+    if (layout.margin == SIZE_MAX) return nullptr;
+
+    shape.shifted = layout.referenceRow % 2 == 0;
+    const std::size_t pairs = (layout.maxLength - layout.margin + 1) / 2 + (shape.shifted ? 1 : 0);
+    if (pairs == 0) return nullptr;
+
+    std::unique_ptr<Level> level = reuseLevel(std::move(spare));
+    level->levelNumber = levelNumber;
+    level->playerCell = -1;
+    if (pairs > static_cast<std::size_t>(MAX_GRID_SIDE) ||
+        rowCount > static_cast<std::size_t>(MAX_GRID_SIDE)) {
+        level->tooLarge = true;
+        return level;
+    }
+    shape.width = static_cast<std::int32_t>(pairs) + 2;
+    shape.height = static_cast<std::int32_t>(rowCount) + 2;
+    return level;
+}
+
+std::int32_t rowOffset(const GridShape& shape, std::size_t r) {
+    return (shape.shifted && r % 2 == 1) ? 2 : 1;
+}
+
+std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, const TextLayout& layout,
+                                 std::int64_t levelNumber, std::unique_ptr<Level> spare) {
+    GridShape shape;
+    std::unique_ptr<Level> level =
+        startGrid(rows.size(), layout, levelNumber, std::move(spare), shape);
+    if (!level || level->tooLarge) return level;
+
+    fillFramedGrid(*level, shape.width, shape.height);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        placeRow(*level, rows[r], layout.margin, static_cast<std::int32_t>(r) + 1,
+                 rowOffset(shape, r));
+    }
+    if (level->playerCell < 0) blockWalls(*level);
+    return level;
+}
+
 }  // namespace
 
 std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t levelNumber,
@@ -142,32 +208,76 @@ std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, std::in
     return buildGrid(rows, measureRows(rows), levelNumber, std::move(spare));
 }
 
-std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, const TextLayout& layout,
-                                 std::int64_t levelNumber, std::unique_ptr<Level> spare) {
-    if (rows.empty()) return nullptr;
-    if (layout.margin == SIZE_MAX) return nullptr;
+std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
+                                 std::unique_ptr<Level> spare) {
+#if KROVANE_SSE2
+    GridShape shape;
+    const TextLayout& layout = rows.layout_;
+    std::unique_ptr<Level> level =
+        startGrid(rows.rowCount(), layout, levelNumber, std::move(spare), shape);
+    if (!level || level->tooLarge) return level;
 
-    const bool shifted = layout.referenceRow % 2 == 0;
-    const std::size_t pairs = (layout.maxLength - layout.margin + 1) / 2 + (shifted ? 1 : 0);
-    if (pairs == 0) return nullptr;
+    // Eight cells are stored for every eight pairs begun, so a row's last
+    // store may run up to seven cells past its last pair: into floor that
+    // the row's spaces leave floor, the border, the start of the next row
+    // (placed after it) or the slack behind the grid. The borders are put
+    // back once every row is in.
+    constexpr std::size_t SLACK = 8;
+    const std::int32_t W = shape.width;
+    const std::int32_t H = shape.height;
+    const auto gridSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+    level->width = W;
+    level->height = H;
+    level->cells.assign(gridSize + SLACK, CELL_FLOOR);
+    CellCode* grid = level->cells.data();
+    std::fill_n(grid, W, CELL_OUTSIDE);
 
-    std::unique_ptr<Level> level = reuseLevel(std::move(spare));
-    level->levelNumber = levelNumber;
-    level->playerCell = -1;
-    if (pairs > static_cast<std::size_t>(MAX_GRID_SIDE) ||
-        rows.size() > static_cast<std::size_t>(MAX_GRID_SIDE)) {
-        level->tooLarge = true;
-        return level;
+    rows.text_.append(LevelRows::PADDING, ' ');
+    const char* text = rows.text_.data();
+    std::size_t begin = 0;
+    for (std::size_t r = 0; r < rows.ends_.size(); ++r) {
+        const std::size_t end = rows.ends_[r];
+        const std::size_t start = begin + layout.margin;
+        begin = end;
+        if (end <= start) continue;
+        const std::size_t length = end - start;
+        const auto y = static_cast<std::int32_t>(r) + 1;
+        const std::int32_t offset = rowOffset(shape, r);
+        CellCode* gridRow = grid + static_cast<std::size_t>(y) * W + offset;
+        std::int64_t leftmost = -1;
+        for (std::size_t j = 0; 2 * j < length; j += 8) {
+            const unsigned marks =
+                placeEightPairsUpTo(text + start + 2 * j, length - 2 * j, gridRow + j);
+            if (marks != 0 && leftmost < 0) {
+                leftmost = static_cast<std::int64_t>(j) + std::countr_zero(marks);
+            }
+        }
+        // The lowest row with a mark places the player.
+        if (leftmost >= 0) level->playerCell = y * W + offset + static_cast<std::int32_t>(leftmost);
     }
+    rows.text_.resize(rows.text_.size() - LevelRows::PADDING);
 
-    fillFramedGrid(*level, static_cast<std::int32_t>(pairs) + 2,
-                   static_cast<std::int32_t>(rows.size()) + 2);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::int32_t offset = (shifted && r % 2 == 1) ? 2 : 1;
-        placeRow(*level, rows[r], layout.margin, static_cast<std::int32_t>(r) + 1, offset);
+    for (std::int32_t y = 1; y < H - 1; ++y) {
+        grid[static_cast<std::size_t>(y) * W] = CELL_OUTSIDE;
+        grid[static_cast<std::size_t>(y) * W + W - 1] = CELL_OUTSIDE;
+    }
+    std::fill_n(grid + static_cast<std::size_t>(H - 1) * W, W, CELL_OUTSIDE);
+    level->cells.resize(gridSize);
+    if (level->playerCell < 0) blockWalls(*level);
+    return level;
+#else
+    GridShape shape;
+    std::unique_ptr<Level> level =
+        startGrid(rows.rowCount(), rows.layout_, levelNumber, std::move(spare), shape);
+    if (!level || level->tooLarge) return level;
+    fillFramedGrid(*level, shape.width, shape.height);
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+        placeRow(*level, rows.row(r), rows.layout_.margin, static_cast<std::int32_t>(r) + 1,
+                 rowOffset(shape, r));
     }
     if (level->playerCell < 0) blockWalls(*level);
     return level;
+#endif
 }
 
 }  // namespace krovane

@@ -49,8 +49,54 @@ struct TextLayout {
     }
 };
 
-// The same from rows already measured: `layout` must be theirs.
-std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, const TextLayout& layout,
-                                 std::int64_t levelNumber, std::unique_ptr<Level> spare);
+// The rows of one level as the collection reader gathers them: end to end
+// in one text, each without its trailing spaces, measured as they come.
+// Building pads the text with spaces, so that every row can be read sixteen
+// characters at a time past its end.
+class LevelRows {
+  public:
+    // Readable characters the grid builder needs behind a row's end.
+    static constexpr std::size_t PADDING = 16;
+
+    // Row `rowCount()` (no trailing spaces), its first '#' at `firstWall`.
+    void add(std::string_view row, std::size_t firstWall) {
+        layout_.addRow(ends_.size(), firstWall, row.size());
+        text_.append(row);
+        ends_.push_back(text_.size());
+    }
+    std::size_t rowCount() const { return ends_.size(); }
+    std::string_view row(std::size_t r) const {
+        const std::size_t begin = r == 0 ? 0 : ends_[r - 1];
+        return std::string_view(text_).substr(begin, ends_[r] - begin);
+    }
+    const TextLayout& layout() const { return layout_; }
+
+    // Ready for the next level, keeping the buffers.
+    void clear() {
+        text_.clear();
+        ends_.clear();
+        layout_ = TextLayout();
+    }
+    // Ready for the next level, giving the buffers back (after a level too
+    // large to keep).
+    void release() {
+        clear();
+        text_.shrink_to_fit();
+        ends_.shrink_to_fit();
+    }
+
+  private:
+    friend std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
+                                            std::unique_ptr<Level> spare);
+    std::string text_;
+    std::vector<std::size_t> ends_;
+    TextLayout layout_;
+};
+
+// The same from the reader's rows. Where SSE2 is built every row is placed
+// eight pairs at a time, whatever its length; the result equals that of
+// the overloads above.
+std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
+                                 std::unique_ptr<Level> spare);
 
 }  // namespace krovane

@@ -107,7 +107,9 @@ TEST(GridBuilder, MarksALevelWiderThanTheLimitTooLarge) {
 // Rows of random characters, many of sixteen or more (placed eight pairs
 // at a time where SSE2 is built, the last eight overlapping), are placed as
 // the pair rule says: each pair's first character unless it is a space, and
-// the player at the leftmost mark of the lowest row that has one.
+// the player at the leftmost mark of the lowest row that has one. The
+// reader's rows, indented alike, give the same grid: there every row is
+// placed eight pairs at a time, its last store running past its end.
 TEST(GridBuilder, LongRowsArePlacedPairByPair) {
     std::mt19937 rng(5);
     const char alphabet[] = {'#', ' ', '.', '$', '*', '@', '+', '-', 'x', '\xE9', ' ', ' '};
@@ -127,6 +129,7 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
         }
     };
     int longRows = 0;
+    LevelRows readerRows;
     for (int i = 0; i < 300; ++i) {
         // Every row starts with a wall at column 0, so the last row is the
         // one that fixes which rows are shifted.
@@ -173,6 +176,16 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
         ASSERT_EQ(level->width, W) << i;
         ASSERT_EQ(level->cells, expected) << i;
         ASSERT_EQ(level->playerCell, player) << i;
+
+        const std::string indent(rng() % 20, ' ');
+        readerRows.clear();
+        for (const std::string& row : rows) readerRows.add(indent + row, indent.size());
+        auto read = buildGrid(readerRows, 1, std::move(level));
+        ASSERT_TRUE(read) << i;
+        ASSERT_EQ(read->width, W) << i;
+        ASSERT_EQ(read->height, H) << i;
+        ASSERT_EQ(read->cells, expected) << i;
+        ASSERT_EQ(read->playerCell, player) << i;
     }
     EXPECT_GT(longRows, 300);
 }
