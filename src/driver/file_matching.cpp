@@ -70,6 +70,7 @@ bool confirmed(LevelReport& r, const IndexEntry& other) {
 // Reports the confirmed matches among the reference entries equal to
 // r.entry: the first only, or all of them with `allMatches`.
 void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
+    if (!index.mayHold(r.entry)) return;
     std::uint32_t position = 0;
     std::optional<IndexEntry> other = index.findEntry(r.entry, &position);
     while (other) {

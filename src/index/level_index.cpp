@@ -81,6 +81,19 @@ LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
 
     const std::uint32_t held = records_.count();
     const std::size_t total = held + order.size();
+    if (held == 0 || filter_.active()) {
+        if (held != 0) {
+            // A filter sized anew holds the records already there too.
+            filter_.reset(total);
+            for (std::uint32_t i = 0; i < held; ++i) {
+                const LayoutPrefix prefix = LayoutPrefix::of(EntryStore::form(records_.stored(i)));
+                filter_.add(prefix.head, prefix.keyBytes2To5);
+            }
+        } else {
+            filter_.reset(total);
+        }
+        for (const SortItem& item : order) filter_.add(item.head, item.keyBytes2To5);
+    }
     // One record of spare room, since filling the last one would grow it.
     if (total >= NO_POSITION - 1 || !records_.reserve(static_cast<std::uint32_t>(total + 1))) {
         // No room for them all: insert what fits, one by one, oldest first.
@@ -158,6 +171,10 @@ void LevelIndex::insertEntry(const IndexEntry& entry) {
 
 void LevelIndex::insertStored(StoredEntry stored) {
     const EntryForm form = EntryStore::form(stored);
+    if (filter_.active()) {
+        const LayoutPrefix prefix = LayoutPrefix::of(form);
+        filter_.add(prefix.head, prefix.keyBytes2To5);
+    }
     const EntryForm* key = &form;
     std::uint32_t at = 0;
     records_.find(&key, &at, 0, 0, NO_POSITION);
@@ -170,6 +187,52 @@ std::optional<IndexEntry> LevelIndex::findEntry(const IndexEntry& probe,
     void* record = records_.find(&key, position, 0, 0, NO_POSITION);
     if (record == nullptr) return std::nullopt;
     return store_.entry(storedIn(record));
+}
+
+bool LevelIndex::mayHold(const IndexEntry& probe) const {
+    if (!filter_.active()) return true;
+    const LayoutPrefix prefix = LayoutPrefix::of(probe.form);
+    return filter_.mayHold(prefix.head, prefix.keyBytes2To5);
+}
+
+namespace {
+
+// Sixteen bits per layout, from a small table up to half a megabyte: two
+// hashes then let about one search in seventy through for a layout not
+// held, and one in seven at the largest size with a million layouts.
+constexpr std::size_t FILTER_BITS_PER_LAYOUT = 16;
+constexpr std::size_t FILTER_MIN_BITS = std::size_t{1} << 12;
+constexpr std::size_t FILTER_MAX_BITS = std::size_t{1} << 22;
+
+std::uint64_t layoutHash(std::uint64_t head, std::uint32_t keyBytes2To5) {
+    std::uint64_t h = head ^ (std::uint64_t{keyBytes2To5} * 0x9E3779B97F4A7C15ull);
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+}  // namespace
+
+void LevelIndex::LayoutFilter::reset(std::size_t layouts) {
+    std::size_t bits = FILTER_MIN_BITS;
+    while (bits < FILTER_MAX_BITS && bits < layouts * FILTER_BITS_PER_LAYOUT) bits *= 2;
+    words_.assign(bits / 64, 0);
+    mask_ = bits - 1;
+}
+
+void LevelIndex::LayoutFilter::add(std::uint64_t head, std::uint32_t keyBytes2To5) {
+    const std::uint64_t h = layoutHash(head, keyBytes2To5);
+    const std::uint64_t a = h & mask_;
+    const std::uint64_t b = (h >> 32) & mask_;
+    words_[a / 64] |= std::uint64_t{1} << (a % 64);
+    words_[b / 64] |= std::uint64_t{1} << (b % 64);
+}
+
+bool LevelIndex::LayoutFilter::mayHold(std::uint64_t head, std::uint32_t keyBytes2To5) const {
+    const std::uint64_t h = layoutHash(head, keyBytes2To5);
+    const std::uint64_t a = h & mask_;
+    const std::uint64_t b = (h >> 32) & mask_;
+    return ((words_[a / 64] >> (a % 64)) & (words_[b / 64] >> (b % 64)) & 1) != 0;
 }
 
 std::optional<IndexEntry> LevelIndex::entryAt(std::uint32_t position) const {

@@ -39,6 +39,10 @@ class LevelIndex {
     // place, or where `probe` belongs. Entries found borrow their key bytes
     // and names from the index.
     std::optional<IndexEntry> findEntry(const IndexEntry& probe, std::uint32_t* position) const;
+    // False only when no entry equal to `probe` is held: a filter of a few
+    // bits per layout, so that a search for a layout the index lacks mostly
+    // reads no entry at all. Always true for an index filled one by one.
+    bool mayHold(const IndexEntry& probe) const;
     // The entry at `position`, or none past the end.
     std::optional<IndexEntry> entryAt(std::uint32_t position) const;
     std::uint32_t count() const { return records_.count(); }
@@ -77,7 +81,23 @@ class LevelIndex {
     // Places a stored entry before its equals.
     void insertStored(StoredEntry stored);
 
+    // Bits set by two hashes of each held layout's packed head; empty when
+    // the index was not filled by finishPending.
+    class LayoutFilter {
+      public:
+        void reset(std::size_t layouts);
+        void add(std::uint64_t head, std::uint32_t keyBytes2To5);
+        bool mayHold(std::uint64_t head, std::uint32_t keyBytes2To5) const;
+        void clear() { words_.clear(); }
+        bool active() const { return !words_.empty(); }
+
+      private:
+        std::vector<std::uint64_t> words_;
+        std::uint64_t mask_ = 0;
+    };
+
     EntryArray records_;
+    LayoutFilter filter_;
     EntryStore store_;
     // Entries appended and not yet among the records, oldest first.
     std::vector<StoredEntry, platform::LargeBufferAllocator<StoredEntry>> pending_;

@@ -196,5 +196,46 @@ TEST(LevelIndex, LongPendingListsSortAsOne) {
     }
 }
 
+// The filter may let a missing layout through but must never turn a held
+// one away: every layout held answers yes, after a second finish that
+// sizes the filter anew too, and most missing ones answer no (which is
+// what saves their searches). An index filled one by one has no filter.
+TEST(LevelIndex, FilterNeverHidesAHeldLayout) {
+    LevelIndex index;
+    LevelIndex oneByOne;
+    std::vector<Keyed> held;
+    const auto keyOf = [](int i) {
+        std::vector<std::uint8_t> key = {static_cast<std::uint8_t>(i),
+                                         static_cast<std::uint8_t>(i >> 8)};
+        // Keys longer than the packed head, told apart only past it.
+        if (i % 3 == 0)
+            key = {
+                5, 5, 5, 5, 5, 5, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)};
+        return key;
+    };
+    for (const int round : {0, 1}) {
+        for (int i = round * 3000; i < (round + 1) * 3000; ++i) {
+            held.push_back(makeEntry(keyOf(i), 1 + i % 5, 2 + i % 3, i));
+            index.appendPending(*held.back());
+            oneByOne.insertEntry(*held.back());
+        }
+        index.finishPending();
+        for (const Keyed& entry : held) ASSERT_TRUE(index.mayHold(*entry)) << (*entry).levelNumber;
+    }
+    int turnedAway = 0;
+    for (int i = 0; i < 6000; ++i) {
+        // Held keys in sizes never held, and keys never held.
+        const Keyed missing = i % 2 == 0 ? makeEntry(keyOf(i), 7, 2 + i % 3)
+                                         : makeEntry(keyOf(i + 6000), 1 + i % 5, 2 + i % 3);
+        std::uint32_t position = 0;
+        ASSERT_FALSE(index.findEntry(*missing, &position));
+        EXPECT_TRUE(oneByOne.mayHold(*missing));
+        turnedAway += !index.mayHold(*missing);
+    }
+    // A sixth of the missing keys are told apart from held ones only past
+    // the packed head, which the filter cannot see; the rest mostly go.
+    EXPECT_GT(turnedAway, 4800);
+}
+
 }  // namespace
 }  // namespace krovane
