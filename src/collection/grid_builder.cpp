@@ -142,14 +142,15 @@ void blockWalls(Level& level) {
     }
 }
 
-// Where the grid's rows go: its size from the layout, and whether odd rows
-// are shifted. Null, or a level marked too large, when there is no grid.
+// Where the grid's rows go: its size, and whether odd rows are shifted.
 struct GridShape {
     std::int32_t width = 0;
     std::int32_t height = 0;
     bool shifted = false;
 };
 
+// The level a layout's grid goes in, and the grid's shape: null when no
+// cell remains, marked too large (and gridless) beyond the size limits.
 std::unique_ptr<Level> startGrid(std::size_t rowCount, const TextLayout& layout,
                                  std::int64_t levelNumber, std::unique_ptr<Level> spare,
                                  GridShape& shape) {
