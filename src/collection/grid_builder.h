@@ -69,7 +69,6 @@ class LevelRows {
         const std::size_t begin = r == 0 ? 0 : ends_[r - 1];
         return std::string_view(text_).substr(begin, ends_[r] - begin);
     }
-    const TextLayout& layout() const { return layout_; }
 
     // Ready for the next level, keeping the buffers.
     void clear() {

@@ -82,15 +82,11 @@ LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
     const std::uint32_t held = records_.count();
     const std::size_t total = held + order.size();
     if (held == 0 || filter_.active()) {
-        if (held != 0) {
-            // A filter sized anew holds the records already there too.
-            filter_.reset(total);
-            for (std::uint32_t i = 0; i < held; ++i) {
-                const LayoutPrefix prefix = LayoutPrefix::of(EntryStore::form(records_.stored(i)));
-                filter_.add(prefix.head, prefix.keyBytes2To5);
-            }
-        } else {
-            filter_.reset(total);
+        // Sized anew for them all, so the records already held go in too.
+        filter_.reset(total);
+        for (std::uint32_t i = 0; i < held; ++i) {
+            const LayoutPrefix prefix = LayoutPrefix::of(EntryStore::form(records_.stored(i)));
+            filter_.add(prefix.head, prefix.keyBytes2To5);
         }
         for (const SortItem& item : order) filter_.add(item.head, item.keyBytes2To5);
     }
