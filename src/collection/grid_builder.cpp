@@ -211,13 +211,12 @@ std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, std::in
 
 std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare) {
-#if KROVANE_SSE2
     GridShape shape;
     const TextLayout& layout = rows.layout_;
     std::unique_ptr<Level> level =
         startGrid(rows.rowCount(), layout, levelNumber, std::move(spare), shape);
     if (!level || level->tooLarge) return level;
-
+#if KROVANE_SSE2
     // Eight cells are stored for every eight pairs begun, so a row's last
     // store may run up to seven cells past its last pair: into floor that
     // the row's spaces leave floor, the border, the start of the next row
@@ -234,21 +233,17 @@ std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
     std::fill_n(grid, W, CELL_OUTSIDE);
 
     rows.text_.append(LevelRows::PADDING, ' ');
-    const char* text = rows.text_.data();
-    std::size_t begin = 0;
-    for (std::size_t r = 0; r < rows.ends_.size(); ++r) {
-        const std::size_t end = rows.ends_[r];
-        const std::size_t start = begin + layout.margin;
-        begin = end;
-        if (end <= start) continue;
-        const std::size_t length = end - start;
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+        const std::string_view row = rows.row(r);
+        if (row.size() <= layout.margin) continue;
+        const char* text = row.data() + layout.margin;
+        const std::size_t length = row.size() - layout.margin;
         const auto y = static_cast<std::int32_t>(r) + 1;
         const std::int32_t offset = rowOffset(shape, r);
         CellCode* gridRow = grid + static_cast<std::size_t>(y) * W + offset;
         std::int64_t leftmost = -1;
         for (std::size_t j = 0; 2 * j < length; j += 8) {
-            const unsigned marks =
-                placeEightPairsUpTo(text + start + 2 * j, length - 2 * j, gridRow + j);
+            const unsigned marks = placeEightPairsUpTo(text + 2 * j, length - 2 * j, gridRow + j);
             if (marks != 0 && leftmost < 0) {
                 leftmost = static_cast<std::int64_t>(j) + std::countr_zero(marks);
             }
@@ -264,21 +259,15 @@ std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
     }
     std::fill_n(grid + static_cast<std::size_t>(H - 1) * W, W, CELL_OUTSIDE);
     level->cells.resize(gridSize);
-    if (level->playerCell < 0) blockWalls(*level);
-    return level;
 #else
-    GridShape shape;
-    std::unique_ptr<Level> level =
-        startGrid(rows.rowCount(), rows.layout_, levelNumber, std::move(spare), shape);
-    if (!level || level->tooLarge) return level;
     fillFramedGrid(*level, shape.width, shape.height);
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-        placeRow(*level, rows.row(r), rows.layout_.margin, static_cast<std::int32_t>(r) + 1,
+        placeRow(*level, rows.row(r), layout.margin, static_cast<std::int32_t>(r) + 1,
                  rowOffset(shape, r));
     }
+#endif
     if (level->playerCell < 0) blockWalls(*level);
     return level;
-#endif
 }
 
 }  // namespace krovane

@@ -88,7 +88,6 @@ class LevelIndex {
         void reset(std::size_t layouts);
         void add(std::uint64_t head, std::uint32_t keyBytes2To5);
         bool mayHold(std::uint64_t head, std::uint32_t keyBytes2To5) const;
-        void clear() { words_.clear(); }
         bool active() const { return !words_.empty(); }
 
       private:
