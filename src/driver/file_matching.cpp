@@ -83,9 +83,10 @@ void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
     }
 }
 
-// The file's own earlier levels give one match at most: the nearest.
-void searchFileIndex(const OwnLevelIndex& index, LevelReport& r) {
-    index.visitEqual(r.entry, [&r](const IndexEntry& other) {
+// The file's own earlier levels give one match at most: the nearest. The
+// level then joins them, for the levels after it.
+void searchAndFileLevel(OwnLevelIndex& index, LevelReport& r) {
+    index.visitThenInsert(r.entry, [&r](const IndexEntry& other) {
         if (!confirmed(r, other)) return false;
         writeMatchLine(r, other);
         return true;
@@ -139,13 +140,12 @@ void FileMatcher::addLevel(const PreparedLevel& prepared) {
         return;
     }
     LevelReport r(text, prepared, walk_);
-    searchFileIndex(*fileIndex_, r);
+    searchAndFileLevel(*fileIndex_, r);
     if (!r.printed && settings_.showUniqueLevels) {
         text += "  ***";
         appendLevelLines(text, *entry, 5);
         text += " is unique\n";
     }
-    fileIndex_->insertEntry(*entry);
     if (text.size() >= settings_.spillBytes) {
         report_.spilled.spill(text);
     } else if (text.size() >= GROWN_TEXT && text.capacity() < settings_.spillBytes) {

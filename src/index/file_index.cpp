@@ -72,21 +72,39 @@ void FileIndex::expect(const IndexEntry& entry) const {
 }
 
 void FileIndex::insertEntry(const IndexEntry& entry) {
+    makeRoomForGroup();
+    const std::uint32_t hash = layoutHash(entry.form);
+    addToGroup(entry, findGroup(entry, hash), hash);
+}
+
+void FileIndex::visitThenInsert(const IndexEntry& entry, const Visit& visit) {
+    makeRoomForGroup();
+    const std::uint32_t hash = layoutHash(entry.form);
+    const std::size_t at = findGroup(entry, hash);
+    for (SlotNumber i = groups_[at].newest; i != NONE; i = slot(i).older) {
+        if (visit(store_.entry(slot(i).entry))) break;
+    }
+    addToGroup(entry, at, hash);
+}
+
+void FileIndex::makeRoomForGroup() {
+    if (2 * (groupCount_ + 1) > groups_.size()) growGroups();
+}
+
+void FileIndex::addToGroup(const IndexEntry& entry, std::size_t at, std::uint32_t hash) {
     if (slotCount_ == NONE) throw std::length_error("a file of more levels than an index numbers");
-    const auto at = static_cast<SlotNumber>(slotCount_++);
-    if ((at & SLOT_MASK) == 0) {
+    const auto added = static_cast<SlotNumber>(slotCount_++);
+    if ((added & SLOT_MASK) == 0) {
         slotChunks_.push_back(std::make_unique_for_overwrite<Slot[]>(SLOT_MASK + 1));
     }
-    slot(at) = {store_.add(entry, nullptr), NONE};
-    if (2 * (groupCount_ + 1) > groups_.size()) growGroups();
-    const std::uint32_t hash = layoutHash(entry.form);
-    Group& group = groups_[findGroup(entry, hash)];
+    slot(added) = {store_.add(entry, nullptr), NONE};
+    Group& group = groups_[at];
     if (group.newest == NONE) {
-        group = {hash, at};
+        group = {hash, added};
         ++groupCount_;
     } else {
-        slot(at).older = group.newest;
-        group.newest = at;
+        slot(added).older = group.newest;
+        group.newest = added;
     }
 }
 

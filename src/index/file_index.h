@@ -30,6 +30,12 @@ class OwnLevelIndex {
     // Says that `entry` will be asked about soon, so that an index can start
     // fetching what that will read. Changes no answer.
     virtual void expect(const IndexEntry& entry) const { (void)entry; }
+    // visitEqual, then insertEntry, of one entry: an index that can finds
+    // the entry's place once for both.
+    virtual void visitThenInsert(const IndexEntry& entry, const Visit& visit) {
+        visitEqual(entry, visit);
+        insertEntry(entry);
+    }
 };
 
 // The file's levels grouped by canonical layout: both lookup and insertion
@@ -46,6 +52,9 @@ class FileIndex final : public OwnLevelIndex {
     // cache: in a file of millions of levels the table is far larger than
     // the cache, and otherwise every lookup waits for memory.
     void expect(const IndexEntry& entry) const override;
+    // Hashes the layout and probes the table once, where the two calls
+    // would each do both: every level of a checked file comes this way.
+    void visitThenInsert(const IndexEntry& entry, const Visit& visit) override;
 
   private:
     // Slots are numbered in 32 bits, as the reference index numbers its
@@ -75,6 +84,11 @@ class FileIndex final : public OwnLevelIndex {
     // The cell holding `probe`'s layout, or the empty cell where it belongs.
     std::size_t findGroup(const IndexEntry& probe, std::uint32_t hash) const;
     void growGroups();
+    // Stores `entry` as the newest of the group in table cell `at`, found
+    // for its hash once the table had room for one more group.
+    void addToGroup(const IndexEntry& entry, std::size_t at, std::uint32_t hash);
+    // Grows the table, when needed, so that one more group fits.
+    void makeRoomForGroup();
 
     // Slots in chunks that never move: a file of millions of levels fills
     // them without copying them over and over as a vector doubles.

@@ -30,11 +30,10 @@ Made make(std::mt19937& rng, std::int64_t number) {
 }
 
 // The hash table must answer exactly as the sorted index filled one entry
-// at a time: the same entries, newest first, for every probe.
+// at a time: the same entries, newest first, for every probe, whether each
+// level is looked up and then inserted or both are done in one call.
 TEST(FileIndex, HashedAnswersAsTheSortedIndex) {
     std::mt19937 rng(3);
-    FileIndex hashed;
-    testing::SortedOwnIndex sorted;
     std::vector<Made> levels;
     for (int i = 0; i < 5000; ++i) levels.push_back(make(rng, i));
     for (Made& made : levels) {
@@ -49,22 +48,43 @@ TEST(FileIndex, HashedAnswersAsTheSortedIndex) {
         });
         return numbers;
     };
-    int nonEmpty = 0;
-    for (const Made& made : levels) {
-        const std::vector<std::int64_t> expected = answers(sorted, made.entry);
-        ASSERT_EQ(answers(hashed, made.entry), expected) << "level " << made.entry.levelNumber;
-        nonEmpty += expected.empty() ? 0 : 1;
-        hashed.insertEntry(made.entry);
-        sorted.insertEntry(made.entry);
+    for (const bool inOneCall : {false, true}) {
+        SCOPED_TRACE(inOneCall ? "visitThenInsert" : "visitEqual, then insertEntry");
+        FileIndex hashed;
+        testing::SortedOwnIndex sorted;
+        int nonEmpty = 0;
+        for (const Made& made : levels) {
+            const std::vector<std::int64_t> expected = answers(sorted, made.entry);
+            nonEmpty += expected.empty() ? 0 : 1;
+            if (inOneCall) {
+                std::vector<std::int64_t> seen;
+                hashed.visitThenInsert(made.entry, [&seen](const IndexEntry& other) {
+                    seen.push_back(other.levelNumber);
+                    return false;
+                });
+                ASSERT_EQ(seen, expected) << "level " << made.entry.levelNumber;
+            } else {
+                ASSERT_EQ(answers(hashed, made.entry), expected)
+                    << "level " << made.entry.levelNumber;
+                hashed.insertEntry(made.entry);
+            }
+            sorted.insertEntry(made.entry);
+        }
+        EXPECT_GT(nonEmpty, 4000);
+        // Stopping early stops the walk, in both calls, and the entry still
+        // goes in.
+        int visited = 0;
+        const auto stopAtFirst = [&visited](const IndexEntry&) {
+            ++visited;
+            return true;
+        };
+        IndexEntry again = levels.back().entry;
+        again.levelNumber = 9999;
+        hashed.visitEqual(again, stopAtFirst);
+        hashed.visitThenInsert(again, stopAtFirst);
+        EXPECT_EQ(visited, 2);
+        EXPECT_EQ(answers(hashed, again).front(), 9999);
     }
-    EXPECT_GT(nonEmpty, 4000);
-    // Stopping early stops the walk.
-    int visited = 0;
-    hashed.visitEqual(levels.back().entry, [&visited](const IndexEntry&) {
-        ++visited;
-        return true;
-    });
-    EXPECT_EQ(visited, 1);
 }
 
 }  // namespace
