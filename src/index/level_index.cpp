@@ -85,10 +85,9 @@ LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
         // Sized anew for them all, so the records already held go in too.
         filter_.reset(total);
         for (std::uint32_t i = 0; i < held; ++i) {
-            const LayoutPrefix prefix = LayoutPrefix::of(EntryStore::form(records_.stored(i)));
-            filter_.add(prefix.head, prefix.keyBytes2To5);
+            filter_.add(LayoutPrefix::of(EntryStore::form(records_.stored(i))));
         }
-        for (const SortItem& item : order) filter_.add(item.head, item.keyBytes2To5);
+        for (const SortItem& item : order) filter_.add(item.prefix());
     }
     // One record of spare room, since filling the last one would grow it.
     if (total >= NO_POSITION - 1 || !records_.reserve(static_cast<std::uint32_t>(total + 1))) {
@@ -167,10 +166,7 @@ void LevelIndex::insertEntry(const IndexEntry& entry) {
 
 void LevelIndex::insertStored(StoredEntry stored) {
     const EntryForm form = EntryStore::form(stored);
-    if (filter_.active()) {
-        const LayoutPrefix prefix = LayoutPrefix::of(form);
-        filter_.add(prefix.head, prefix.keyBytes2To5);
-    }
+    if (filter_.active()) filter_.add(LayoutPrefix::of(form));
     const EntryForm* key = &form;
     std::uint32_t at = 0;
     records_.find(&key, &at, 0, 0, NO_POSITION);
@@ -186,9 +182,7 @@ std::optional<IndexEntry> LevelIndex::findEntry(const IndexEntry& probe,
 }
 
 bool LevelIndex::mayHold(const IndexEntry& probe) const {
-    if (!filter_.active()) return true;
-    const LayoutPrefix prefix = LayoutPrefix::of(probe.form);
-    return filter_.mayHold(prefix.head, prefix.keyBytes2To5);
+    return !filter_.active() || filter_.mayHold(LayoutPrefix::of(probe.form));
 }
 
 namespace {
@@ -200,8 +194,8 @@ constexpr std::size_t FILTER_BITS_PER_LAYOUT = 16;
 constexpr std::size_t FILTER_MIN_BITS = std::size_t{1} << 12;
 constexpr std::size_t FILTER_MAX_BITS = std::size_t{1} << 22;
 
-std::uint64_t layoutHash(std::uint64_t head, std::uint32_t keyBytes2To5) {
-    std::uint64_t h = head ^ (std::uint64_t{keyBytes2To5} * 0x9E3779B97F4A7C15ull);
+std::uint64_t filterHash(const LayoutPrefix& prefix) {
+    std::uint64_t h = prefix.head ^ (std::uint64_t{prefix.keyBytes2To5} * 0x9E3779B97F4A7C15ull);
     h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
     h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
     return h ^ (h >> 33);
@@ -216,18 +210,20 @@ void LevelIndex::LayoutFilter::reset(std::size_t layouts) {
     mask_ = bits - 1;
 }
 
-void LevelIndex::LayoutFilter::add(std::uint64_t head, std::uint32_t keyBytes2To5) {
-    const std::uint64_t h = layoutHash(head, keyBytes2To5);
-    const std::uint64_t a = h & mask_;
-    const std::uint64_t b = (h >> 32) & mask_;
+std::pair<std::uint64_t, std::uint64_t> LevelIndex::LayoutFilter::bitsOf(
+    const LayoutPrefix& prefix) const {
+    const std::uint64_t h = filterHash(prefix);
+    return {h & mask_, (h >> 32) & mask_};
+}
+
+void LevelIndex::LayoutFilter::add(const LayoutPrefix& prefix) {
+    const auto [a, b] = bitsOf(prefix);
     words_[a / 64] |= std::uint64_t{1} << (a % 64);
     words_[b / 64] |= std::uint64_t{1} << (b % 64);
 }
 
-bool LevelIndex::LayoutFilter::mayHold(std::uint64_t head, std::uint32_t keyBytes2To5) const {
-    const std::uint64_t h = layoutHash(head, keyBytes2To5);
-    const std::uint64_t a = h & mask_;
-    const std::uint64_t b = (h >> 32) & mask_;
+bool LevelIndex::LayoutFilter::mayHold(const LayoutPrefix& prefix) const {
+    const auto [a, b] = bitsOf(prefix);
     return ((words_[a / 64] >> (a % 64)) & (words_[b / 64] >> (b % 64)) & 1) != 0;
 }
 

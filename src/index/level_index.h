@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "index/entry_store.h"
+#include "index/layout_prefix.h"
 #include "index/sorted_array.h"
 #include "platform/memory_advice.h"
 
@@ -86,11 +88,14 @@ class LevelIndex {
     class LayoutFilter {
       public:
         void reset(std::size_t layouts);
-        void add(std::uint64_t head, std::uint32_t keyBytes2To5);
-        bool mayHold(std::uint64_t head, std::uint32_t keyBytes2To5) const;
+        void add(const LayoutPrefix& prefix);
+        bool mayHold(const LayoutPrefix& prefix) const;
         bool active() const { return !words_.empty(); }
 
       private:
+        // The two bits a layout sets.
+        std::pair<std::uint64_t, std::uint64_t> bitsOf(const LayoutPrefix& prefix) const;
+
         std::vector<std::uint64_t> words_;
         std::uint64_t mask_ = 0;
     };
