@@ -12,7 +12,7 @@
 #include "canonical/hex_walk.h"
 #include "canonical/layout_transforms.h"
 #include "collection/collection_parser.h"
-#include "driver/same_puzzle.h"
+#include "puzzle/same_puzzle.h"
 #include "fuzz_support.h"
 
 using namespace krovane;

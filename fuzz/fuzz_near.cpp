@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "audit/near_duplicates.h"
-#include "audit/near_reference.h"
+#include "near/search.h"
+#include "near/near_oracle.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
-#include "driver/same_puzzle.h"
+#include "puzzle/same_puzzle.h"
 #include "fuzz_support.h"
 
 using namespace krovane;

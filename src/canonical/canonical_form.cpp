@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "canonical/hex_grid.h"
-#include "collection/simd.h"
+#include "support/simd.h"
 
 namespace krovane {
 

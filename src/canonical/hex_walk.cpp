@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "canonical/hex_grid.h"
-#include "collection/simd.h"
+#include "support/simd.h"
 
 namespace krovane {
 

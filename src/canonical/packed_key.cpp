@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "collection/simd.h"
+#include "support/simd.h"
 
 namespace krovane {
 

@@ -4,8 +4,8 @@
 
 #include "collection/grid_builder.h"
 #include "collection/line_reader.h"
-#include "collection/simd.h"
-#include "collection/text.h"
+#include "support/simd.h"
+#include "support/text.h"
 
 namespace krovane {
 

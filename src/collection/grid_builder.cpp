@@ -4,8 +4,8 @@
 #include <array>
 #include <bit>
 
-#include "collection/simd.h"
-#include "collection/text.h"
+#include "support/simd.h"
+#include "support/text.h"
 
 namespace krovane {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "collection/simd.h"
+#include "support/simd.h"
 
 namespace krovane {
 

@@ -15,7 +15,7 @@ namespace krovane {
 // The earlier levels of one checked file, asked as the matcher asks them:
 // the entries equal to a level, nearest preceding first. FileIndex is the
 // run's own; tests hand the run a LevelIndex filled one entry at a time to
-// compare (tests/driver/literal_filing.h).
+// compare (tests/check/oracle_filing.h).
 class OwnLevelIndex {
   public:
     using Visit = std::function<bool(const IndexEntry&)>;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "index/layout_prefix.h"
-#include "index/sort_in_halves.h"
+#include "support/sort_in_halves.h"
 
 namespace krovane {
 

@@ -8,7 +8,7 @@
 
 #include "canonical/layout_transforms.h"
 #include "collection/grid_builder.h"
-#include "collection/simd.h"
+#include "support/simd.h"
 #include "hex_text.h"
 
 namespace krovane {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <random>
 
-#include "canonical/reference_key.h"
+#include "canonical/oracle_key.h"
 
 namespace krovane {
 namespace {

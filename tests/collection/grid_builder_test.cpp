@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "collection/text.h"
+#include "support/text.h"
 #include "grid_render.h"
 
 namespace krovane {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "collection/simd.h"
+#include "support/simd.h"
 #include "test_support.h"
 
 namespace krovane {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "index/sorted_own_index.h"
+#include "index/oracle_own_index.h"
 
 namespace krovane {
 namespace {

@@ -1,0 +1,191 @@
+#include "check/file_matching.h"
+
+#include <optional>
+
+#include "support/text.h"
+#include "puzzle/same_puzzle.h"
+#include "platform/path_syntax.h"
+
+namespace krovane {
+
+namespace {
+
+using Number = long long;
+
+// Report text past which a checked file's buffer is sized for the spill at
+// once, and the room left beyond the spill size for the level that reaches it.
+constexpr std::size_t GROWN_TEXT = std::size_t{256} << 10;
+constexpr std::size_t TEXT_SLACK = std::size_t{64} << 10;
+
+// Per-level lookup: whether a line has been printed for the level yet, and
+// the cells its player reaches, worked out for the first candidate that
+// stands elsewhere.
+struct LevelReport {
+    LevelReport(std::string& text, const PreparedLevel& prepared, HexWalk& walk)
+        : text(text),
+          entry(*prepared.entry()),
+          reach(entry.form, prepared.cells(), walk),
+          printed(prepared.printed) {}
+
+    std::string& text;
+    const IndexEntry& entry;
+    PlayerReach reach;
+    bool printed = false;
+};
+
+// "%*lld (%5lld -%5lld)": a level's number, `width` wide, and its lines.
+void appendLevelLines(std::string& text, const IndexEntry& entry, int width) {
+    appendPadded(text, static_cast<Number>(entry.levelNumber), width);
+    text += " (";
+    appendPadded(text, static_cast<Number>(entry.firstLine), 5);
+    text += " -";
+    appendPadded(text, static_cast<Number>(entry.lastLine), 5);
+    text += ')';
+}
+
+void writeMatchLine(LevelReport& r, const IndexEntry& other) {
+    std::string& text = r.text;
+    if (!r.printed) {
+        appendLevelLines(text, r.entry, 10);
+    } else {
+        text.append(25, ' ');
+    }
+    text += " = ";
+    appendLevelLines(text, other, 5);
+    text += ' ';
+    if (other.collectionName && !other.collectionName->empty()) {
+        appendFormat(r.text, "from %s\n", other.collectionName->c_str());
+    } else {
+        r.text += "***\n";
+    }
+    r.printed = true;
+}
+
+bool confirmed(LevelReport& r, const IndexEntry& other) {
+    return comparePuzzles(r.entry.form, other.form, [&r, &other] {
+               return r.reach.reaches(other.form);
+           }) == PuzzleDifference::None;
+}
+
+// Reports the confirmed matches among the reference entries equal to
+// r.entry: the first only, or all of them with `allMatches`.
+void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
+    if (!index.mayHold(r.entry)) return;
+    std::uint32_t position = 0;
+    std::optional<IndexEntry> other = index.findEntry(r.entry, &position);
+    while (other) {
+        if (confirmed(r, *other)) {
+            writeMatchLine(r, *other);
+            if (!allMatches) return;
+        }
+        other = index.entryAt(++position);
+        if (other && compareEntries(*other, r.entry) != 0) return;
+    }
+}
+
+// The file's own earlier levels give one match at most: the nearest. The
+// level then joins them, for the levels after it.
+void searchAndFileLevel(OwnLevelIndex& index, LevelReport& r) {
+    index.visitThenInsert(r.entry, [&r](const IndexEntry& other) {
+        if (!confirmed(r, other)) return false;
+        writeMatchLine(r, other);
+        return true;
+    });
+}
+
+}  // namespace
+
+void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
+                  const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
+    const Level& level = prepared.level();
+    if (prepared.invalid()) {
+        appendFormat(prepared.text, "Invalid level %lld (%s) lines %lld - %lld\n",
+                     static_cast<Number>(level.levelNumber),
+                     level.tooLarge ? "too large" : "no person",
+                     static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
+        return;
+    }
+    // Checked levels keep their canonical cells: the main thread walks them
+    // when an earlier level of the file has the player elsewhere.
+    prepared.prepare(workspace, settings.checkPhase);
+    if (!settings.checkPhase) return;
+    // Reference matches follow the -* option.
+    LevelReport r(prepared.text, prepared, workspace.walk());
+    searchIndex(globalIndex, r, settings.showAllMatches);
+    prepared.printed = r.printed;
+}
+
+FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings,
+                         std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk,
+                         ReferenceEntries references)
+    : path_(path),
+      settings_(settings),
+      fileIndex_(std::move(fileIndex)),
+      walk_(walk),
+      references_(std::move(references)) {
+    if (!settings.checkPhase) name_ = platform::referenceName(path);
+}
+
+void FileMatcher::addLevel(const PreparedLevel& prepared) {
+    std::string& text = report_.text;
+    text += prepared.text;
+    const IndexEntry* entry = prepared.entry();
+    if (entry == nullptr) return;
+    if (!settings_.checkPhase) {
+        if (references_) {
+            IndexEntry named = *entry;
+            named.collectionName = &name_;
+            references_(named);
+        }
+        return;
+    }
+    LevelReport r(text, prepared, walk_);
+    searchAndFileLevel(*fileIndex_, r);
+    if (!r.printed && settings_.showUniqueLevels) {
+        text += "  ***";
+        appendLevelLines(text, *entry, 5);
+        text += " is unique\n";
+    }
+    if (text.size() >= settings_.spillBytes) {
+        report_.spilled.spill(text);
+    } else if (text.size() >= GROWN_TEXT && text.capacity() < settings_.spillBytes) {
+        // A file this long is likely to reach the spill size: its buffer is
+        // taken whole now rather than copied again each time it doubles
+        // (pages it never touches cost nothing).
+        text.reserve(settings_.spillBytes + TEXT_SLACK);
+    }
+}
+
+void FileMatcher::expectLevel(const PreparedLevel& prepared) const {
+    const IndexEntry* entry = prepared.entry();
+    if (entry != nullptr && settings_.checkPhase) fileIndex_->expect(*entry);
+}
+
+FileReport FileMatcher::finish(std::int64_t levelCount) {
+    appendFormat(report_.head, "Reading %s (%lld levels)\n", path_.c_str(),
+                 static_cast<Number>(levelCount));
+    return std::move(report_);
+}
+
+bool SpilledText::spill(std::string& text) {
+    if (failed_) return false;
+    if (!file_) file_.reset(std::tmpfile());
+    if (!file_ || std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
+        std::fflush(file_.get()) != 0) {
+        // What was spilled before stays valid; this text, and the rest,
+        // stay in memory.
+        failed_ = true;
+        return false;
+    }
+    length_ += text.size();
+    text.clear();
+    return true;
+}
+
+std::string FileReport::wholeText() const {
+    std::string whole = head;
+    spilled.replay([&whole](const char* bytes, std::size_t count) { whole.append(bytes, count); });
+    return whole + text;
+}
+
+}  // namespace krovane

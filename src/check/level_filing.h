@@ -1,0 +1,44 @@
+// Where a run files its levels: reference levels into the run-wide index,
+// and each checked file's own levels into an index of their own. The run's
+// filing is the fast one: reference entries wait unsorted and are ordered
+// once when the reference phase ends, and a checked file's levels go into a
+// flat hash table. Tests hand a run the literal filing (every entry inserted
+// into a sorted index one at a time, tests/check/oracle_filing.h) and
+// compare the reports.
+#pragma once
+
+#include <memory>
+
+#include "index/file_index.h"
+#include "index/level_index.h"
+
+namespace krovane {
+
+class LevelFiling {
+  public:
+    virtual ~LevelFiling() = default;
+
+    // One reference entry, in walk order; its collection name is kept by
+    // `index`.
+    virtual void addReference(LevelIndex& index, const IndexEntry& entry) const = 0;
+    // After the last reference entry, before the first lookup; `threads`
+    // may share the work.
+    virtual void finishReferences(LevelIndex& index, unsigned threads) const = 0;
+    // An empty index for one checked file's own levels.
+    virtual std::unique_ptr<OwnLevelIndex> makeFileIndex() const = 0;
+};
+
+class FastFiling final : public LevelFiling {
+  public:
+    void addReference(LevelIndex& index, const IndexEntry& entry) const override {
+        index.appendPending(entry);
+    }
+    void finishReferences(LevelIndex& index, unsigned threads) const override {
+        index.finishPending(threads);
+    }
+    std::unique_ptr<OwnLevelIndex> makeFileIndex() const override {
+        return std::make_unique<FileIndex>();
+    }
+};
+
+}  // namespace krovane

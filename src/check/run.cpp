@@ -1,0 +1,135 @@
+#include "check/run.h"
+
+#include <algorithm>
+
+#include "support/text.h"
+#include "pipeline/level_pipeline.h"
+#include "support/version.h"
+
+namespace krovane {
+
+Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing)
+    : sink_(sink), workers_(workers), filing_(filing) {}
+
+bool Run::execute(const std::vector<std::string>& arguments) {
+    sink_.write("Krovane duplicate level search.\n");
+    sink_.write(VERSION_LINE);
+    sink_.write("\n");
+    if (arguments.empty()) {
+        sink_.write("\noptions: '-*' = show all matches.\n");
+        sink_.write("         '-1' = stop tests after first match.\n");
+        sink_.write("         '-0' = do not show unique levels.\n\n");
+    }
+
+    if (!walk("Collections")) return false;
+    filing_.finishReferences(globalIndex_, std::max(workers_, 1u));
+    const unsigned total = globalIndex_.count();
+    std::string text;
+    appendFormat(text, "\nTotal number of levels: %u\n", total);
+    if (total == 0) {
+        text += "\n\nNo levels found!\nPlease put some levels in Collections directory!\n";
+    }
+    sink_.write(text);
+
+    showUniqueLevels_ = true;
+    checkPhase_ = true;
+    for (const std::string& argument : arguments) {
+        if (argument == "-*") {
+            showAllMatches_ = true;
+        } else if (argument == "-1") {
+            showAllMatches_ = false;
+        } else if (argument == "-0") {
+            showUniqueLevels_ = false;
+        } else if (!walk(argument)) {
+            return false;
+        }
+    }
+    return sink_.good();
+}
+
+bool Run::walk(const std::string& path) {
+    std::vector<WalkEvent> events;
+    walker_.walkPath(path, events);
+    return processWalk(events);
+}
+
+// Messages and file reports come out in walk order, while the levels are
+// read, and their canonical forms and reference matches worked out, on other
+// threads. Everything that depends on a file's earlier levels happens here,
+// in level order, so the report never depends on the number of threads.
+bool Run::processWalk(const std::vector<WalkEvent>& events) {
+    const MatchSettings settings{checkPhase_, showAllMatches_, showUniqueLevels_};
+    std::vector<std::string> files;
+    for (const WalkEvent& event : events) {
+        if (event.kind == WalkEvent::Kind::File) files.push_back(event.path);
+    }
+    // A walk that found no file needs no threads.
+    const unsigned workers = files.empty() ? 0 : workers_;
+    // The reference index is only read while workers run: in the check phase
+    // it is complete, and in the reference phase entries enter it here, on
+    // this thread, while the workers never look at it.
+    const LevelIndex& globalIndex = globalIndex_;
+    LevelPipeline pipeline(
+        std::move(files),
+        [&settings, &globalIndex](PreparedLevel& level, CanonicalWorkspace& workspace) {
+            prepareLevel(level, settings, globalIndex, workspace);
+        },
+        workers);
+    for (const WalkEvent& event : events) {
+        if (event.kind != WalkEvent::Kind::File) {
+            sink_.message(walkMessage(event));
+            if (!sink_.good()) return false;
+            continue;
+        }
+        // Reference entries enter the index as the file's levels come, under
+        // a collection name the index keeps once per file.
+        const std::string* keptName = nullptr;
+        ReferenceEntries references;
+        if (!settings.checkPhase) {
+            references = [this, &keptName](const IndexEntry& entry) {
+                IndexEntry kept = entry;
+                if (keptName == nullptr) keptName = globalIndex_.keepName(*entry.collectionName);
+                kept.collectionName = keptName;
+                filing_.addReference(globalIndex_, kept);
+            };
+        }
+        FileMatcher matcher(event.path, settings, filing_.makeFileIndex(), walk_,
+                            std::move(references));
+        std::int64_t levelCount = 0;
+        for (bool last = false; !last;) {
+            Batch batch = pipeline.take();
+            // The file index is asked about a level a few after the one
+            // being added, so that its table cell is in the cache by then.
+            constexpr std::size_t AHEAD = 8;
+            for (std::size_t i = 0; i < batch.levels.size(); ++i) {
+                if (i + AHEAD < batch.levels.size()) matcher.expectLevel(batch.levels[i + AHEAD]);
+                matcher.addLevel(batch.levels[i]);
+            }
+            last = batch.lastOfFile;
+            levelCount = batch.levelCount;
+            // The matcher keeps copies of what it needs.
+            pipeline.giveBack(batch);
+        }
+        FileReport report = matcher.finish(levelCount);
+        deliver(report);
+        if (!sink_.good()) return false;
+    }
+    return true;
+}
+
+// Hands the report of one file to the sink.
+void Run::deliver(const FileReport& report) {
+    sink_.write(report.head);
+    report.spilled.replay([this](const char* bytes, std::size_t count) {
+        sink_.write({bytes, count});
+    });
+    sink_.write(report.text);
+}
+
+bool runKrovane(const std::vector<std::string>& arguments, ReportSink& sink, unsigned workers) {
+    const FastFiling filing;
+    Run run(sink, workers, filing);
+    return run.execute(arguments);
+}
+
+}  // namespace krovane

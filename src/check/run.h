@@ -1,0 +1,55 @@
+// The run: banner, the reference phase over "Collections", the total, then
+// the command-line arguments from left to right, options and paths. A run is
+// built from what its caller hands it: the report sink, the number of
+// worker threads and the level filing, so that a test runs a whole check in
+// memory with any number of workers, or with the literal filing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "canonical/hex_walk.h"
+#include "check/file_matching.h"
+#include "check/level_filing.h"
+#include "walk/path_walker.h"
+#include "check/report_sink.h"
+#include "index/level_index.h"
+
+namespace krovane {
+
+class Run {
+  public:
+    // `workers` threads prepare levels; 0 does everything on the calling
+    // thread. The report never depends on it.
+    Run(ReportSink& sink, unsigned workers, const LevelFiling& filing);
+    // The run keeps the filing it is given, so a temporary one would dangle.
+    Run(ReportSink& sink, unsigned workers, const LevelFiling&& filing) = delete;
+
+    // Runs over `arguments` (without the program name). False when the
+    // report could not be written, which stops the run at once.
+    bool execute(const std::vector<std::string>& arguments);
+
+  private:
+    bool walk(const std::string& path);
+    bool processWalk(const std::vector<WalkEvent>& events);
+    void deliver(const FileReport& report);
+
+    ReportSink& sink_;
+    const unsigned workers_;
+    const LevelFiling& filing_;
+    // False while the reference levels are indexed, true while files are checked.
+    bool checkPhase_ = false;
+    // Report every confirmed reference match instead of the first only.
+    bool showAllMatches_ = false;
+    // Report levels that matched nothing.
+    bool showUniqueLevels_ = false;
+    LevelIndex globalIndex_;
+    PathWalker walker_;
+    // The main thread's walks between players.
+    HexWalk walk_;
+};
+
+// A run with the fast filing.
+bool runKrovane(const std::vector<std::string>& arguments, ReportSink& sink, unsigned workers);
+
+}  // namespace krovane

@@ -1,0 +1,76 @@
+// The library audit: every group of two or more levels, across any number of
+// files, that the tool counts as the same puzzle. Levels are grouped by
+// their canonical layout and size and by the player's region in it, which
+// is exactly the tool's rule (comparePuzzles, with the region telling
+// whether one player reaches the other); the grouping sorts once, so it
+// takes n log n time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canonical/canonical_drawing.h"
+#include "pipeline/prepared_level.h"
+
+namespace krovane {
+
+struct AuditMember {
+    std::size_t file = 0;  // index into LibraryAudit::files
+    std::int64_t levelNumber = 0;
+    std::int64_t firstLine = 0;
+    std::int64_t lastLine = 0;
+    std::int32_t canonicalWidth = 0;
+    std::int32_t canonicalHeight = 0;
+    std::string title;  // the level's Title, when its file gives one
+    // The level in its canonical orientation, when the audit was asked to
+    // draw; empty otherwise.
+    CanonicalPicture picture;
+};
+
+struct LibraryAudit {
+    std::vector<std::string> files;  // in walk order
+    std::int64_t levelsRead = 0;
+    // Without a player, too large, or with the player outside the border's
+    // inner ring: counted, never grouped.
+    std::int64_t invalidLevels = 0;
+    // Groups in the order of their first member, members in walk order.
+    std::vector<std::vector<AuditMember>> groups;
+
+    std::int64_t levelsInGroups() const;
+};
+
+// A worker's step for audits: the canonical form with its cells, and the
+// player's region in them.
+void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace);
+
+// Reads `files` through the level pipeline with that step (on `workers`
+// threads, 0 for the calling thread alone), counting the levels read and
+// the invalid ones, and hands each level with a form and its file's index
+// to `visit`, in walk order. A file that cannot be read is handed to
+// `unreadable` when one is given.
+void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
+                       const std::function<void(const std::string&)>& unreadable,
+                       std::int64_t& levelsRead, std::int64_t& invalidLevels,
+                       const std::function<void(PreparedLevel&, std::size_t file)>& visit);
+
+// Reads every level of `files` (canonical forms on `workers` threads, 0 for
+// the calling thread alone) and groups them; with `draw`, every member keeps
+// its picture, for the page. A file that cannot be read counts with no
+// levels, and is handed to `unreadable` when one is given.
+LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw = false,
+                          const std::function<void(const std::string&)>& unreadable = {});
+
+// "3 files, 12 levels read (1 invalid), 2 groups, 5 levels in groups"
+std::string auditSummary(const LibraryAudit& audit);
+
+// One block per group, then the summary line.
+std::string formatAudit(const LibraryAudit& audit);
+
+// "  PATH level N (lines A - B)", and "  TITLE" after it when there is one:
+// a member line of every group and pair the tools print.
+std::string memberLine(const std::string& path, std::int64_t levelNumber, std::int64_t firstLine,
+                       std::int64_t lastLine, const std::string& title);
+
+}  // namespace krovane

@@ -1,0 +1,40 @@
+// Every group of duplicates in a library: the paths walked as krovane walks
+// its arguments, the levels grouped by the library audit, printed as text or
+// as JSON, and optionally the audit's page.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "report/json.h"
+#include "report/groups_page.h"
+#include "groups/library_audit.h"
+#include "pipeline/level_pipeline.h"
+#include "inspect/modes.h"
+
+namespace krovane::tool {
+
+int auditGroups(const std::vector<std::string>& args) {
+    LibraryOptions options;
+    const std::string problem = parseLibraryOptions(args, 0, false, options);
+    if (!problem.empty()) return usageError(problem);
+    if (options.paths.empty()) return usageError("--groups needs a PATH");
+    int status = SUCCESS;
+    std::vector<std::string> files = walkPaths(options.paths, status);
+    PageOutput page;
+    if (options.page) {
+        const std::string problem = page.open(*options.page, files);
+        if (!problem.empty()) return refusePage(problem);
+    }
+    const LibraryAudit audit =
+        auditLibrary(std::move(files), workerCount(), options.page.has_value(),
+                     [&status](const std::string& file) { reportUnreadable(file, status); });
+    const std::string text = options.json ? auditJson(audit) : formatAudit(audit);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (options.page) {
+        page.write(auditPage(audit));
+        if (page.close() != SUCCESS) return BAD_ARGUMENTS;
+    }
+    return status;
+}
+
+}  // namespace krovane::tool

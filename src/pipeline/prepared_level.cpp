@@ -1,0 +1,38 @@
+#include "pipeline/prepared_level.h"
+
+namespace krovane {
+
+void PreparedLevel::reuse(std::unique_ptr<Level> level) {
+    level_ = std::move(level);
+    entry_.reset();
+    hasForm_ = false;
+    text.clear();
+    printed = false;
+    playerRegion = -1;
+}
+
+bool PreparedLevel::prepare(CanonicalWorkspace& workspace, bool keepCells) {
+    std::vector<CellCode>& buffer = workspace.cellBuffer();
+    entry_.reset();
+    KeyBuffer spareKey = std::move(form_.keyBytes);
+    std::optional<CanonicalForm> form =
+        workspace.computeCanonicalForm(*level_, keepCells ? &buffer : nullptr, &spareKey);
+    if (keepCells && form) {
+        // Nothing reads the level's grid once its form is known: its buffer
+        // goes to the workspace for the next level's cells, and the cells
+        // computed come here. Buffers change hands instead of being
+        // allocated and copied per level.
+        cells_ = std::move(level_->cells);
+        cells_.swap(buffer);
+    }
+    hasForm_ = form.has_value();
+    form_ = hasForm_ ? std::move(*form) : CanonicalForm{};
+    IndexEntry& entry = entry_.emplace();
+    entry.form = borrowForm(form_);
+    entry.firstLine = level_->firstLine;
+    entry.lastLine = level_->lastLine;
+    entry.levelNumber = level_->levelNumber;
+    return hasForm_;
+}
+
+}  // namespace krovane

@@ -1,0 +1,126 @@
+#include "report/hex_svg.h"
+
+#include <utility>
+
+#include "support/text.h"
+
+namespace krovane {
+
+namespace {
+
+// Hexagons with their points up: `RADIUS` from centre to corner, so that a
+// row is sqrt(3) * RADIUS wide per cell and rows lie 1.5 * RADIUS apart.
+constexpr double RADIUS = 12.0;
+constexpr double CELL_WIDTH = 20.784609690826528;  // sqrt(3) * RADIUS
+constexpr double ROW_HEIGHT = 18.0;                // 1.5 * RADIUS
+
+const char* tileClass(Tile tile) {
+    switch (tile) {
+        case Tile::Wall:
+            return "wall";
+        case Tile::Goal:
+        case Tile::BoxOnGoal:
+        case Tile::PlayerOnGoal:
+            return "goal";
+        default:
+            return "floor";
+    }
+}
+
+void appendHexagon(std::string& svg, double x, double y, const char* kind) {
+    appendFormat(svg, "<polygon class=\"hex %s\" points=\"", kind);
+    // Corners from the top, clockwise.
+    static constexpr double DX[6] = {0.0, 0.8660254037844386,  0.8660254037844386,
+                                     0.0, -0.8660254037844386, -0.8660254037844386};
+    static constexpr double DY[6] = {-1.0, -0.5, 0.5, 1.0, 0.5, -0.5};
+    for (int k = 0; k < 6; ++k) {
+        appendFormat(svg, "%s%.1f,%.1f", k == 0 ? "" : " ", x + DX[k] * RADIUS, y + DY[k] * RADIUS);
+    }
+    svg += "\"/>";
+}
+
+}  // namespace
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (const char c : validUtf8(text)) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string drawingSvg(const CanonicalPicture& picture, const std::string& label,
+                       const std::vector<std::uint8_t>* marks) {
+    const double width = (picture.width + 0.5) * CELL_WIDTH;
+    const double height = (picture.height - 1) * ROW_HEIGHT + 2 * RADIUS;
+    std::string svg;
+    std::vector<std::pair<double, double>> marked, shaded;
+    appendFormat(svg,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"%.0f\" "
+                 "height=\"%.0f\" viewBox=\"0 0 %.1f %.1f\"><title>%s</title>",
+                 width, height, width, height, escapeHtml(label).c_str());
+    for (std::int32_t row = 0; row < picture.height; ++row) {
+        for (std::int32_t column = 0; column < picture.width; ++column) {
+            const Tile tile = picture.at(column, row);
+            if (tile == Tile::None) continue;
+            const double x = (column + (picture.shifted(row) ? 1.0 : 0.5)) * CELL_WIDTH;
+            const double y = RADIUS + row * ROW_HEIGHT;
+            appendHexagon(svg, x, y, tileClass(tile));
+            const std::uint8_t mark =
+                marks != nullptr ? (*marks)[static_cast<std::size_t>(row) * picture.width + column]
+                                 : 0;
+            if ((mark & 1) != 0) marked.push_back({x, y});
+            if ((mark & 2) != 0) shaded.push_back({x, y});
+            if (tile == Tile::Box || tile == Tile::BoxOnGoal) {
+                appendFormat(svg,
+                             "<rect class=\"box\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" "
+                             "height=\"%.1f\" rx=\"2\"/>",
+                             x - 0.5 * RADIUS, y - 0.5 * RADIUS, RADIUS, RADIUS);
+            } else if (tile == Tile::Player || tile == Tile::PlayerOnGoal) {
+                appendFormat(svg, "<circle class=\"player\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"/>",
+                             x, y, 0.5 * RADIUS);
+            }
+        }
+    }
+    // Shades and outlines go last, so that no neighbour covers them.
+    for (const auto& [x, y] : shaded) appendHexagon(svg, x, y, "region");
+    for (const auto& [x, y] : marked) appendHexagon(svg, x, y, "mark");
+    svg += "</svg>";
+    return svg;
+}
+
+const char* const PAGE_STYLE =
+    "body{font-family:system-ui,sans-serif;margin:2em;color:#222;background:#fff}"
+    "h1{font-size:1.5em}h2{font-size:1.15em;margin:0 0 .5em}"
+    ".summary{font-weight:600}"
+    "section{border-top:1px solid #bbb;padding:1em 0;break-inside:avoid}"
+    ".members{display:flex;flex-wrap:wrap;gap:1.5em;align-items:flex-start}"
+    "figure{margin:0}figcaption{font-size:.85em;margin-top:.3em}"
+    ".hex{stroke:#fff;stroke-width:1}.wall{fill:#5a4a3a}.floor{fill:#e8e2d0}"
+    ".goal{fill:#9fd39f}.box{fill:#c8862c;stroke:#6b4210;stroke-width:1}"
+    ".player{fill:#2f62c9}"
+    "@media print{body{margin:0}section{page-break-inside:avoid}}";
+
+const char* const MARK_STYLE =
+    ".mark{fill:none;stroke:#d61f8c;stroke-width:3}"
+    ".region{fill:#2f62c9;fill-opacity:.25;stroke:none}"
+    ".note{font-size:.85em;color:#555}"
+    ".legend{display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:center;font-size:.9em}"
+    ".legend svg{vertical-align:middle;margin-right:.3em}";
+
+}  // namespace krovane

@@ -1,0 +1,24 @@
+// The literal way of filing a run's levels, which the run's fast filing must
+// report exactly like: every reference entry inserted into the sorted index
+// one at a time, and each checked file's own levels in a sorted index too.
+#pragma once
+
+#include <memory>
+
+#include "check/level_filing.h"
+#include "index/oracle_own_index.h"
+
+namespace krovane::testing {
+
+class LiteralFiling final : public LevelFiling {
+  public:
+    void addReference(LevelIndex& index, const IndexEntry& entry) const override {
+        index.insertEntry(entry);
+    }
+    void finishReferences(LevelIndex&, unsigned) const override {}
+    std::unique_ptr<OwnLevelIndex> makeFileIndex() const override {
+        return std::make_unique<SortedOwnIndex>();
+    }
+};
+
+}  // namespace krovane::testing

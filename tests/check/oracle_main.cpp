@@ -1,0 +1,18 @@
+// krovane the straightforward way, for the order comparisons: one thread,
+// every reference level inserted into the sorted index one by one, each
+// checked file's own levels in a sorted index. The fast paths must report
+// exactly what this reports.
+#include <string>
+#include <vector>
+
+#include "check/oracle_filing.h"
+#include "check/report_sink.h"
+#include "check/run.h"
+
+int main(int argc, char** argv) {
+    krovane::StandardStreams streams;
+    const krovane::testing::LiteralFiling filing;
+    krovane::Run run(streams, 0, filing);
+    run.execute(std::vector<std::string>(argv + 1, argv + argc));
+    return streams.finish();
+}

@@ -1,0 +1,257 @@
+#include "groups/library_audit.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+
+#include "report/groups_page.h"
+#include "canonical/canonical_drawing.h"
+#include "canonical/canonical_form.h"
+#include "canonical/hex_walk.h"
+#include "collection/collection_parser.h"
+#include "puzzle/same_puzzle.h"
+#include "hex_text.h"
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// Random levels, each followed by disguised copies: turned, mirrored, and
+// with the player moved to another free cell of its area (which may or may
+// not be reachable from the first without pushing a box).
+std::vector<Rows> generatedLibrary(std::mt19937& rng, int bases) {
+    std::vector<Rows> levels;
+    for (int b = 0; b < bases; ++b) {
+        Rows base = testing::randomLevel(rng, 6 + b % 14);
+        levels.push_back(base);
+        levels.push_back(testing::orientText(base, static_cast<int>(rng() % 6), rng() % 2 == 0));
+        // The player onto another free cell: '@' becomes floor, a floor
+        // cell becomes '@'.
+        Rows moved = base;
+        std::vector<std::pair<std::size_t, std::size_t>> floor;
+        for (std::size_t r = 0; r < moved.size(); ++r) {
+            for (std::size_t c = 0; c < moved[r].size(); ++c) {
+                if (moved[r][c] == '@') moved[r][c] = ' ';
+            }
+        }
+        for (std::size_t r = 0; r < base.size(); ++r) {
+            const std::size_t first = base[r].find('#');
+            for (std::size_t c = first + 1; c < base[r].size(); ++c) {
+                if (base[r][c] == ' ' && (c - first) % 2 == 0 &&
+                    base[r].find('#', c) != std::string::npos) {
+                    floor.emplace_back(r, c);
+                }
+            }
+        }
+        if (!floor.empty()) {
+            const auto [r, c] = floor[rng() % floor.size()];
+            moved[r][c] = '@';
+            levels.push_back(testing::orientText(moved, static_cast<int>(rng() % 6), false));
+        }
+    }
+    return levels;
+}
+
+std::string collectionText(const std::vector<Rows>& levels, std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+        for (const std::string& row : levels[i]) text += row + "\n";
+        text += "\n";
+    }
+    return text;
+}
+
+// The tool's rule for one pair: equal canonical layout and size, and equal
+// canonical player cells or players that reach each other. `cutOff` counts
+// pairs of one layout whose players cannot meet.
+bool toolMatches(const Level& a, const Level& b, int& cutOff) {
+    const CanonicalForm formA = computeCanonicalForm(a).value();
+    const CanonicalForm formB = computeCanonicalForm(b).value();
+    IndexEntry x, y;
+    x.form = borrowForm(formA);
+    y.form = borrowForm(formB);
+    if (compareEntries(x, y) != 0) return false;
+    const bool match =
+        x.form.canonicalPlayerCell == y.form.canonicalPlayerCell || playersEquivalent(a, x, y);
+    cutOff += match ? 0 : 1;
+    return match;
+}
+
+TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
+    std::mt19937 rng(77);
+    const std::vector<Rows> library = generatedLibrary(rng, 40);
+    testing::TempDir dir;
+    // Three files, so that groups span files.
+    std::vector<std::string> files;
+    const std::size_t third = library.size() / 3;
+    files.push_back(dir.write("a.hsb", collectionText(library, 0, third)));
+    files.push_back(dir.write("b.hsb", collectionText(library, third, 2 * third)));
+    files.push_back(dir.write("c.hsb", collectionText(library, 2 * third, library.size())));
+
+    // Every level with its file and number, in walk order.
+    std::vector<std::unique_ptr<Level>> levels;
+    std::vector<std::pair<std::size_t, std::int64_t>> where;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        Collection collection;
+        collection.readCollection(files[f]);
+        for (auto& level : collection.levels) {
+            if (!level || level->playerCell < 0) continue;
+            where.emplace_back(f, level->levelNumber);
+            levels.push_back(std::move(level));
+        }
+    }
+    for (unsigned workers : {0u, 1u, 3u}) {
+        const LibraryAudit audit = auditLibrary(files, workers);
+        ASSERT_EQ(audit.levelsRead, static_cast<std::int64_t>(levels.size()));
+        // The group of every level, or none.
+        std::vector<int> groupOf(levels.size(), -1);
+        for (std::size_t g = 0; g < audit.groups.size(); ++g) {
+            ASSERT_GE(audit.groups[g].size(), 2u);
+            for (const AuditMember& m : audit.groups[g]) {
+                const auto at =
+                    std::find(where.begin(), where.end(), std::pair{m.file, m.levelNumber});
+                ASSERT_NE(at, where.end());
+                groupOf[static_cast<std::size_t>(at - where.begin())] = static_cast<int>(g);
+            }
+        }
+        // Members within a group are linked by matches; no match crosses
+        // groups or reaches an ungrouped level.
+        std::vector<std::size_t> parent(levels.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        auto root = [&parent](std::size_t i) {
+            while (parent[i] != i) i = parent[i] = parent[parent[i]];
+            return i;
+        };
+        int matches = 0, cutOff = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            for (std::size_t j = i + 1; j < levels.size(); ++j) {
+                if (!toolMatches(*levels[i], *levels[j], cutOff)) continue;
+                ++matches;
+                ASSERT_NE(groupOf[i], -1) << i << " " << j;
+                ASSERT_EQ(groupOf[i], groupOf[j]) << i << " " << j;
+                parent[root(i)] = root(j);
+            }
+        }
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            for (std::size_t j = i + 1; j < levels.size(); ++j) {
+                if (groupOf[i] != -1 && groupOf[i] == groupOf[j]) {
+                    EXPECT_EQ(root(i), root(j)) << i << " " << j;
+                }
+            }
+        }
+        EXPECT_GT(matches, 30);
+        EXPECT_GT(cutOff, 0);
+        // Groups come in the order of their first member, members in walk order.
+        for (std::size_t g = 0; g < audit.groups.size(); ++g) {
+            const auto& group = audit.groups[g];
+            for (std::size_t k = 1; k < group.size(); ++k) {
+                EXPECT_LT(std::pair(group[k - 1].file, group[k - 1].levelNumber),
+                          std::pair(group[k].file, group[k].levelNumber));
+            }
+            if (g > 0) {
+                EXPECT_LT(
+                    std::pair(audit.groups[g - 1][0].file, audit.groups[g - 1][0].levelNumber),
+                    std::pair(group[0].file, group[0].levelNumber));
+            }
+        }
+    }
+}
+
+// Members carry their titles: the titles of levels outside any group and
+// of invalid levels are kept apart from them.
+TEST(LibraryAudit, ReportAndSummaryCountInvalidLevels) {
+    testing::TempDir dir;
+    const std::string level = " # # # #\n# @ $ . #\n # # # #\n";
+    const std::string turned = " # # # #\n# . $ @ #\n # # # #\n";
+    const std::string lonely = " # # # # #\n# @ $ . . #\n # # # # #\n";
+    const std::string a =
+        dir.write("a.hsb", level + "Title: First\n\n# . #\nTitle: Invalid\n\n" + turned);
+    const std::string b =
+        dir.write("b.hsb", lonely + "Title: Lonely\n\n" + level + "Title: Second copy\n");
+    const LibraryAudit audit = auditLibrary({a, b}, 2);
+    EXPECT_EQ(formatAudit(audit),
+              "Group 1: 3 levels\n"
+              "  " +
+                  a +
+                  " level 1 (lines 1 - 3)  First\n"
+                  "  " +
+                  a +
+                  " level 3 (lines 9 - 11)\n"
+                  "  " +
+                  b +
+                  " level 2 (lines 6 - 8)  Second copy\n"
+                  "\n"
+                  "2 files, 5 levels read (1 invalid), 1 group, 3 levels in groups\n");
+}
+
+// Whether every tag of `page` is closed in order.
+bool wellFormed(const std::string& page) {
+    std::vector<std::string> open;
+    for (std::size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+        if (page.compare(at, 2, "<!") == 0) continue;
+        const std::size_t end = page.find('>', at);
+        if (end == std::string::npos) return false;
+        std::string tag = page.substr(at + 1, end - at - 1);
+        if (tag.back() == '/') continue;
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1)) return false;
+            open.pop_back();
+        } else {
+            open.push_back(tag.substr(0, tag.find(' ')));
+        }
+    }
+    return open.empty();
+}
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(LibraryAudit, PageDrawsEveryMemberCellByCell) {
+    std::mt19937 rng(5);
+    const std::vector<Rows> library = generatedLibrary(rng, 12);
+    testing::TempDir dir;
+    const std::string file =
+        dir.write("lib & more.hsb", collectionText(library, 0, library.size()));
+    const LibraryAudit audit = auditLibrary({file}, 2, true);
+    ASSERT_FALSE(audit.groups.empty());
+    const std::string page = auditPage(audit);
+    EXPECT_TRUE(wellFormed(page));
+    EXPECT_EQ(countOf(page, "<section>"), audit.groups.size());
+    EXPECT_EQ(countOf(page, "<svg "), static_cast<std::size_t>(audit.levelsInGroups()));
+    EXPECT_EQ(countOf(page, "<script"), 0u);
+    EXPECT_EQ(countOf(page, "http://") + countOf(page, "https://"),
+              countOf(page, "xmlns=\"http://www.w3.org/2000/svg\""));
+    EXPECT_NE(page.find("lib &amp; more.hsb"), std::string::npos);
+
+    // Each drawing holds one hexagon per drawn cell of its level's picture.
+    Collection collection;
+    collection.readCollection(file);
+    std::size_t from = 0;
+    for (const auto& group : audit.groups) {
+        for (const AuditMember& m : group) {
+            std::vector<CellCode> cells;
+            const Level& level = *collection.level(m.levelNumber);
+            const CanonicalForm form = computeCanonicalForm(level, &cells).value();
+            const CanonicalPicture picture = pictureCanonical(form, cells);
+            const auto drawn =
+                static_cast<std::size_t>(std::count_if(picture.tiles.begin(), picture.tiles.end(),
+                                                       [](Tile t) { return t != Tile::None; }));
+            const std::size_t start = page.find("<svg ", from);
+            const std::size_t end = page.find("</svg>", start);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_EQ(countOf(page.substr(start, end - start), "<polygon"), drawn);
+            from = end;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace krovane

@@ -1,0 +1,157 @@
+#include "pipeline/level_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+// What a pipeline handed back: per batch, its file, whether it ended the
+// file and the count so far, and per level its number and what the worker
+// wrote.
+struct Taken {
+    std::vector<std::string> batches;
+    std::vector<std::string> levels;
+    bool operator==(const Taken&) const = default;
+};
+
+// Everything a level read carries, so that a level filled again after its
+// batch was handed back shows anything left over from before.
+std::string fingerprint(const PreparedLevel& prepared) {
+    const Level& l = prepared.level();
+    return std::to_string(l.levelNumber) + ":" + prepared.text + " " + l.title + "/" + l.author +
+           " " + std::to_string(l.firstLine) + "-" + std::to_string(l.lastLine) + " " +
+           std::to_string(l.width) + "x" + std::to_string(l.height) + " @" +
+           std::to_string(l.playerCell) + (l.mouse ? "" : " no mouse") +
+           (l.tooLarge ? " too large" : "") + " " + std::to_string(l.cells.size()) +
+           (prepared.entry() != nullptr ? " entry" : "") + (prepared.hasForm() ? " form" : "") +
+           (prepared.printed ? " printed" : "") + " region " +
+           std::to_string(prepared.playerRegion);
+}
+
+Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool giveBack = false) {
+    LevelPipeline pipeline(
+        files,
+        [](PreparedLevel& level, CanonicalWorkspace& workspace) {
+            if (level.invalid()) return;
+            level.prepare(workspace, false);
+            level.text = std::to_string(level.form().keyLength);
+            level.printed = level.level().levelNumber % 3 == 0;
+            level.playerRegion = static_cast<std::int32_t>(level.level().levelNumber % 5);
+        },
+        workers);
+    Taken taken;
+    for (std::size_t f = 0; f < files.size();) {
+        Batch batch = pipeline.take();
+        EXPECT_TRUE(batch.prepared);
+        taken.batches.push_back(std::to_string(batch.file) + (batch.lastOfFile ? " last " : " ") +
+                                std::to_string(batch.levelCount) +
+                                (batch.unreadable ? " unreadable" : ""));
+        for (const PreparedLevel& level : batch.levels) taken.levels.push_back(fingerprint(level));
+        if (batch.lastOfFile) ++f;
+        if (giveBack) pipeline.giveBack(batch);
+    }
+    // Without workers each batch is read after the one before was handed
+    // back, so levels are surely reused; a reader thread may read every
+    // batch of small files before the first comes back.
+    if (giveBack && workers == 0) {
+        EXPECT_GT(pipeline.levelsReused(), BATCH_LEVELS);
+    }
+    return taken;
+}
+
+// Files of every shape: more levels than one batch holds, none, one that
+// cannot be read, and levels without a player. The serial mode and one,
+// two and three workers hand back the same batches and levels, prepared.
+TEST(LevelPipeline, EveryWorkerCountGivesTheSameBatchesInOrder) {
+    testing::TempDir dir;
+    std::string many;
+    for (std::size_t i = 0; i < BATCH_LEVELS + 5; ++i) {
+        many += i % 2 == 0 ? " # # #\n# @ $ #\n # # #\n\n" : "# . #\n\n";
+    }
+    const std::vector<std::string> files = {
+        dir.write("many.hsb", many),
+        dir.write("empty.hsb", ""),
+        (dir.path() / "missing.hsb").string(),
+        dir.write("one.hsb", " # # # #\n# @ $ . #\n # # # #\n"),
+    };
+    const Taken serial = takeAll(files, 0);
+    ASSERT_EQ(serial.batches, (std::vector<std::string>{"0 2048", "0 last 2053", "1 last 0",
+                                                        "2 last 0 unreadable", "3 last 1"}));
+    ASSERT_EQ(serial.levels.size(), BATCH_LEVELS + 6);
+    EXPECT_EQ(serial.levels[0].substr(0, 4), "1:1 ");
+    EXPECT_EQ(serial.levels[1].substr(0, 3), "2: ");  // no player: not prepared
+    for (unsigned workers : {1u, 2u, 3u}) {
+        EXPECT_EQ(takeAll(files, workers), serial) << workers << " workers";
+    }
+}
+
+// Batches handed back are read into again: a level filled anew keeps
+// nothing of the one it held before (title, author, mouse, size, player,
+// too large), whether the levels it now holds are larger or smaller.
+TEST(LevelPipeline, LevelsHandedBackAreFilledAfresh) {
+    testing::TempDir dir;
+    std::string mixed = "Author: Somebody\nMouse: off\n\n";
+    for (std::size_t i = 0; i < 3 * BATCH_LEVELS; ++i) {
+        if (i % 3 == 0) mixed += "Title: level " + std::to_string(i) + "\n";
+        mixed += i % 2 == 0 ? " # # # # #\n# @ $ .   #\n # # # # #\n\n" : "# . #\n\n";
+    }
+    std::string tall;
+    for (int i = 0; i < 4097; ++i) tall += "# @ #\n";
+    std::string plain;
+    for (std::size_t i = 0; i < 3 * BATCH_LEVELS; ++i) {
+        plain += i % 1000 == 999 ? tall + "\n" : "# @ #\n\n";
+    }
+    const std::vector<std::string> files = {dir.write("mixed.hsb", mixed),
+                                            dir.write("plain.hsb", plain)};
+    const Taken kept = takeAll(files, 0);
+    for (unsigned workers : {0u, 2u}) {
+        EXPECT_EQ(takeAll(files, workers, true), kept) << workers << " workers";
+    }
+}
+
+// A batch handed back keeps its prepared levels, and each lends its key
+// buffer to the form of the level it takes next: the batch after it holds
+// its keys in the same buffers, allocating none.
+TEST(LevelPipeline, PreparedLevelsLendTheirKeyBuffersToTheNextBatch) {
+    testing::TempDir dir;
+    std::string levels;
+    for (std::size_t i = 0; i < 2 * BATCH_LEVELS; ++i) {
+        levels += i % 2 == 0 ? " # # # #\n# @ $ . #\n # # # #\n\n" : " # # #\n# @ . #\n # # #\n\n";
+    }
+    LevelPipeline pipeline(
+        {dir.write("levels.hsb", levels)},
+        [](PreparedLevel& level, CanonicalWorkspace& ws) { level.prepare(ws, false); }, 0);
+    std::vector<const std::uint8_t*> keys;
+    Batch first = pipeline.take();
+    ASSERT_EQ(first.levels.size(), BATCH_LEVELS);
+    for (const PreparedLevel& level : first.levels) keys.push_back(level.form().keyBytes.get());
+    pipeline.giveBack(first);
+    Batch second = pipeline.take();
+    ASSERT_EQ(second.levels.size(), BATCH_LEVELS);
+    for (std::size_t i = 0; i < BATCH_LEVELS; ++i) {
+        ASSERT_EQ(second.levels[i].form().keyBytes.get(), keys[i]) << i;
+        ASSERT_EQ(second.levels[i].entry()->form.keyBytes, keys[i]) << i;
+        EXPECT_EQ(second.levels[i].level().levelNumber,
+                  static_cast<std::int64_t>(BATCH_LEVELS + i + 1));
+    }
+}
+
+TEST(LevelPipeline, AnUnfinishedPipelineStopsCleanly) {
+    // The caller may stop taking at any time, as a run does when its report
+    // cannot be written; the threads must end without waiting for it.
+    testing::TempDir dir;
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += " # # #\n# @ $ #\n # # #\n\n";
+    const std::vector<std::string> files(3, dir.write("many.hsb", many));
+    LevelPipeline pipeline(
+        files, [](PreparedLevel& level, CanonicalWorkspace& ws) { level.prepare(ws, false); }, 2);
+    EXPECT_EQ(pipeline.take().levels.size(), BATCH_LEVELS);
+}
+
+}  // namespace
+}  // namespace krovane

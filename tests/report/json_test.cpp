@@ -1,0 +1,113 @@
+#include "report/json.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "report/hex_svg.h"
+#include "support/text.h"
+#include "hex_text.h"
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+using Json = nlohmann::json;
+
+// The text report rebuilt from the JSON document alone.
+std::string textOf(const Json& document) {
+    std::string text;
+    for (const Json& group : document.at("groups")) {
+        const Json& members = group.at("members");
+        text += "Group " + std::to_string(group.at("group").get<int>()) + ": " +
+                std::to_string(members.size()) + " levels\n";
+        for (const Json& m : members) {
+            text += "  " + m.at("path").get<std::string>() + " level " +
+                    std::to_string(m.at("level").get<long long>()) + " (lines " +
+                    std::to_string(m.at("firstLine").get<long long>()) + " - " +
+                    std::to_string(m.at("lastLine").get<long long>()) + ")\n";
+        }
+        text += "\n";
+    }
+    const Json& s = document.at("summary");
+    text += std::to_string(s.at("files").get<long long>()) + " files, " +
+            std::to_string(s.at("levelsRead").get<long long>()) + " levels read (" +
+            std::to_string(s.at("invalidLevels").get<long long>()) + " invalid), " +
+            std::to_string(s.at("groups").get<long long>()) + " groups, " +
+            std::to_string(s.at("levelsInGroups").get<long long>()) + " levels in groups\n";
+    return text;
+}
+
+TEST(AuditJson, ParsesAndCarriesWhatTheTextCarries) {
+    std::mt19937 rng(8);
+    testing::TempDir dir;
+    std::vector<std::string> files;
+    for (int f = 0; f < 3; ++f) {
+        std::string text;
+        for (int i = 0; i < 30; ++i) {
+            const auto rows = testing::randomLevel(rng, 3 + static_cast<int>(rng() % 4));
+            for (int copy = 0; copy < 1 + f % 2; ++copy) {
+                for (const std::string& row : testing::orientText(rows, copy, copy == 1)) {
+                    text += row + "\n";
+                }
+                text += "\n";
+            }
+        }
+        text += "# . #\n";
+        files.push_back(dir.write("set" + std::to_string(f) + ".hsb", text));
+    }
+    const LibraryAudit audit = auditLibrary(files, 0);
+    ASSERT_GT(audit.groups.size(), 5u);
+    const Json document = Json::parse(auditJson(audit));
+    EXPECT_EQ(textOf(document), formatAudit(audit));
+    // The canonical size of every member is its group's.
+    for (std::size_t g = 0; g < audit.groups.size(); ++g) {
+        for (std::size_t m = 0; m < audit.groups[g].size(); ++m) {
+            const Json& member = document["groups"][g]["members"][m];
+            EXPECT_EQ(member["canonicalWidth"], audit.groups[g][m].canonicalWidth);
+            EXPECT_EQ(member["canonicalHeight"], audit.groups[g][m].canonicalHeight);
+            EXPECT_GT(member["canonicalWidth"].get<int>(), 0);
+        }
+    }
+}
+
+// Names with every byte JSON must escape, and bytes that are not UTF-8.
+TEST(AuditJson, AnyFileNameGivesValidJson) {
+    LibraryAudit audit;
+    audit.files = {"quote\" and backslash\\", std::string("control\x01\x1f\t\n", 11),
+                   "l\xc3\xa4tt \xe6\xbc\xa2\xe5\xad\x97", "bad \xff\xfe byte \xc3"};
+    audit.levelsRead = 8;
+    for (std::size_t f = 0; f < audit.files.size(); ++f) {
+        audit.groups.push_back({{f, 1, 1, 3, 2, 1, {}, {}}, {f, 2, 5, 7, 2, 1, {}, {}}});
+    }
+    const std::string text = auditJson(audit);
+    const Json document = Json::parse(text);  // throws on invalid JSON or UTF-8
+    for (std::size_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(document["groups"][f]["members"][0]["path"], audit.files[f]);
+        EXPECT_FALSE(document["groups"][f]["members"][0].contains("pathBytes"));
+    }
+    const Json& bad = document["groups"][3]["members"][1];
+    EXPECT_EQ(bad["path"], "bad \xef\xbf\xbd\xef\xbf\xbd byte \xef\xbf\xbd");
+    EXPECT_EQ(bad["pathBytes"], "62616420fffe206279746520c3");
+    EXPECT_EQ(text.find('\x01'), std::string::npos);
+}
+
+// Pages and JSON name a file alike: each invalid part of a path becomes one
+// U+FFFD, whether cut short, overlong, a surrogate or past U+10FFFF.
+TEST(AuditJson, PagesReplaceBadBytesAsTheJsonDoes) {
+    const std::string names[] = {"plain.hsb",        "a\xC3",
+                                 "\xE2\x82z",        "\xF0\x28\x8C\x28",
+                                 "\xED\xA0\x80",     "\xC0\xAF",
+                                 "\xFF\xFE",         "\xE2\x82\xAC.hsb",
+                                 "\xF4\x90\x80\x80", "\xE2\x82\xC3\xA9",
+                                 "\xF0\x9F\x98\x80", "\xF0\x9F\x98"};
+    for (const std::string& name : names) {
+        const std::string quoted = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_EQ(validUtf8(name), quoted.substr(1, quoted.size() - 2)) << name;
+        EXPECT_EQ(escapeHtml(name), validUtf8(name));
+    }
+}
+
+}  // namespace
+}  // namespace krovane
