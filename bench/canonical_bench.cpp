@@ -12,16 +12,16 @@ namespace {
 
 void BM_ComputeCanonicalForm(benchmark::State& state) {
     std::mt19937 rng(42);
-    std::vector<std::unique_ptr<krovane::Level>> levels;
+    std::vector<std::unique_ptr<krovane::collection::Level>> levels;
     for (int i = 0; i < 16; ++i) {
         std::vector<std::string> rows =
             krovane::testing::randomLevel(rng, static_cast<int>(state.range(0)));
-        levels.push_back(krovane::buildGrid(rows, 1));
+        levels.push_back(krovane::collection::buildGrid(rows, 1));
     }
-    krovane::CanonicalWorkspace workspace;
+    krovane::canonical::CanonicalWorkspace workspace;
     std::size_t i = 0;
     for (auto _ : state) {
-        const krovane::Level& level = *levels[i++ % levels.size()];
+        const krovane::collection::Level& level = *levels[i++ % levels.size()];
         auto form = workspace.computeCanonicalForm(level);
         benchmark::DoNotOptimize(form);
     }

@@ -12,8 +12,8 @@
 #include "canonical/hex_walk.h"
 #include "canonical/layout_transforms.h"
 #include "collection/collection_parser.h"
-#include "puzzle/same_puzzle.h"
 #include "fuzz_support.h"
+#include "puzzle/same_puzzle.h"
 
 using namespace krovane;
 
@@ -30,34 +30,34 @@ struct Form {
 
 // One workspace for the whole fuzzing process, as a worker thread keeps one:
 // state left from one level must never change the next level's form.
-CanonicalWorkspace& workspace() {
-    static CanonicalWorkspace shared;
+canonical::CanonicalWorkspace& workspace() {
+    static canonical::CanonicalWorkspace shared;
     return shared;
 }
 
-Form formFrom(const CanonicalForm& f) {
+Form formFrom(const canonical::CanonicalForm& f) {
     return {f.canonicalWidth, f.canonicalHeight, f.canonicalPlayerCell, f.keyLength,
             std::vector<std::uint8_t>(f.keyBytes.get(), f.keyBytes.get() + f.keyLength)};
 }
 
-Form formOf(const Level& level, std::vector<CellCode>* cells = nullptr) {
-    std::optional<CanonicalForm> form = workspace().computeCanonicalForm(level, cells);
+Form formOf(const collection::Level& level, std::vector<collection::CellCode>* cells = nullptr) {
+    std::optional<canonical::CanonicalForm> form = workspace().computeCanonicalForm(level, cells);
     KROVANE_CHECK(form.has_value());
     return formFrom(*form);
 }
 
 // A level whose grid is `v` inside a ring of walls and a border of
 // CELL_OUTSIDE; it starts two rows down, so every row keeps its parity.
-std::unique_ptr<Level> levelOf(const LevelVariant& v) {
-    auto level = std::make_unique<Level>();
+std::unique_ptr<collection::Level> levelOf(const canonical::LevelVariant& v) {
+    auto level = std::make_unique<collection::Level>();
     const std::int32_t W = v.width + 4;
     const std::int32_t H = v.height + 4;
     level->width = W;
     level->height = H;
-    level->cells.assign(static_cast<std::size_t>(W) * H, CELL_OUTSIDE);
+    level->cells.assign(static_cast<std::size_t>(W) * H, collection::CELL_OUTSIDE);
     for (std::int32_t r = 1; r < H - 1; ++r) {
         std::fill_n(level->cells.begin() + static_cast<std::ptrdiff_t>(r) * W + 1, W - 2,
-                    CELL_WALL);
+                    collection::CELL_WALL);
     }
     for (std::int32_t r = 0; r < v.height; ++r) {
         std::copy_n(v.cells.begin() + static_cast<std::ptrdiff_t>(r) * v.width, v.width,
@@ -70,10 +70,11 @@ std::unique_ptr<Level> levelOf(const LevelVariant& v) {
 // Whether the player's area reaches the first or last inner column. Such an
 // area is open to the outside, and its key may record border cells that the
 // row realignment pulls in, so it need not be the same in every orientation.
-bool reachesSide(const Level& level, const std::vector<CellCode>& area) {
+bool reachesSide(const collection::Level& level, const std::vector<collection::CellCode>& area) {
     for (std::int32_t r = 1; r < level.height - 1; ++r) {
-        if (area[static_cast<std::size_t>(r) * level.width + 1] == MARK_VISITED ||
-            area[static_cast<std::size_t>(r) * level.width + level.width - 2] == MARK_VISITED) {
+        if (area[static_cast<std::size_t>(r) * level.width + 1] == canonical::MARK_VISITED ||
+            area[static_cast<std::size_t>(r) * level.width + level.width - 2] ==
+                canonical::MARK_VISITED) {
             return true;
         }
     }
@@ -82,47 +83,48 @@ bool reachesSide(const Level& level, const std::vector<CellCode>& area) {
 
 // A level's entry, the form whose key it borrows and its canonical cells.
 struct Indexed {
-    CanonicalForm form;
-    std::vector<CellCode> cells;
-    IndexEntry entry;
+    canonical::CanonicalForm form;
+    std::vector<collection::CellCode> cells;
+    index::IndexEntry entry;
 };
 
-void index(const Level& level, Indexed& indexed) {
+void index(const collection::Level& level, Indexed& indexed) {
     indexed.form = std::move(*workspace().computeCanonicalForm(level, &indexed.cells));
-    indexed.entry.form = borrowForm(indexed.form);
+    indexed.entry.form = index::borrowForm(indexed.form);
 }
 
 // Every orientation of the canonical grid, as a level of its own, has the
 // same canonical form.
-void checkOrientations(const Form& form, const std::vector<CellCode>& cells) {
-    TransformScratch scratch;
-    LevelVariant start;
+void checkOrientations(const Form& form, const std::vector<collection::CellCode>& cells) {
+    canonical::TransformScratch scratch;
+    canonical::LevelVariant start;
     start.cells = cells;
     start.width = form.width;
     start.height = form.height;
     start.playerColumn = form.playerCell % form.width;
     start.playerRow = form.playerCell / form.width;
-    for (int mirror = 0; mirror < 2; ++mirror) {
-        LevelVariant v = start;
-        if (mirror == 1) {
-            flipVertical(v.cells, v.width, v.height);
+    for (int canonical::mirror = 0; canonical::mirror < 2; ++canonical::mirror) {
+        canonical::LevelVariant v = start;
+        if (canonical::mirror == 1) {
+            canonical::flipVertical(v.cells, v.width, v.height);
             v.playerRow = v.height - 1 - v.playerRow;
-            trimAndRealign(v, scratch);
+            canonical::trimAndRealign(v, scratch);
         }
         for (int turn = 0; turn < 6; ++turn) {
             auto oriented = levelOf(v);
             KROVANE_CHECK(formOf(*oriented) == form);
-            turnSixty(v, scratch);
-            trimAndRealign(v, scratch);
+            canonical::turnSixty(v, scratch);
+            canonical::trimAndRealign(v, scratch);
         }
     }
 }
 
-void checkLevel(const Level& level) {
-    const std::vector<CellCode> before = level.cells;
-    std::vector<CellCode> cells;
+void checkLevel(const collection::Level& level) {
+    const std::vector<collection::CellCode> before = level.cells;
+    std::vector<collection::CellCode> cells;
     const std::uint64_t fastBefore = workspace().pathCounts().fast;
-    const std::optional<CanonicalForm> computed = workspace().computeCanonicalForm(level, &cells);
+    const std::optional<canonical::CanonicalForm> computed =
+        workspace().computeCanonicalForm(level, &cells);
     // A level the fast path hands to the reference would be compared with
     // itself; only the others say something.
     const bool tookFastPath = workspace().pathCounts().fast > fastBefore;
@@ -132,51 +134,53 @@ void checkLevel(const Level& level) {
     KROVANE_CHECK(cells.size() == static_cast<std::size_t>(form.width) * form.height);
 
     // A fresh workspace gives what the long-lived one gives.
-    auto copy = copyLevel(level);
-    std::vector<CellCode> copyCells;
-    const std::optional<CanonicalForm> fresh = computeCanonicalForm(*copy, &copyCells);
+    auto copy = collection::copyLevel(level);
+    std::vector<collection::CellCode> copyCells;
+    const std::optional<canonical::CanonicalForm> fresh =
+        canonical::computeCanonicalForm(*copy, &copyCells);
     KROVANE_CHECK(fresh && formFrom(*fresh) == form && copyCells == cells);
-    const std::optional<CanonicalForm> literal =
+    const std::optional<canonical::CanonicalForm> literal =
         workspace().computeCanonicalFormByTransforms(level);
     KROVANE_CHECK(literal.has_value());
     if (tookFastPath) {
         KROVANE_CHECK(formFrom(*literal) == form && literal->variantCode == computed->variantCode);
     }
 
-    const std::vector<CellCode> area = floodArea(level);
+    const std::vector<collection::CellCode> area = canonical::floodArea(level);
     if (!reachesSide(level, area)) checkOrientations(form, cells);
 
     // Another start cell in the same area: the cached test equals the walk.
     std::int32_t other = -1;
     for (std::size_t i = area.size(); i-- > 0;) {
-        if (area[i] == MARK_VISITED && isFreeCell(level.cells[i]) &&
+        if (area[i] == canonical::MARK_VISITED && collection::isFreeCell(level.cells[i]) &&
             static_cast<std::int32_t>(i) != level.playerCell) {
             other = static_cast<std::int32_t>(i);
             break;
         }
     }
     if (other < 0) return;
-    auto moved = copyLevel(level);
+    auto moved = collection::copyLevel(level);
     moved->playerCell = other;
     Indexed a, b;
     index(level, a);
     index(*moved, b);
-    const IndexEntry& e = a.entry;
-    const IndexEntry& o = b.entry;
-    if (compareEntries(e, o) != 0 || e.form.canonicalPlayerCell == o.form.canonicalPlayerCell) {
+    const index::IndexEntry& e = a.entry;
+    const index::IndexEntry& o = b.entry;
+    if (index::compareEntries(e, o) != 0 ||
+        e.form.canonicalPlayerCell == o.form.canonicalPlayerCell) {
         return;
     }
-    PlayerReach reach(e.form, a.cells, workspace().walk());
-    KROVANE_CHECK(reach.reaches(o.form) == playersEquivalent(level, e, o));
+    puzzle::PlayerReach reach(e.form, a.cells, workspace().walk());
+    KROVANE_CHECK(reach.reaches(o.form) == puzzle::playersEquivalent(level, e, o));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Collection collection;
+    collection::Collection collection;
     collection.readCollection(fuzzing::writeInput(data, size));
     for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
-        Level* level = collection.level(slot);
+        collection::Level* level = collection.level(slot);
         if (level->playerCell < 0 || level->cells.size() > MAX_CELLS) continue;
         checkLevel(*level);
     }

@@ -12,7 +12,7 @@ using namespace krovane;
 
 namespace {
 
-void checkLevel(const Level& level, std::int64_t slot, std::int64_t previousLast) {
+void checkLevel(const collection::Level& level, std::int64_t slot, std::int64_t previousLast) {
     KROVANE_CHECK(level.levelNumber == slot);
     KROVANE_CHECK(level.firstLine > previousLast);
     KROVANE_CHECK(level.lastLine >= level.firstLine);
@@ -26,15 +26,15 @@ void checkLevel(const Level& level, std::int64_t slot, std::int64_t previousLast
     for (std::int32_t r = 0; r < H; ++r) {
         for (std::int32_t c = 0; c < W; ++c) {
             const bool border = r == 0 || c == 0 || r == H - 1 || c == W - 1;
-            const CellCode cell = level.cells[static_cast<std::size_t>(r) * W + c];
-            KROVANE_CHECK(border == (cell == CELL_OUTSIDE));
+            const collection::CellCode cell = level.cells[static_cast<std::size_t>(r) * W + c];
+            KROVANE_CHECK(border == (cell == collection::CELL_OUTSIDE));
         }
     }
     if (level.playerCell >= 0) {
         const std::int32_t r = level.playerCell / W, c = level.playerCell % W;
         KROVANE_CHECK(r > 0 && r < H - 1 && c > 0 && c < W - 1);
-        const CellCode cell = level.cells[static_cast<std::size_t>(level.playerCell)];
-        KROVANE_CHECK(cell == CELL_FLOOR || cell == CELL_GOAL);
+        const collection::CellCode cell = level.cells[static_cast<std::size_t>(level.playerCell)];
+        KROVANE_CHECK(cell == collection::CELL_FLOOR || cell == collection::CELL_GOAL);
     }
 }
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The lines must not depend on the buffer size.
     const std::size_t bufferSize = size > 0 ? 1 + data[0] % 17 : 1;
-    LineReader small(bufferSize), large;
+    collection::LineReader small(bufferSize), large;
     KROVANE_CHECK(small.open(path) && large.open(path));
     std::string a, b;
     while (!large.atEnd()) {
@@ -53,17 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         large.readLine(a);
         small.readLine(b);
         KROVANE_CHECK(a == b && small.position() == large.position());
-        KROVANE_CHECK(a.size() <= LineReader::MAX_LINE_LENGTH);
+        KROVANE_CHECK(a.size() <= collection::LineReader::MAX_LINE_LENGTH);
         KROVANE_CHECK(a.find_first_of("\r\n\t") == std::string::npos);
     }
     KROVANE_CHECK(small.atEnd() && large.position() == size);
 
-    Collection collection;
+    collection::Collection collection;
     collection.readCollection(path);
     KROVANE_CHECK(collection.levels.empty() || collection.levels[0] == nullptr);
     std::int64_t previousLast = 0;
     for (std::int64_t slot = 1; slot <= collection.levelCount(); ++slot) {
-        const Level* level = collection.level(slot);
+        const collection::Level* level = collection.level(slot);
         KROVANE_CHECK(level != nullptr);
         checkLevel(*level, slot, previousLast);
         previousLast = level->lastLine;

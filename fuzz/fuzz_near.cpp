@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "near/search.h"
-#include "near/near_oracle.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
-#include "puzzle/same_puzzle.h"
 #include "fuzz_support.h"
+#include "near/near_oracle.h"
+#include "near/search.h"
+#include "puzzle/same_puzzle.h"
 
 using namespace krovane;
 
@@ -26,7 +26,7 @@ constexpr std::size_t MOST_OPEN = 60;
 
 struct Known {
     std::int64_t number = 0;
-    CanonicalForm form;
+    canonical::CanonicalForm form;
     testing::ReferenceArea area;
     std::int32_t region = 0;
 };
@@ -37,19 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const std::int32_t limit = data[0] % 17;
     const std::string& path = fuzzing::writeInput(data + 1, size - 1);
-    Collection collection;
+    collection::Collection collection;
     collection.readCollection(path);
     std::vector<Known> known;
-    HexWalk walk;
+    canonical::HexWalk walk;
     for (const auto& level : collection.levels) {
         if (!level || level->playerCell < 0) continue;
-        std::vector<CellCode> cells;
-        std::optional<CanonicalForm> form = computeCanonicalForm(*level, &cells);
+        std::vector<collection::CellCode> cells;
+        std::optional<canonical::CanonicalForm> form =
+            canonical::computeCanonicalForm(*level, &cells);
         if (!form) continue;
         Known& k = known.emplace_back();
         k.number = level->levelNumber;
         k.area = testing::referenceArea(*form, cells);
-        k.region = playerRegion(*form, cells, walk);
+        k.region = puzzle::playerRegion(*form, cells, walk);
         k.form = std::move(*form);
         if (known.size() > MOST_LEVELS || k.area.size() > MOST_OPEN) return 0;
     }
@@ -60,20 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Known& b = known[j];
             const int d = testing::referenceDistance(a.area, b.area);
             const int smaller = static_cast<int>(std::min(a.area.size(), b.area.size()));
-            const bool samePuzzle = comparePuzzles(borrowForm(a.form), borrowForm(b.form), [&] {
-                                        return a.region == b.region;
-                                    }) == PuzzleDifference::None;
+            const bool samePuzzle =
+                puzzle::comparePuzzles(index::borrowForm(a.form), index::borrowForm(b.form), [&] {
+                    return a.region == b.region;
+                }) == puzzle::PuzzleDifference::None;
             if (d <= limit && 3 * d <= smaller && !(d == 0 && samePuzzle)) {
                 expected[{a.number, b.number}] = d;
             }
         }
     }
-    NearSettings settings;
+    near::NearSettings settings;
     settings.limit = limit;
-    const NearSearch search = searchNearDuplicates({path}, settings);
+    const near::NearSearch search = near::searchNearDuplicates({path}, settings);
     KROVANE_CHECK(search.levels.size() == known.size());
     std::map<std::pair<std::int64_t, std::int64_t>, int> reported;
-    for (const PuzzlePair& pair : search.pairs) {
+    for (const near::PuzzlePair& pair : search.pairs) {
         for (const std::size_t x : search.membersOf(pair.first)) {
             for (const std::size_t y : search.membersOf(pair.second)) {
                 const std::int64_t a = search.levels[std::min(x, y)].levelNumber;

@@ -10,29 +10,29 @@
 
 namespace krovane::testing {
 
-inline char cellCharacter(CellCode c) {
+inline char cellCharacter(collection::CellCode c) {
     switch (c) {
-        case CELL_OUTSIDE:
+        case collection::CELL_OUTSIDE:
             return '~';
-        case CELL_WALL:
+        case collection::CELL_WALL:
             return '#';
-        case CELL_BLOCKED:
+        case collection::CELL_BLOCKED:
             return 'B';
-        case CELL_FLOOR:
+        case collection::CELL_FLOOR:
             return '_';
-        case CELL_BOX:
+        case collection::CELL_BOX:
             return '$';
-        case CELL_GOAL:
+        case collection::CELL_GOAL:
             return '.';
-        case CELL_BOX_ON_GOAL:
+        case collection::CELL_BOX_ON_GOAL:
             return '*';
         default:
             return '?';
     }
 }
 
-inline std::vector<std::string> renderGrid(const std::vector<CellCode>& cells, int width,
-                                           int height, int playerCell) {
+inline std::vector<std::string> renderGrid(const std::vector<collection::CellCode>& cells,
+                                           int width, int height, int playerCell) {
     std::vector<std::string> rows;
     for (int r = 0; r < height; ++r) {
         std::string row;
@@ -47,7 +47,7 @@ inline std::vector<std::string> renderGrid(const std::vector<CellCode>& cells, i
     return rows;
 }
 
-inline std::vector<std::string> renderGrid(const Level& level) {
+inline std::vector<std::string> renderGrid(const collection::Level& level) {
     return renderGrid(level.cells, level.width, level.height, level.playerCell);
 }
 

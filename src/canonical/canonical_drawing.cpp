@@ -2,7 +2,7 @@
 
 #include "canonical/hex_grid.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 namespace {
 
@@ -29,14 +29,15 @@ char tileCharacter(Tile tile) {
 
 }  // namespace
 
-Tile openTile(CellCode code, bool player) {
-    const bool goal = hasGoal(code);
+Tile openTile(collection::CellCode code, bool player) {
+    const bool goal = collection::hasGoal(code);
     if (player) return goal ? Tile::PlayerOnGoal : Tile::Player;
-    if (hasBox(code)) return goal ? Tile::BoxOnGoal : Tile::Box;
+    if (collection::hasBox(code)) return goal ? Tile::BoxOnGoal : Tile::Box;
     return goal ? Tile::Goal : Tile::Floor;
 }
 
-CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector<CellCode>& cells) {
+CanonicalPicture pictureCanonical(const CanonicalFields& form,
+                                  const std::vector<collection::CellCode>& cells) {
     const std::int32_t W = form.canonicalWidth;
     const std::int32_t H = form.canonicalHeight;
     // The canonical grid framed by two rows above and below (an even shift
@@ -50,8 +51,9 @@ CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector
     };
     for (std::int32_t r = 0; r < H; ++r) {
         for (std::int32_t c = 0; c < W; ++c) {
-            const CellCode code = cells[static_cast<std::size_t>(hex::cellIndex(c, r, W))];
-            open[framed(c, r)] = isOpen(code);
+            const collection::CellCode code =
+                cells[static_cast<std::size_t>(hex::cellIndex(c, r, W))];
+            open[framed(c, r)] = collection::isOpen(code);
         }
     }
     const hex::CellPosition playerAt = hex::cellPosition(form.canonicalPlayerCell, W);
@@ -87,7 +89,7 @@ CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector
 }
 
 std::vector<std::string> drawCanonical(const CanonicalFields& form,
-                                       const std::vector<CellCode>& cells) {
+                                       const std::vector<collection::CellCode>& cells) {
     const CanonicalPicture picture = pictureCanonical(form, cells);
     std::vector<std::string> rows;
     for (std::int32_t row = 0; row < picture.height; ++row) {
@@ -103,4 +105,4 @@ std::vector<std::string> drawCanonical(const CanonicalFields& form,
     return rows;
 }
 
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -12,7 +12,7 @@
 #include "canonical/canonical_fields.h"
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 enum class Tile : std::uint8_t { None, Wall, Floor, Goal, Box, BoxOnGoal, Player, PlayerOnGoal };
 
@@ -32,15 +32,16 @@ struct CanonicalPicture {
 };
 
 // The tile of an open cell with `code`'s box and goal, and the player or not.
-Tile openTile(CellCode code, bool player);
+Tile openTile(collection::CellCode code, bool player);
 
 // `cells` are the canonical grid's form.canonicalWidth * canonicalHeight
 // cells, as computeCanonicalForm hands them out.
-CanonicalPicture pictureCanonical(const CanonicalFields& form, const std::vector<CellCode>& cells);
+CanonicalPicture pictureCanonical(const CanonicalFields& form,
+                                  const std::vector<collection::CellCode>& cells);
 
 // The picture as the text rows of a level, top row first, without trailing
 // spaces.
 std::vector<std::string> drawCanonical(const CanonicalFields& form,
-                                       const std::vector<CellCode>& cells);
+                                       const std::vector<collection::CellCode>& cells);
 
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace krovane {
+namespace krovane::canonical {
 
 // A key that may be absent: a null pointer means "none", which differs from a
 // present key of any length.
@@ -34,4 +34,4 @@ struct CanonicalForm : CanonicalFields {
     KeyBuffer keyBytes;
 };
 
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -9,7 +9,7 @@
 #include "canonical/hex_grid.h"
 #include "support/simd.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr std::int64_t KEPT_TABLE_CELLS = std::int64_t{1} << 20;
 
 // The walks rely on the border around the player, so the player must stand
 // inside it.
-bool hasCanonicalForm(const Level& level) {
+bool hasCanonicalForm(const collection::Level& level) {
     if (level.cells.empty() || level.width < 3 || level.playerCell < 0) return false;
     const auto [column, row] = hex::cellPosition(level.playerCell, level.width);
     return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
@@ -171,9 +171,9 @@ std::int32_t CanonicalWorkspace::regionCellOf(std::int32_t variantCode,
 // Chooses among the best orientation and those that tied with it, by the
 // first cell of the player's region, then the player's row and column; a
 // full tie keeps the earlier orientation. The region is walked only here.
-void CanonicalWorkspace::settleTies(const Level& level) {
+void CanonicalWorkspace::settleTies(const collection::Level& level) {
     ++tieBreaks_;
-    const std::vector<CellCode>& reached = walk_.floodReach(level, level.playerCell);
+    const std::vector<collection::CellCode>& reached = walk_.floodReach(level, level.playerCell);
     region_.clear();
     for (std::int32_t r = 1; r < level.height - 1; ++r) {
         for (std::int32_t c = 1; c < level.width - 1; ++c) {
@@ -198,19 +198,19 @@ void CanonicalWorkspace::settleTies(const Level& level) {
     ties_.clear();
 }
 
-std::int32_t playerRegionCell(const std::vector<CellCode>& cells, std::int32_t width,
+std::int32_t playerRegionCell(const std::vector<collection::CellCode>& cells, std::int32_t width,
                               std::int32_t height, std::int32_t playerCell, HexWalk& walk) {
     // Row masks for grids up to 64 cells wide; a framed grid walked cell by
     // cell for the rest.
     const std::int32_t first = walk.firstReachedCell(cells, width, height, playerCell);
     if (first >= 0) return first;
-    Level framed;
+    collection::Level framed;
     framed.width = width + hex::FRAME_COLUMNS;
     framed.height = height + hex::FRAME_ROWS;
-    framed.cells = hex::frameGrid(cells, width, height, CELL_BLOCKED);
+    framed.cells = hex::frameGrid(cells, width, height, collection::CELL_BLOCKED);
     const std::int32_t start = hex::framedCell(playerCell, width);
-    if (!isFreeCell(framed.cells[static_cast<std::size_t>(start)])) return playerCell;
-    const std::vector<CellCode>& reached = walk.floodReach(framed, start);
+    if (!collection::isFreeCell(framed.cells[static_cast<std::size_t>(start)])) return playerCell;
+    const std::vector<collection::CellCode>& reached = walk.floodReach(framed, start);
     for (std::int32_t cell = 0; cell < width * height; ++cell) {
         if (reached[static_cast<std::size_t>(hex::framedCell(cell, width))] == MARK_VISITED) {
             return cell;
@@ -219,7 +219,7 @@ std::int32_t playerRegionCell(const std::vector<CellCode>& cells, std::int32_t w
     return playerCell;
 }
 
-std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<CellCode>* cells,
+std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<collection::CellCode>* cells,
                                                           KeyBuffer* spareKey) {
     if (!bestPresent_) return std::nullopt;
     CanonicalForm form;
@@ -386,7 +386,7 @@ void CanonicalWorkspace::placeBestCells() {
     const int turns = best_.variantCode & 7;
     const Placement at(bestBounds_);
     best_.cells.assign(static_cast<std::size_t>(at.width) * static_cast<std::size_t>(at.height),
-                       CELL_BLOCKED);
+                       collection::CELL_BLOCKED);
     placeCells(mirrored, turns, at, areaCodes_.data(), best_.cells.data());
 }
 
@@ -451,7 +451,7 @@ const CanonicalWorkspace::AreaPoints& CanonicalWorkspace::widePoints(bool mirror
 
 // Lists the area's cells from the row masks of floodAreaRows, row by row.
 // False for an area that reaches the first or last inner column.
-bool CanonicalWorkspace::listAreaByRows(const Level& level) {
+bool CanonicalWorkspace::listAreaByRows(const collection::Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     const std::span<const std::uint64_t> rows = walk_.areaRows();
@@ -459,7 +459,8 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
     std::size_t cellCount = 0;
     for (std::int32_t r = 1; r < H - 1; ++r) {
         columns |= rows[static_cast<std::size_t>(r)];
-        cellCount += static_cast<std::size_t>(countBits(rows[static_cast<std::size_t>(r)]));
+        cellCount +=
+            static_cast<std::size_t>(support::countBits(rows[static_cast<std::size_t>(r)]));
     }
     if ((columns & (std::uint64_t{2} | std::uint64_t{1} << (W - 2))) != 0) return false;
     // Rows up to 64 cells wide: every coordinate fits 16 bits unless the
@@ -478,16 +479,17 @@ bool CanonicalWorkspace::listAreaByRows(const Level& level) {
 // The cells of the area's row masks, in row order, into points of type
 // `Coordinate` and the cell and key codes; the extents on the way.
 template <typename Coordinate>
-void CanonicalWorkspace::listRows(const Level& level, std::span<const std::uint64_t> rows,
-                                  Coordinate* xs, Coordinate* ys) {
+void CanonicalWorkspace::listRows(const collection::Level& level,
+                                  std::span<const std::uint64_t> rows, Coordinate* xs,
+                                  Coordinate* ys) {
     const std::int32_t W = level.width;
     // Local pointers, as a byte store could alias the vectors' own fields.
-    CellCode* codes = areaCodes_.data();
+    collection::CellCode* codes = areaCodes_.data();
     std::uint8_t* keyCodes = areaKeyCodes_.data();
     Extents extents;
     std::size_t kept = 0;
     for (std::int32_t r = 1; r < level.height - 1; ++r) {
-        const CellCode* cellRow = level.cells.data() + static_cast<std::size_t>(r) * W;
+        const collection::CellCode* cellRow = level.cells.data() + static_cast<std::size_t>(r) * W;
         const std::uint64_t cells = rows[static_cast<std::size_t>(r)];
         if (cells == 0) continue;
         for (std::uint64_t row = cells; row != 0; row &= row - 1, ++kept) {
@@ -506,7 +508,7 @@ void CanonicalWorkspace::listRows(const Level& level, std::span<const std::uint6
 
 // Lists the area's cells from the cell-by-cell flood, for grids too wide
 // for row masks. False as listAreaByRows.
-bool CanonicalWorkspace::listAreaByWalk(const Level& level) {
+bool CanonicalWorkspace::listAreaByWalk(const collection::Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     walk_.floodArea(level);
@@ -558,16 +560,16 @@ void CanonicalWorkspace::resizeArea(std::size_t count) {
     areaKeyCodes_.resize(padded);
 }
 
-void CanonicalWorkspace::keepAreaCell(std::size_t slot, hex::DoubledPoint at, CellCode code) {
+void CanonicalWorkspace::keepAreaCell(std::size_t slot, hex::DoubledPoint at,
+                                      collection::CellCode code) {
     plain_.x[slot] = at.x;
     plain_.y[slot] = at.y;
     areaCodes_[slot] = code;
     areaKeyCodes_[slot] = cellKeyCode(code);
 }
 
-std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(const Level& level,
-                                                                      std::vector<CellCode>* cells,
-                                                                      KeyBuffer* spareKey) {
+std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
+    const collection::Level& level, std::vector<collection::CellCode>* cells, KeyBuffer* spareKey) {
     if (!hasCanonicalForm(level)) return std::nullopt;
     const std::int32_t W = level.width;
 
@@ -614,7 +616,7 @@ void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) 
 }
 
 std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransforms(
-    const Level& level, std::vector<CellCode>* cells, KeyBuffer* spareKey) {
+    const collection::Level& level, std::vector<collection::CellCode>* cells, KeyBuffer* spareKey) {
     if (!hasCanonicalForm(level)) return std::nullopt;
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
@@ -622,12 +624,13 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransform
     // The area grid: everything off the player's area becomes a wall.
     LevelVariant& plain = plainVariant_;
     {
-        const std::vector<CellCode>& area = walk_.floodArea(level);
+        const std::vector<collection::CellCode>& area = walk_.floodArea(level);
         plain.cells.assign(level.cells.begin(), level.cells.end());
         for (std::int32_t r = 1; r < H - 1; ++r) {
             for (std::int32_t c = 1; c < W - 1; ++c) {
                 const std::size_t i = static_cast<std::size_t>(hex::cellIndex(c, r, W));
-                if ((area[i] & TERRAIN_MASK) != MARK_VISITED) plain.cells[i] = CELL_BLOCKED;
+                if ((area[i] & collection::TERRAIN_MASK) != MARK_VISITED)
+                    plain.cells[i] = collection::CELL_BLOCKED;
             }
         }
     }
@@ -671,16 +674,16 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalFormByTransform
     return takeBest(cells, spareKey);
 }
 
-std::optional<CanonicalForm> computeCanonicalForm(const Level& level,
-                                                  std::vector<CellCode>* cells) {
+std::optional<CanonicalForm> computeCanonicalForm(const collection::Level& level,
+                                                  std::vector<collection::CellCode>* cells) {
     CanonicalWorkspace workspace;
     return workspace.computeCanonicalForm(level, cells);
 }
 
-std::optional<CanonicalForm> computeCanonicalFormByTransforms(const Level& level,
-                                                              std::vector<CellCode>* cells) {
+std::optional<CanonicalForm> computeCanonicalFormByTransforms(
+    const collection::Level& level, std::vector<collection::CellCode>* cells) {
     CanonicalWorkspace workspace;
     return workspace.computeCanonicalFormByTransforms(level, cells);
 }
 
-}  // namespace krovane
+}  // namespace krovane::canonical

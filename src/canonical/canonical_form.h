@@ -17,7 +17,7 @@
 #include "canonical/packed_key.h"
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 // The least room a form's key bytes are given, so that a form done with can
 // lend its buffer to the next one: keys of levels as people draw them fit.
@@ -46,16 +46,17 @@ class CanonicalWorkspace {
     // hold the key buffer of a form a workspace gave before: the new key is
     // written there when it fits, so that a caller that hands buffers back
     // allocates no key per level.
-    std::optional<CanonicalForm> computeCanonicalForm(const Level& level,
-                                                      std::vector<CellCode>* cells = nullptr,
-                                                      KeyBuffer* spareKey = nullptr);
+    std::optional<CanonicalForm> computeCanonicalForm(
+        const collection::Level& level, std::vector<collection::CellCode>* cells = nullptr,
+        KeyBuffer* spareKey = nullptr);
 
     // The reference: the area grid, its mirror image, each trimmed, then five
     // turns of each, every orientation turned and trimmed as a whole grid.
     // Gives the same fields as the fast form, and the same cells up to the
     // two wall codes.
     std::optional<CanonicalForm> computeCanonicalFormByTransforms(
-        const Level& level, std::vector<CellCode>* cells = nullptr, KeyBuffer* spareKey = nullptr);
+        const collection::Level& level, std::vector<collection::CellCode>* cells = nullptr,
+        KeyBuffer* spareKey = nullptr);
 
     // The walker, for callers that walk the same levels (player reach).
     HexWalk& walk() { return walk_; }
@@ -84,7 +85,7 @@ class CanonicalWorkspace {
 
     // A buffer for callers to receive cells in and copy them out of: handed
     // to computeCanonicalForm again and again, it never allocates once grown.
-    std::vector<CellCode>& cellBuffer() { return cellBuffer_; }
+    std::vector<collection::CellCode>& cellBuffer() { return cellBuffer_; }
 
   private:
     // The cells of the player's area in one orientation, in doubled
@@ -100,14 +101,14 @@ class CanonicalWorkspace {
     using Extents = hex::Extents;
 
     static Extents extentsOf(const AreaPoints& area);
-    bool listAreaByRows(const Level& level);
+    bool listAreaByRows(const collection::Level& level);
     template <typename Coordinate>
-    void listRows(const Level& level, std::span<const std::uint64_t> rows, Coordinate* xs,
-                  Coordinate* ys);
+    void listRows(const collection::Level& level, std::span<const std::uint64_t> rows,
+                  Coordinate* xs, Coordinate* ys);
     void padArea();
-    bool listAreaByWalk(const Level& level);
+    bool listAreaByWalk(const collection::Level& level);
     void resizeArea(std::size_t count);
-    void keepAreaCell(std::size_t slot, hex::DoubledPoint at, CellCode code);
+    void keepAreaCell(std::size_t slot, hex::DoubledPoint at, collection::CellCode code);
     // Where an orientation's cells land in its tight grid.
     struct Placement {
         explicit Placement(const Bounds& bounds);
@@ -151,9 +152,10 @@ class CanonicalWorkspace {
     bool offerCandidate(std::int32_t width, std::int32_t height, std::int32_t playerColumn,
                         std::int32_t playerRow, std::int32_t variantCode, std::int32_t regionCell,
                         const Bounds& bounds);
-    void settleTies(const Level& level);
+    void settleTies(const collection::Level& level);
     std::int32_t regionCellOf(std::int32_t variantCode, const Bounds& bounds) const;
-    std::optional<CanonicalForm> takeBest(std::vector<CellCode>* cells, KeyBuffer* spareKey);
+    std::optional<CanonicalForm> takeBest(std::vector<collection::CellCode>* cells,
+                                          KeyBuffer* spareKey);
 
     HexWalk walk_;
     AreaPoints plain_;
@@ -170,7 +172,7 @@ class CanonicalWorkspace {
     std::size_t areaCount_ = 0;
     bool widePointsMade_ = false;
     AreaPoints mirrored_;
-    std::vector<CellCode> areaCodes_;
+    std::vector<collection::CellCode> areaCodes_;
     std::vector<std::uint8_t> areaKeyCodes_;
     // One of the twelve orientations of the fast path: its cells' key codes
     // in its tight grid, and how many codes its key has (DROPPED once it is
@@ -219,19 +221,19 @@ class CanonicalWorkspace {
     LevelVariant mirroredVariant_;
     PathCounts pathCounts_;
     std::uint64_t tieBreaks_ = 0;
-    std::vector<CellCode> cellBuffer_;
+    std::vector<collection::CellCode> cellBuffer_;
 };
 
 // The first cell, in row order, of the box-free region around `playerCell`
 // in a `width` x `height` grid of canonical cells (row * width + column);
 // `playerCell` itself when it is not free.
-std::int32_t playerRegionCell(const std::vector<CellCode>& cells, std::int32_t width,
+std::int32_t playerRegionCell(const std::vector<collection::CellCode>& cells, std::int32_t width,
                               std::int32_t height, std::int32_t playerCell, HexWalk& walk);
 
 // One-off computations with a workspace of their own, for tests and tools.
-std::optional<CanonicalForm> computeCanonicalForm(const Level& level,
-                                                  std::vector<CellCode>* cells = nullptr);
+std::optional<CanonicalForm> computeCanonicalForm(
+    const collection::Level& level, std::vector<collection::CellCode>* cells = nullptr);
 std::optional<CanonicalForm> computeCanonicalFormByTransforms(
-    const Level& level, std::vector<CellCode>* cells = nullptr);
+    const collection::Level& level, std::vector<collection::CellCode>* cells = nullptr);
 
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace krovane::hex {
+namespace krovane::canonical::hex {
 
 // A grid of width W stores row r, column c at index r * W + c; rows count
 // from 0 at the top, and odd rows lie half a cell right of even rows.
@@ -211,4 +211,4 @@ constexpr DoubledPoint translate(DoubledPoint p, std::int32_t dx, std::int32_t d
     return {p.x + dx, p.y + dy};
 }
 
-}  // namespace krovane::hex
+}  // namespace krovane::canonical::hex

@@ -5,7 +5,7 @@
 #include "canonical/hex_grid.h"
 #include "support/simd.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 // Lists the free neighbours of the cell in `slot`; true when the target is
 // one of its neighbours, in which case nothing is listed. Neighbours inherit
@@ -20,7 +20,9 @@ namespace krovane {
 template <HexWalk::Boxes boxes>
 bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
     // Terrain 0 is open; with boxes blocking, the box bit must be clear too.
-    constexpr CellCode blocking = boxes == Boxes::Block ? (TERRAIN_MASK | BOX_BIT) : TERRAIN_MASK;
+    constexpr collection::CellCode blocking = boxes == Boxes::Block
+                                                  ? (collection::TERRAIN_MASK | collection::BOX_BIT)
+                                                  : collection::TERRAIN_MASK;
     const std::int32_t listed = workList_[static_cast<std::size_t>(slot)];
     const std::int32_t i = listed >> 1;
     const std::int32_t p = listed & 1;
@@ -30,12 +32,12 @@ bool HexWalk::expandCell(std::int32_t slot, std::int32_t& writePos) {
             if (n == targetCell_) return true;
         }
     }
-    CellCode* cells = walkCopy_.data();
+    collection::CellCode* cells = walkCopy_.data();
     std::int32_t* list = workList_.data();
     std::int32_t* area = areaCells_.data();
     for (int k = 0; k < 6; ++k) {
         const std::int32_t n = around[static_cast<std::size_t>(k)];
-        const CellCode code = cells[n];
+        const collection::CellCode code = cells[n];
         const bool open = (code & blocking) == 0;
         cells[n] = open ? MARK_VISITED : code;
         list[writePos] = 2 * n + (k < 2 ? p : 1 - p);
@@ -73,7 +75,7 @@ bool HexWalk::runLayeredWalk() {
     }
 }
 
-void HexWalk::startWalk(const Level& level, std::int32_t start, std::int32_t target) {
+void HexWalk::startWalk(const collection::Level& level, std::int32_t start, std::int32_t target) {
     gridWidth_ = level.width;
     cellCount_ = level.width * level.height;
     targetCell_ = target;
@@ -83,7 +85,7 @@ void HexWalk::startWalk(const Level& level, std::int32_t start, std::int32_t tar
     walkCopy_[static_cast<std::size_t>(start)] = MARK_VISITED;
 }
 
-const std::vector<CellCode>& HexWalk::floodArea(const Level& level) {
+const std::vector<collection::CellCode>& HexWalk::floodArea(const collection::Level& level) {
     startWalk(level, level.playerCell, -1);
     // One slot more than cells: a neighbour is written before it is known to be free.
     areaCells_.resize(static_cast<std::size_t>(cellCount_) + 1);
@@ -101,8 +103,8 @@ namespace {
 // c for column c): TERRAIN_MASK gives the open cells, with BOX_BIT too the
 // free ones. `readable` cells from `cells` on may be read, the row's and
 // those after.
-std::uint64_t rowMask(const CellCode* cells, std::int32_t width, std::size_t readable,
-                      CellCode blocking) {
+std::uint64_t rowMask(const collection::CellCode* cells, std::int32_t width, std::size_t readable,
+                      collection::CellCode blocking) {
     std::uint64_t mask = 0;
     std::int32_t c = 0;
 #if KROVANE_SSE2
@@ -140,7 +142,7 @@ std::uint64_t fillRow(std::uint64_t seeds, std::uint64_t open) {
 
 }  // namespace
 
-bool HexWalk::floodAreaRows(const Level& level) {
+bool HexWalk::floodAreaRows(const collection::Level& level) {
     const std::int32_t W = level.width;
     const std::int32_t H = level.height;
     if (W < 3 || W > 64 || H < 3 || level.playerCell < 0) return false;
@@ -155,7 +157,9 @@ bool HexWalk::floodAreaRows(const Level& level) {
     for (std::int32_t r = 1; r < H - 1; ++r) {
         const std::size_t from = static_cast<std::size_t>(r) * W;
         openRows_[static_cast<std::size_t>(r)] =
-            rowMask(level.cells.data() + from, W, level.cells.size() - from, TERRAIN_MASK) & inner;
+            rowMask(level.cells.data() + from, W, level.cells.size() - from,
+                    collection::TERRAIN_MASK) &
+            inner;
     }
     const std::uint64_t start = std::uint64_t{1} << playerColumn;
     if ((openRows_[static_cast<std::size_t>(playerRow)] & start) == 0) return false;
@@ -167,13 +171,14 @@ bool HexWalk::floodAreaRows(const Level& level) {
     return true;
 }
 
-std::int32_t HexWalk::firstReachedCell(const std::vector<CellCode>& cells, std::int32_t width,
-                                       std::int32_t height, std::int32_t start) {
+std::int32_t HexWalk::firstReachedCell(const std::vector<collection::CellCode>& cells,
+                                       std::int32_t width, std::int32_t height,
+                                       std::int32_t start) {
     const std::int32_t W = width;
     const std::int32_t H = height;
     if (W < 1 || W > 64 || H < 1 || start < 0 || start >= W * H ||
         cells.size() != static_cast<std::size_t>(W) * static_cast<std::size_t>(H) ||
-        !isFreeCell(cells[static_cast<std::size_t>(start)])) {
+        !collection::isFreeCell(cells[static_cast<std::size_t>(start)])) {
         return -1;
     }
     // A row of nothing above and below, so that every row has neighbours.
@@ -182,7 +187,8 @@ std::int32_t HexWalk::firstReachedCell(const std::vector<CellCode>& cells, std::
     for (std::int32_t r = 0; r < H; ++r) {
         const std::size_t from = static_cast<std::size_t>(r) * W;
         openRows_[static_cast<std::size_t>(r) + 1] =
-            rowMask(cells.data() + from, W, cells.size() - from, TERRAIN_MASK | BOX_BIT);
+            rowMask(cells.data() + from, W, cells.size() - from,
+                    collection::TERRAIN_MASK | collection::BOX_BIT);
     }
     const auto [column, row] = hex::cellPosition(start, W);
     std::uint64_t* area = areaRows_.data() + 1;
@@ -219,22 +225,24 @@ void HexWalk::sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int
     }
 }
 
-const std::vector<CellCode>& HexWalk::floodReach(const Level& level, std::int32_t start) {
+const std::vector<collection::CellCode>& HexWalk::floodReach(const collection::Level& level,
+                                                             std::int32_t start) {
     startWalk(level, start, -1);
     passCount_ = 0;
     runLayeredWalk<Boxes::Block>();
     return walkCopy_;
 }
 
-std::int32_t HexWalk::walkDistance(const Level& level, std::int32_t start, std::int32_t target) {
+std::int32_t HexWalk::walkDistance(const collection::Level& level, std::int32_t start,
+                                   std::int32_t target) {
     if (level.cells.empty()) return -1;
     const auto cellCount = static_cast<std::int64_t>(level.cells.size());
     if (target < 0 || target >= cellCount ||
-        !isFreeCell(level.cells[static_cast<std::size_t>(target)])) {
+        !collection::isFreeCell(level.cells[static_cast<std::size_t>(target)])) {
         return -1;
     }
     if (start < 0 || start >= cellCount ||
-        !isFreeCell(level.cells[static_cast<std::size_t>(start)])) {
+        !collection::isFreeCell(level.cells[static_cast<std::size_t>(start)])) {
         return -1;
     }
     if (start == target) return 0;
@@ -243,14 +251,14 @@ std::int32_t HexWalk::walkDistance(const Level& level, std::int32_t start, std::
     return runLayeredWalk<Boxes::Block>() ? passCount_ - 1 : -1;
 }
 
-std::vector<CellCode> floodArea(const Level& level) {
+std::vector<collection::CellCode> floodArea(const collection::Level& level) {
     HexWalk walk;
     return walk.floodArea(level);
 }
 
-std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target) {
+std::int32_t walkDistance(const collection::Level& level, std::int32_t start, std::int32_t target) {
     HexWalk walk;
     return walk.walkDistance(level, start, target);
 }
 
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -11,17 +11,17 @@
 
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 // Written into walk copies for every listed cell; never occurs in a level.
-inline constexpr CellCode MARK_VISITED = 29;
+inline constexpr collection::CellCode MARK_VISITED = 29;
 
 class HexWalk {
   public:
     // A copy of the level's cells in which every cell of the player's area
     // (the cells the player could reach if there were no boxes) holds
     // MARK_VISITED. Valid until the next walk.
-    const std::vector<CellCode>& floodArea(const Level& level);
+    const std::vector<collection::CellCode>& floodArea(const collection::Level& level);
     // The cells of the area found by the last floodArea, in walk order.
     std::span<const std::int32_t> areaCells() const { return {areaCells_.data(), areaCount_}; }
 
@@ -30,25 +30,27 @@ class HexWalk {
     // operations instead of cell by cell: the cells of floodArea within the
     // inner ring. False, with nothing flooded, for a wider grid or a player
     // not on an open cell inside the border. Valid until the next call.
-    bool floodAreaRows(const Level& level);
+    bool floodAreaRows(const collection::Level& level);
     std::span<const std::uint64_t> areaRows() const { return areaRows_; }
 
     // The first cell, in row order, that the free cell `start` of a
     // `width` x `height` grid without a frame reaches without pushing a box,
     // flooded as row masks; -1 for a grid wider than 64 cells or a start
     // that is not free, which the caller walks cell by cell instead.
-    std::int32_t firstReachedCell(const std::vector<CellCode>& cells, std::int32_t width,
-                                  std::int32_t height, std::int32_t start);
+    std::int32_t firstReachedCell(const std::vector<collection::CellCode>& cells,
+                                  std::int32_t width, std::int32_t height, std::int32_t start);
 
     // A copy of the level's cells in which every free cell reachable from the
     // free cell `start` without pushing a box holds MARK_VISITED. Valid until
     // the next walk.
-    const std::vector<CellCode>& floodReach(const Level& level, std::int32_t start);
+    const std::vector<collection::CellCode>& floodReach(const collection::Level& level,
+                                                        std::int32_t start);
 
     // Steps of a shortest walk from `start` to `target` over free cells, 0
     // when they are the same free cell, -1 when either is not free or none
     // exists.
-    std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target);
+    std::int32_t walkDistance(const collection::Level& level, std::int32_t start,
+                              std::int32_t target);
 
   private:
     // A walk either steps onto boxes (the area) or stops at them; the area
@@ -57,7 +59,7 @@ class HexWalk {
 
     static void sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int32_t from,
                           std::int32_t to);
-    void startWalk(const Level& level, std::int32_t start, std::int32_t target);
+    void startWalk(const collection::Level& level, std::int32_t start, std::int32_t target);
     template <Boxes boxes>
     bool runLayeredWalk();
     template <Boxes boxes>
@@ -65,7 +67,7 @@ class HexWalk {
 
     std::vector<std::uint64_t> openRows_;
     std::vector<std::uint64_t> areaRows_;
-    std::vector<CellCode> walkCopy_;
+    std::vector<collection::CellCode> walkCopy_;
     // Both frontiers: the current one at one end, the next one growing from
     // the other. A slot holds a cell index times two plus its row parity.
     std::vector<std::int32_t> workList_;
@@ -79,7 +81,7 @@ class HexWalk {
 };
 
 // One-off walks with a walker of their own, for tests and tools.
-std::vector<CellCode> floodArea(const Level& level);
-std::int32_t walkDistance(const Level& level, std::int32_t start, std::int32_t target);
+std::vector<collection::CellCode> floodArea(const collection::Level& level);
+std::int32_t walkDistance(const collection::Level& level, std::int32_t start, std::int32_t target);
 
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -5,7 +5,7 @@
 
 #include "canonical/hex_grid.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 // The grid's own turn, placed one column right: the rule the table has
 // always used, exact for every cell of a grid.
@@ -62,10 +62,10 @@ void turnSixty(LevelVariant& v, TransformScratch& scratch) {
     const std::int32_t newWidth = maxColumn - minColumn + 1;
     const std::int32_t newHeight = maxRow - minRow + 1;
 
-    std::vector<CellCode>& turned = scratch.spareCells;
+    std::vector<collection::CellCode>& turned = scratch.spareCells;
     turned.assign(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight),
-                  CELL_BLOCKED);
-    const CellCode* from = v.cells.data();
+                  collection::CELL_BLOCKED);
+    const collection::CellCode* from = v.cells.data();
     for (std::int32_t r = 0; r < v.height; ++r) {
         const RotatedCell* row = &table.at(0, r);
         for (std::int32_t c = 0; c < v.width; ++c) {
@@ -83,10 +83,11 @@ void turnSixty(LevelVariant& v, TransformScratch& scratch) {
     v.height = newHeight;
 }
 
-void flipVertical(std::vector<CellCode>& cells, std::int32_t width, std::int32_t& height) {
+void flipVertical(std::vector<collection::CellCode>& cells, std::int32_t width,
+                  std::int32_t& height) {
     const std::size_t w = static_cast<std::size_t>(width);
     if (height % 2 == 0) {
-        cells.resize(static_cast<std::size_t>(height + 1) * w, CELL_WALL);
+        cells.resize(static_cast<std::size_t>(height + 1) * w, collection::CELL_WALL);
         ++height;
     }
     for (std::int32_t i = 0; i < height / 2; ++i) {
@@ -102,15 +103,15 @@ namespace {
 // top rows flips every row's parity; putting a wall in front of every other
 // row, one cell wider, restores the half-cell shifts.
 void trimRows(LevelVariant& v, TransformScratch& scratch) {
-    CellCode* cells = v.cells.data();
+    collection::CellCode* cells = v.cells.data();
     std::size_t total = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
     std::size_t trailing = 0;
-    while (trailing < total && isWall(cells[total - 1 - trailing])) ++trailing;
+    while (trailing < total && collection::isWall(cells[total - 1 - trailing])) ++trailing;
     v.height -= static_cast<std::int32_t>(trailing / static_cast<std::size_t>(v.width));
 
     total = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
     std::size_t leading = 0;
-    while (leading < total && isWall(cells[leading])) ++leading;
+    while (leading < total && collection::isWall(cells[leading])) ++leading;
     const std::int32_t k = static_cast<std::int32_t>(leading / static_cast<std::size_t>(v.width));
 
     if (k > 0 && k % 2 == 0) {
@@ -121,17 +122,17 @@ void trimRows(LevelVariant& v, TransformScratch& scratch) {
     } else if (k % 2 == 1) {
         const std::int32_t keptRows = v.height - k;
         const std::int32_t newWidth = v.width + 1;
-        std::vector<CellCode>& realigned = scratch.spareCells;
+        std::vector<collection::CellCode>& realigned = scratch.spareCells;
         realigned.resize(static_cast<std::size_t>(keptRows) * newWidth);
         for (std::int32_t i = 0; i < keptRows; ++i) {
-            CellCode* to = realigned.data() + static_cast<std::size_t>(i) * newWidth;
-            const CellCode* from = cells + static_cast<std::size_t>(i + k) * v.width;
+            collection::CellCode* to = realigned.data() + static_cast<std::size_t>(i) * newWidth;
+            const collection::CellCode* from = cells + static_cast<std::size_t>(i + k) * v.width;
             if (i % 2 == 0) {
-                to[0] = CELL_WALL;
+                to[0] = collection::CELL_WALL;
                 std::memcpy(to + 1, from, static_cast<std::size_t>(v.width));
             } else {
                 std::memcpy(to, from, static_cast<std::size_t>(v.width));
-                to[v.width] = CELL_WALL;
+                to[v.width] = collection::CELL_WALL;
             }
         }
         v.cells.swap(realigned);
@@ -144,16 +145,16 @@ void trimRows(LevelVariant& v, TransformScratch& scratch) {
 
 // Drops the columns outside the span of open cells over all rows.
 void trimColumns(LevelVariant& v) {
-    CellCode* cells = v.cells.data();
+    collection::CellCode* cells = v.cells.data();
     std::int32_t left = v.width;
     std::int32_t right = 0;
     for (std::int32_t r = 0; r < v.height; ++r) {
-        const CellCode* row = cells + static_cast<std::size_t>(r) * v.width;
+        const collection::CellCode* row = cells + static_cast<std::size_t>(r) * v.width;
         std::int32_t first = 0;
-        while (first < left && isWall(row[first])) ++first;
+        while (first < left && collection::isWall(row[first])) ++first;
         left = std::min(left, first);
         std::int32_t last = v.width;
-        while (last > right && isWall(row[last - 1])) --last;
+        while (last > right && collection::isWall(row[last - 1])) --last;
         right = std::max(right, last);
     }
     if (right == 0) left = 0;
@@ -177,4 +178,4 @@ void trimAndRealign(LevelVariant& v, TransformScratch& scratch) {
     v.cells.resize(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height));
 }
 
-}  // namespace krovane
+}  // namespace krovane::canonical

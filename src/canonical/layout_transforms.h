@@ -12,11 +12,11 @@
 
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 // One orientation of a grid with its player position.
 struct LevelVariant {
-    std::vector<CellCode> cells;
+    std::vector<collection::CellCode> cells;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t playerColumn = 0;
@@ -61,7 +61,7 @@ class RotationTable {
 // swapped with the variant's own. One per thread.
 struct TransformScratch {
     RotationTable rotationTable;
-    std::vector<CellCode> spareCells;
+    std::vector<collection::CellCode> spareCells;
 };
 
 // Turns by 60 degrees clockwise (row 0 at the top), player included; cells
@@ -70,10 +70,11 @@ void turnSixty(LevelVariant& variant, TransformScratch& scratch);
 
 // Mirrors top to bottom. An even height first gains a CELL_WALL row at the
 // bottom, so every row keeps its parity; `height` is updated.
-void flipVertical(std::vector<CellCode>& cells, std::int32_t width, std::int32_t& height);
+void flipVertical(std::vector<collection::CellCode>& cells, std::int32_t width,
+                  std::int32_t& height);
 
 // Drops all-wall rows and columns around the grid; an odd number of top rows
 // is removed by rebuilding the rows one cell wider.
 void trimAndRealign(LevelVariant& variant, TransformScratch& scratch);
 
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -7,7 +7,7 @@
 
 #include "support/simd.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 namespace {
 
@@ -193,7 +193,8 @@ std::uint64_t shiftedIn(std::uint64_t mask, std::uint64_t previous, int places) 
 
 }  // namespace
 
-void KeyPacker::listCodes(const CellCode* cells, std::int32_t cellCount, KeyCodes& out) {
+void KeyPacker::listCodes(const collection::CellCode* cells, std::int32_t cellCount,
+                          KeyCodes& out) {
     const std::size_t count = static_cast<std::size_t>(std::max(cellCount, 0));
     codes_.resize(count + CODE_PADDING);
     std::uint8_t* codes = codes_.data();
@@ -201,7 +202,7 @@ void KeyPacker::listCodes(const CellCode* cells, std::int32_t cellCount, KeyCode
     listKeyCodes(codes, count, out, INT32_MAX, nullptr);
 }
 
-std::int32_t KeyPacker::packKey(const CellCode* cells, std::int32_t cellCount,
+std::int32_t KeyPacker::packKey(const collection::CellCode* cells, std::int32_t cellCount,
                                 std::vector<std::uint8_t>& key) {
     listCodes(cells, cellCount, scratch_);
     const std::int32_t length = scratch_.keyLength();
@@ -210,7 +211,7 @@ std::int32_t KeyPacker::packKey(const CellCode* cells, std::int32_t cellCount,
     return length;
 }
 
-std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
+std::int32_t packKey(const collection::CellCode* cells, std::int32_t cellCount,
                      std::vector<std::uint8_t>& key) {
     KeyPacker packer;
     return packer.packKey(cells, cellCount, key);
@@ -297,7 +298,7 @@ std::int64_t countKeyCodes(std::uint8_t* codes, std::size_t count, std::int64_t 
         if (((floor & atLeast10) | (wall & atLeast13)) != 0) return -1;
         const std::uint64_t coded =
             (valid & ~(floor | wall)) | (floor & (starts | seconds)) | (wall & (starts | thirds));
-        total += countBits(coded);
+        total += support::countBits(coded);
         if (total > limit) return total;
         endsBefore = ends;
         startsBefore = starts;
@@ -336,4 +337,4 @@ int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::int32_t lengt
     return (order > 0) - (order < 0);
 }
 
-}  // namespace krovane
+}  // namespace krovane::canonical

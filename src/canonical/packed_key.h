@@ -9,7 +9,7 @@
 
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 inline constexpr std::uint8_t KEY_FLOOR = 0;
 inline constexpr std::uint8_t KEY_BOX = 1;
@@ -40,10 +40,10 @@ inline constexpr std::size_t KEY_CODE_PADDING = 24;
 // packing allocates nothing once the buffers have grown; one per thread.
 class KeyPacker {
   public:
-    std::int32_t packKey(const CellCode* cells, std::int32_t cellCount,
+    std::int32_t packKey(const collection::CellCode* cells, std::int32_t cellCount,
                          std::vector<std::uint8_t>& key);
     // The codes packKey would pack.
-    void listCodes(const CellCode* cells, std::int32_t cellCount, KeyCodes& out);
+    void listCodes(const collection::CellCode* cells, std::int32_t cellCount, KeyCodes& out);
 
   private:
     std::vector<std::uint8_t> codes_;
@@ -51,16 +51,18 @@ class KeyPacker {
 };
 
 // One-off packing with a packer of its own, for tests.
-std::int32_t packKey(const CellCode* cells, std::int32_t cellCount, std::vector<std::uint8_t>& key);
+std::int32_t packKey(const collection::CellCode* cells, std::int32_t cellCount,
+                     std::vector<std::uint8_t>& key);
 
 // The 3-bit code of every cell byte: wall (low five bits set) or open, plus
 // the box and goal bits.
 constexpr std::array<std::uint8_t, 256> makeCellKeyCodes() {
     std::array<std::uint8_t, 256> codes{};
     for (int b = 0; b < 256; ++b) {
-        const auto cell = static_cast<CellCode>(b);
-        std::uint8_t code = isWall(cell) ? KEY_WALL : (hasBox(cell) ? KEY_BOX : KEY_FLOOR);
-        if (hasGoal(cell)) code += 2;
+        const auto cell = static_cast<collection::CellCode>(b);
+        std::uint8_t code =
+            collection::isWall(cell) ? KEY_WALL : (collection::hasBox(cell) ? KEY_BOX : KEY_FLOOR);
+        if (collection::hasGoal(cell)) code += 2;
         codes[static_cast<std::size_t>(b)] = code;
     }
     return codes;
@@ -70,7 +72,7 @@ inline constexpr std::array<std::uint8_t, 256> CELL_KEY_CODES = makeCellKeyCodes
 
 // The 3-bit code of one cell: KEY_WALL (plus 2 with the goal bit) for any
 // wall code, otherwise the box and goal bits.
-inline std::uint8_t cellKeyCode(CellCode cell) {
+inline std::uint8_t cellKeyCode(collection::CellCode cell) {
     return CELL_KEY_CODES[cell];
 }
 
@@ -104,4 +106,4 @@ int compareKeyCodes(const KeyCodes& a, const KeyCodes& b);
 int compareKeys(const std::uint8_t* a, const std::uint8_t* b, std::int32_t lengthA,
                 std::int32_t lengthB);
 
-}  // namespace krovane
+}  // namespace krovane::canonical

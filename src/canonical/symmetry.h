@@ -10,7 +10,7 @@
 
 #include "canonical/hex_grid.h"
 
-namespace krovane {
+namespace krovane::canonical {
 
 // A cell in axial coordinates: q runs along a row, r down the rows, and a
 // move by any (dq, dr) is a translation of the grid (doubled x is 2q + r).
@@ -122,4 +122,4 @@ inline constexpr std::array<std::array<AxisImage, 3>, 12> ALL_AXIS_IMAGES = [] {
     return images;
 }();
 
-}  // namespace krovane
+}  // namespace krovane::canonical

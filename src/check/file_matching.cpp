@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "support/text.h"
-#include "puzzle/same_puzzle.h"
 #include "platform/path_syntax.h"
+#include "puzzle/same_puzzle.h"
+#include "support/text.h"
 
-namespace krovane {
+namespace krovane::check {
 
 namespace {
 
@@ -21,29 +21,30 @@ constexpr std::size_t TEXT_SLACK = std::size_t{64} << 10;
 // the cells its player reaches, worked out for the first candidate that
 // stands elsewhere.
 struct LevelReport {
-    LevelReport(std::string& text, const PreparedLevel& prepared, HexWalk& walk)
+    LevelReport(std::string& text, const pipeline::PreparedLevel& prepared,
+                canonical::HexWalk& walk)
         : text(text),
           entry(*prepared.entry()),
           reach(entry.form, prepared.cells(), walk),
           printed(prepared.printed) {}
 
     std::string& text;
-    const IndexEntry& entry;
-    PlayerReach reach;
+    const index::IndexEntry& entry;
+    puzzle::PlayerReach reach;
     bool printed = false;
 };
 
 // "%*lld (%5lld -%5lld)": a level's number, `width` wide, and its lines.
-void appendLevelLines(std::string& text, const IndexEntry& entry, int width) {
-    appendPadded(text, static_cast<Number>(entry.levelNumber), width);
+void appendLevelLines(std::string& text, const index::IndexEntry& entry, int width) {
+    support::appendPadded(text, static_cast<Number>(entry.levelNumber), width);
     text += " (";
-    appendPadded(text, static_cast<Number>(entry.firstLine), 5);
+    support::appendPadded(text, static_cast<Number>(entry.firstLine), 5);
     text += " -";
-    appendPadded(text, static_cast<Number>(entry.lastLine), 5);
+    support::appendPadded(text, static_cast<Number>(entry.lastLine), 5);
     text += ')';
 }
 
-void writeMatchLine(LevelReport& r, const IndexEntry& other) {
+void writeMatchLine(LevelReport& r, const index::IndexEntry& other) {
     std::string& text = r.text;
     if (!r.printed) {
         appendLevelLines(text, r.entry, 10);
@@ -54,39 +55,39 @@ void writeMatchLine(LevelReport& r, const IndexEntry& other) {
     appendLevelLines(text, other, 5);
     text += ' ';
     if (other.collectionName && !other.collectionName->empty()) {
-        appendFormat(r.text, "from %s\n", other.collectionName->c_str());
+        support::appendFormat(r.text, "from %s\n", other.collectionName->c_str());
     } else {
         r.text += "***\n";
     }
     r.printed = true;
 }
 
-bool confirmed(LevelReport& r, const IndexEntry& other) {
-    return comparePuzzles(r.entry.form, other.form, [&r, &other] {
+bool confirmed(LevelReport& r, const index::IndexEntry& other) {
+    return puzzle::comparePuzzles(r.entry.form, other.form, [&r, &other] {
                return r.reach.reaches(other.form);
-           }) == PuzzleDifference::None;
+           }) == puzzle::PuzzleDifference::None;
 }
 
 // Reports the confirmed matches among the reference entries equal to
 // r.entry: the first only, or all of them with `allMatches`.
-void searchIndex(const LevelIndex& index, LevelReport& r, bool allMatches) {
+void searchIndex(const index::LevelIndex& index, LevelReport& r, bool allMatches) {
     if (!index.mayHold(r.entry)) return;
     std::uint32_t position = 0;
-    std::optional<IndexEntry> other = index.findEntry(r.entry, &position);
+    std::optional<index::IndexEntry> other = index.findEntry(r.entry, &position);
     while (other) {
         if (confirmed(r, *other)) {
             writeMatchLine(r, *other);
             if (!allMatches) return;
         }
         other = index.entryAt(++position);
-        if (other && compareEntries(*other, r.entry) != 0) return;
+        if (other && index::compareEntries(*other, r.entry) != 0) return;
     }
 }
 
 // The file's own earlier levels give one match at most: the nearest. The
 // level then joins them, for the levels after it.
-void searchAndFileLevel(OwnLevelIndex& index, LevelReport& r) {
-    index.visitThenInsert(r.entry, [&r](const IndexEntry& other) {
+void searchAndFileLevel(index::OwnLevelIndex& index, LevelReport& r) {
+    index.visitThenInsert(r.entry, [&r](const index::IndexEntry& other) {
         if (!confirmed(r, other)) return false;
         writeMatchLine(r, other);
         return true;
@@ -95,14 +96,14 @@ void searchAndFileLevel(OwnLevelIndex& index, LevelReport& r) {
 
 }  // namespace
 
-void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
-                  const LevelIndex& globalIndex, CanonicalWorkspace& workspace) {
-    const Level& level = prepared.level();
+void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settings,
+                  const index::LevelIndex& globalIndex, canonical::CanonicalWorkspace& workspace) {
+    const collection::Level& level = prepared.level();
     if (prepared.invalid()) {
-        appendFormat(prepared.text, "Invalid level %lld (%s) lines %lld - %lld\n",
-                     static_cast<Number>(level.levelNumber),
-                     level.tooLarge ? "too large" : "no person",
-                     static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
+        support::appendFormat(
+            prepared.text, "Invalid level %lld (%s) lines %lld - %lld\n",
+            static_cast<Number>(level.levelNumber), level.tooLarge ? "too large" : "no person",
+            static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
         return;
     }
     // Checked levels keep their canonical cells: the main thread walks them
@@ -116,7 +117,7 @@ void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
 }
 
 FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings,
-                         std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk,
+                         std::unique_ptr<index::OwnLevelIndex> fileIndex, canonical::HexWalk& walk,
                          ReferenceEntries references)
     : path_(path),
       settings_(settings),
@@ -126,14 +127,14 @@ FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings,
     if (!settings.checkPhase) name_ = platform::referenceName(path);
 }
 
-void FileMatcher::addLevel(const PreparedLevel& prepared) {
+void FileMatcher::addLevel(const pipeline::PreparedLevel& prepared) {
     std::string& text = report_.text;
     text += prepared.text;
-    const IndexEntry* entry = prepared.entry();
+    const index::IndexEntry* entry = prepared.entry();
     if (entry == nullptr) return;
     if (!settings_.checkPhase) {
         if (references_) {
-            IndexEntry named = *entry;
+            index::IndexEntry named = *entry;
             named.collectionName = &name_;
             references_(named);
         }
@@ -156,14 +157,14 @@ void FileMatcher::addLevel(const PreparedLevel& prepared) {
     }
 }
 
-void FileMatcher::expectLevel(const PreparedLevel& prepared) const {
-    const IndexEntry* entry = prepared.entry();
+void FileMatcher::expectLevel(const pipeline::PreparedLevel& prepared) const {
+    const index::IndexEntry* entry = prepared.entry();
     if (entry != nullptr && settings_.checkPhase) fileIndex_->expect(*entry);
 }
 
 FileReport FileMatcher::finish(std::int64_t levelCount) {
-    appendFormat(report_.head, "Reading %s (%lld levels)\n", path_.c_str(),
-                 static_cast<Number>(levelCount));
+    support::appendFormat(report_.head, "Reading %s (%lld levels)\n", path_.c_str(),
+                          static_cast<Number>(levelCount));
     return std::move(report_);
 }
 
@@ -188,4 +189,4 @@ std::string FileReport::wholeText() const {
     return whole + text;
 }
 
-}  // namespace krovane
+}  // namespace krovane::check

@@ -20,11 +20,11 @@
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "collection/level.h"
-#include "pipeline/prepared_level.h"
 #include "index/file_index.h"
 #include "index/level_index.h"
+#include "pipeline/prepared_level.h"
 
-namespace krovane {
+namespace krovane::check {
 
 // The options in force for one file.
 struct MatchSettings {
@@ -84,13 +84,13 @@ struct FileReport {
 // invalid-level line, or its canonical form and entry, and in the check
 // phase its matches in `globalIndex` (which must not change meanwhile) and
 // the canonical cells the main thread may walk.
-void prepareLevel(PreparedLevel& prepared, const MatchSettings& settings,
-                  const LevelIndex& globalIndex, CanonicalWorkspace& workspace);
+void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settings,
+                  const index::LevelIndex& globalIndex, canonical::CanonicalWorkspace& workspace);
 
 // Takes a reference file's entries in level order, as the matcher meets
 // them. The collection name an entry points to is the matcher's, the same
 // for the whole file: a receiver that keeps entries keeps its own copy.
-using ReferenceEntries = std::function<void(const IndexEntry&)>;
+using ReferenceEntries = std::function<void(const index::IndexEntry&)>;
 
 // The part of matching one file that follows the file's order.
 class FileMatcher {
@@ -100,14 +100,14 @@ class FileMatcher {
     // entry goes straight to `references`, so that it is copied once, into
     // the index that keeps it.
     FileMatcher(const std::string& path, const MatchSettings& settings,
-                std::unique_ptr<OwnLevelIndex> fileIndex, HexWalk& walk,
+                std::unique_ptr<index::OwnLevelIndex> fileIndex, canonical::HexWalk& walk,
                 ReferenceEntries references = {});
 
     // The next level of the file, prepared.
-    void addLevel(const PreparedLevel& prepared);
+    void addLevel(const pipeline::PreparedLevel& prepared);
     // A level a few ahead of the next, so that the file's index can start
     // fetching what its lookup will read.
-    void expectLevel(const PreparedLevel& prepared) const;
+    void expectLevel(const pipeline::PreparedLevel& prepared) const;
     // The file's report, headed by its path and number of levels.
     FileReport finish(std::int64_t levelCount);
 
@@ -116,10 +116,10 @@ class FileMatcher {
     MatchSettings settings_;
     // The file's path below "Collections", the reference entries' name.
     std::string name_;
-    std::unique_ptr<OwnLevelIndex> fileIndex_;
-    HexWalk& walk_;
+    std::unique_ptr<index::OwnLevelIndex> fileIndex_;
+    canonical::HexWalk& walk_;
     ReferenceEntries references_;
     FileReport report_;
 };
 
-}  // namespace krovane
+}  // namespace krovane::check

@@ -12,7 +12,7 @@
 #include "index/file_index.h"
 #include "index/level_index.h"
 
-namespace krovane {
+namespace krovane::check {
 
 class LevelFiling {
   public:
@@ -20,25 +20,25 @@ class LevelFiling {
 
     // One reference entry, in walk order; its collection name is kept by
     // `index`.
-    virtual void addReference(LevelIndex& index, const IndexEntry& entry) const = 0;
+    virtual void addReference(index::LevelIndex& index, const index::IndexEntry& entry) const = 0;
     // After the last reference entry, before the first lookup; `threads`
     // may share the work.
-    virtual void finishReferences(LevelIndex& index, unsigned threads) const = 0;
+    virtual void finishReferences(index::LevelIndex& index, unsigned threads) const = 0;
     // An empty index for one checked file's own levels.
-    virtual std::unique_ptr<OwnLevelIndex> makeFileIndex() const = 0;
+    virtual std::unique_ptr<index::OwnLevelIndex> makeFileIndex() const = 0;
 };
 
 class FastFiling final : public LevelFiling {
   public:
-    void addReference(LevelIndex& index, const IndexEntry& entry) const override {
+    void addReference(index::LevelIndex& index, const index::IndexEntry& entry) const override {
         index.appendPending(entry);
     }
-    void finishReferences(LevelIndex& index, unsigned threads) const override {
+    void finishReferences(index::LevelIndex& index, unsigned threads) const override {
         index.finishPending(threads);
     }
-    std::unique_ptr<OwnLevelIndex> makeFileIndex() const override {
-        return std::make_unique<FileIndex>();
+    std::unique_ptr<index::OwnLevelIndex> makeFileIndex() const override {
+        return std::make_unique<index::FileIndex>();
     }
 };
 
-}  // namespace krovane
+}  // namespace krovane::check

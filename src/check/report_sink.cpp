@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace krovane {
+namespace krovane::check {
 
 namespace {
 
@@ -51,4 +51,4 @@ int StandardStreams::finish() {
     return 1;
 }
 
-}  // namespace krovane
+}  // namespace krovane::check

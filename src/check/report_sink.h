@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace krovane {
+namespace krovane::check {
 
 class ReportSink {
   public:
@@ -46,4 +46,4 @@ class StandardStreams final : public ReportSink {
     bool failed_ = false;
 };
 
-}  // namespace krovane
+}  // namespace krovane::check

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "support/text.h"
 #include "pipeline/level_pipeline.h"
+#include "support/text.h"
 #include "support/version.h"
 
-namespace krovane {
+namespace krovane::check {
 
 Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing)
     : sink_(sink), workers_(workers), filing_(filing) {}
 
 bool Run::execute(const std::vector<std::string>& arguments) {
     sink_.write("Krovane duplicate level search.\n");
-    sink_.write(VERSION_LINE);
+    sink_.write(support::VERSION_LINE);
     sink_.write("\n");
     if (arguments.empty()) {
         sink_.write("\noptions: '-*' = show all matches.\n");
@@ -25,7 +25,7 @@ bool Run::execute(const std::vector<std::string>& arguments) {
     filing_.finishReferences(globalIndex_, std::max(workers_, 1u));
     const unsigned total = globalIndex_.count();
     std::string text;
-    appendFormat(text, "\nTotal number of levels: %u\n", total);
+    support::appendFormat(text, "\nTotal number of levels: %u\n", total);
     if (total == 0) {
         text += "\n\nNo levels found!\nPlease put some levels in Collections directory!\n";
     }
@@ -48,7 +48,7 @@ bool Run::execute(const std::vector<std::string>& arguments) {
 }
 
 bool Run::walk(const std::string& path) {
-    std::vector<WalkEvent> events;
+    std::vector<walk::WalkEvent> events;
     walker_.walkPath(path, events);
     return processWalk(events);
 }
@@ -57,27 +57,28 @@ bool Run::walk(const std::string& path) {
 // read, and their canonical forms and reference matches worked out, on other
 // threads. Everything that depends on a file's earlier levels happens here,
 // in level order, so the report never depends on the number of threads.
-bool Run::processWalk(const std::vector<WalkEvent>& events) {
+bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
     const MatchSettings settings{checkPhase_, showAllMatches_, showUniqueLevels_};
     std::vector<std::string> files;
-    for (const WalkEvent& event : events) {
-        if (event.kind == WalkEvent::Kind::File) files.push_back(event.path);
+    for (const walk::WalkEvent& event : events) {
+        if (event.kind == walk::WalkEvent::Kind::File) files.push_back(event.path);
     }
     // A walk that found no file needs no threads.
     const unsigned workers = files.empty() ? 0 : workers_;
     // The reference index is only read while workers run: in the check phase
     // it is complete, and in the reference phase entries enter it here, on
     // this thread, while the workers never look at it.
-    const LevelIndex& globalIndex = globalIndex_;
-    LevelPipeline pipeline(
+    const index::LevelIndex& globalIndex = globalIndex_;
+    pipeline::LevelPipeline pipeline(
         std::move(files),
-        [&settings, &globalIndex](PreparedLevel& level, CanonicalWorkspace& workspace) {
+        [&settings, &globalIndex](pipeline::PreparedLevel& level,
+                                  canonical::CanonicalWorkspace& workspace) {
             prepareLevel(level, settings, globalIndex, workspace);
         },
         workers);
-    for (const WalkEvent& event : events) {
-        if (event.kind != WalkEvent::Kind::File) {
-            sink_.message(walkMessage(event));
+    for (const walk::WalkEvent& event : events) {
+        if (event.kind != walk::WalkEvent::Kind::File) {
+            sink_.message(walk::walkMessage(event));
             if (!sink_.good()) return false;
             continue;
         }
@@ -86,8 +87,8 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
         const std::string* keptName = nullptr;
         ReferenceEntries references;
         if (!settings.checkPhase) {
-            references = [this, &keptName](const IndexEntry& entry) {
-                IndexEntry kept = entry;
+            references = [this, &keptName](const index::IndexEntry& entry) {
+                index::IndexEntry kept = entry;
                 if (keptName == nullptr) keptName = globalIndex_.keepName(*entry.collectionName);
                 kept.collectionName = keptName;
                 filing_.addReference(globalIndex_, kept);
@@ -97,7 +98,7 @@ bool Run::processWalk(const std::vector<WalkEvent>& events) {
                             std::move(references));
         std::int64_t levelCount = 0;
         for (bool last = false; !last;) {
-            Batch batch = pipeline.take();
+            pipeline::Batch batch = pipeline.take();
             // The file index is asked about a level a few after the one
             // being added, so that its table cell is in the cache by then.
             constexpr std::size_t AHEAD = 8;
@@ -132,4 +133,4 @@ bool runKrovane(const std::vector<std::string>& arguments, ReportSink& sink, uns
     return run.execute(arguments);
 }
 
-}  // namespace krovane
+}  // namespace krovane::check

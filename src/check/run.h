@@ -11,11 +11,11 @@
 #include "canonical/hex_walk.h"
 #include "check/file_matching.h"
 #include "check/level_filing.h"
-#include "walk/path_walker.h"
 #include "check/report_sink.h"
 #include "index/level_index.h"
+#include "walk/path_walker.h"
 
-namespace krovane {
+namespace krovane::check {
 
 class Run {
   public:
@@ -31,7 +31,7 @@ class Run {
 
   private:
     bool walk(const std::string& path);
-    bool processWalk(const std::vector<WalkEvent>& events);
+    bool processWalk(const std::vector<walk::WalkEvent>& events);
     void deliver(const FileReport& report);
 
     ReportSink& sink_;
@@ -43,13 +43,13 @@ class Run {
     bool showAllMatches_ = false;
     // Report levels that matched nothing.
     bool showUniqueLevels_ = false;
-    LevelIndex globalIndex_;
-    PathWalker walker_;
+    index::LevelIndex globalIndex_;
+    walk::PathWalker walker_;
     // The main thread's walks between players.
-    HexWalk walk_;
+    canonical::HexWalk walk_;
 };
 
 // A run with the fast filing.
 bool runKrovane(const std::vector<std::string>& arguments, ReportSink& sink, unsigned workers);
 
-}  // namespace krovane
+}  // namespace krovane::check

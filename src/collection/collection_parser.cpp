@@ -7,7 +7,7 @@
 #include "support/simd.h"
 #include "support/text.h"
 
-namespace krovane {
+namespace krovane::collection {
 
 namespace {
 
@@ -36,14 +36,15 @@ std::size_t levelRowWall(std::string_view line) {
 template <typename Target>
 void applyKeyLine(Target& target, std::string_view line, std::size_t colon) {
     // Trailing spaces, then leading spaces and tabs, go from either part.
-    const std::string_view key = trimmedLeft(trimmedRight(line.substr(0, colon)));
-    const std::string_view value = trimmedLeft(trimmedRight(line.substr(colon + 1)));
-    if (equalsUpperAscii(key, "MOUSE")) {
-        if (equalsUpperAscii(value, "OFF")) target.mouse = false;
-        if (equalsUpperAscii(value, "ON")) target.mouse = true;
-    } else if (equalsUpperAscii(key, "AUTHOR")) {
+    const std::string_view key = support::trimmedLeft(support::trimmedRight(line.substr(0, colon)));
+    const std::string_view value =
+        support::trimmedLeft(support::trimmedRight(line.substr(colon + 1)));
+    if (support::equalsUpperAscii(key, "MOUSE")) {
+        if (support::equalsUpperAscii(value, "OFF")) target.mouse = false;
+        if (support::equalsUpperAscii(value, "ON")) target.mouse = true;
+    } else if (support::equalsUpperAscii(key, "AUTHOR")) {
         target.author.assign(value);
-    } else if (equalsUpperAscii(key, "TITLE")) {
+    } else if (support::equalsUpperAscii(key, "TITLE")) {
         target.title.assign(value);
     }
 }
@@ -100,7 +101,7 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
         if (wall != SIZE_MAX) {
             if (openFirstLine_ == 0) openFirstLine_ = lineNumber_;
             if (openTooLarge_) continue;
-            line = trimmedRight(line);
+            line = support::trimmedRight(line);
             if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
                 rows_.rowCount() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
                 // Keep counting its lines, but hold no more of its text.
@@ -148,4 +149,4 @@ void Collection::readCollection(const std::string& path) {
     title = std::move(reader.title);
 }
 
-}  // namespace krovane
+}  // namespace krovane::collection

@@ -14,7 +14,7 @@
 #include "collection/level.h"
 #include "collection/line_reader.h"
 
-namespace krovane {
+namespace krovane::collection {
 
 // Rows longer than this (after trailing spaces go), or more rows than
 // MAX_GRID_SIDE, make a level too large to build.
@@ -79,4 +79,4 @@ class Collection {
     std::vector<std::unique_ptr<Level>> levels;
 };
 
-}  // namespace krovane
+}  // namespace krovane::collection

@@ -7,7 +7,7 @@
 #include "support/simd.h"
 #include "support/text.h"
 
-namespace krovane {
+namespace krovane::collection {
 
 namespace {
 
@@ -200,7 +200,7 @@ std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t
                                  std::unique_ptr<Level> spare) {
     std::vector<std::string_view> trimmed;
     trimmed.reserve(rows.size());
-    for (const std::string& row : rows) trimmed.push_back(trimmedRight(row));
+    for (const std::string& row : rows) trimmed.push_back(support::trimmedRight(row));
     return buildGrid(std::span<const std::string_view>(trimmed), levelNumber, std::move(spare));
 }
 
@@ -270,4 +270,4 @@ std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
     return level;
 }
 
-}  // namespace krovane
+}  // namespace krovane::collection

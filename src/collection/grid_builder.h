@@ -11,7 +11,7 @@
 
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::collection {
 
 // Largest grid interior, in cells, that a level may have in either direction.
 inline constexpr std::int32_t MAX_GRID_SIDE = 4096;
@@ -98,4 +98,4 @@ class LevelRows {
 std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
                                  std::unique_ptr<Level> spare);
 
-}  // namespace krovane
+}  // namespace krovane::collection

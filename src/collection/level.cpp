@@ -1,6 +1,6 @@
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::collection {
 
 std::unique_ptr<Level> reuseLevel(std::unique_ptr<Level> spare) {
     if (!spare) return std::make_unique<Level>();
@@ -30,4 +30,4 @@ std::unique_ptr<Level> copyLevel(const Level& source) {
     return copy;
 }
 
-}  // namespace krovane
+}  // namespace krovane::collection

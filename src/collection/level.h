@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace krovane {
+namespace krovane::collection {
 
 // One byte per cell: bits 0-4 terrain, bit 5 box, bit 6 goal.
 using CellCode = std::uint8_t;
@@ -74,4 +74,4 @@ std::unique_ptr<Level> reuseLevel(std::unique_ptr<Level> spare);
 // Copies the grid fields, the level number and the mouse flag; nothing else.
 std::unique_ptr<Level> copyLevel(const Level& source);
 
-}  // namespace krovane
+}  // namespace krovane::collection

@@ -4,7 +4,7 @@
 
 #include "support/simd.h"
 
-namespace krovane {
+namespace krovane::collection {
 
 namespace {
 
@@ -146,4 +146,4 @@ void LineReader::readLine(std::string& line) {
     }
 }
 
-}  // namespace krovane
+}  // namespace krovane::collection

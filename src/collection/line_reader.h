@@ -13,7 +13,7 @@
 
 #include "platform/regular_file.h"
 
-namespace krovane {
+namespace krovane::collection {
 
 class LineReader {
   public:
@@ -75,4 +75,4 @@ class LineReader {
     std::uint64_t linesInPlace_ = 0;
 };
 
-}  // namespace krovane
+}  // namespace krovane::collection

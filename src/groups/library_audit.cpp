@@ -4,15 +4,15 @@
 #include <memory>
 #include <tuple>
 
-#include "support/text.h"
-#include "pipeline/level_pipeline.h"
-#include "puzzle/same_puzzle.h"
 #include "index/layout_prefix.h"
 #include "index/level_index.h"
-#include "support/sort_in_halves.h"
+#include "pipeline/level_pipeline.h"
 #include "platform/memory_advice.h"
+#include "puzzle/same_puzzle.h"
+#include "support/sort_in_halves.h"
+#include "support/text.h"
 
-namespace krovane {
+namespace krovane::groups {
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 struct AuditedLevel {
     static constexpr std::uint32_t NO_TITLE = UINT32_MAX;
 
-    StoredEntry entry = nullptr;  // kept by the audit's store
+    index::StoredEntry entry = nullptr;  // kept by the audit's store
     std::int32_t region = -1;
     std::uint32_t keyBytes2To5 = 0;
     std::uint64_t head = 0;
@@ -34,8 +34,8 @@ struct AuditedLevel {
     std::uint32_t title = NO_TITLE;
     std::uint64_t order = 0;
 
-    PuzzleIdentity puzzle() const { return {entry, region}; }
-    LayoutPrefix prefix() const { return {head, keyBytes2To5}; }
+    puzzle::PuzzleIdentity puzzle() const { return {entry, region}; }
+    index::LayoutPrefix prefix() const { return {head, keyBytes2To5}; }
 };
 
 // One puzzle after another, each in walk order. `packed` says that every
@@ -45,27 +45,30 @@ bool auditsBefore(const AuditedLevel& a, const AuditedLevel& b, bool packed) {
         const std::int32_t byPrefix = a.prefix().compare(b.prefix());
         if (byPrefix != 0) return byPrefix < 0;
     }
-    const std::int32_t puzzle = comparePuzzleIdentities(a.puzzle(), b.puzzle());
+    const std::int32_t puzzle = puzzle::comparePuzzleIdentities(a.puzzle(), b.puzzle());
     if (puzzle != 0) return puzzle < 0;
     return a.order < b.order;
 }
 
 }  // namespace
 
-void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace) {
+void prepareAuditLevel(pipeline::PreparedLevel& prepared,
+                       canonical::CanonicalWorkspace& workspace) {
     if (prepared.invalid() || !prepared.prepare(workspace, true)) return;
-    prepared.playerRegion = playerRegion(prepared.form(), prepared.cells(), workspace.walk());
+    prepared.playerRegion =
+        puzzle::playerRegion(prepared.form(), prepared.cells(), workspace.walk());
 }
 
-void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
-                       const std::function<void(const std::string&)>& unreadable,
-                       std::int64_t& levelsRead, std::int64_t& invalidLevels,
-                       const std::function<void(PreparedLevel&, std::size_t file)>& visit) {
-    LevelPipeline pipeline(files, prepareAuditLevel, files.empty() ? 0 : workers);
+void readAuditedLevels(
+    const std::vector<std::string>& files, unsigned workers,
+    const std::function<void(const std::string&)>& unreadable, std::int64_t& levelsRead,
+    std::int64_t& invalidLevels,
+    const std::function<void(pipeline::PreparedLevel&, std::size_t file)>& visit) {
+    pipeline::LevelPipeline pipeline(files, prepareAuditLevel, files.empty() ? 0 : workers);
     for (std::size_t f = 0; f < files.size();) {
-        Batch batch = pipeline.take();
+        pipeline::Batch batch = pipeline.take();
         if (batch.unreadable && unreadable) unreadable(files[batch.file]);
-        for (PreparedLevel& prepared : batch.levels) {
+        for (pipeline::PreparedLevel& prepared : batch.levels) {
             ++levelsRead;
             if (!prepared.hasForm()) {
                 ++invalidLevels;
@@ -93,20 +96,20 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     // A million levels take tens of megabytes, on huge pages where they can.
     std::vector<AuditedLevel, platform::LargeBufferAllocator<AuditedLevel>> levels;
     // In walk order, when drawing.
-    std::vector<CanonicalPicture> pictures;
+    std::vector<canonical::CanonicalPicture> pictures;
     // Titles are kept only for the levels that have one, by walk order, one
     // after another in one text: where each ends, not a string each.
     std::string titleText;
     std::vector<std::size_t, platform::LargeBufferAllocator<std::size_t>> titleEnds;
-    EntryStore entries;
+    index::EntryStore entries;
     bool packed = true;
     readAuditedLevels(
         audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
-        [&](PreparedLevel& prepared, std::size_t file) {
-            const StoredEntry entry = entries.add(*prepared.entry(), nullptr);
-            const EntryForm form = EntryStore::form(entry);
-            const LayoutPrefix prefix = LayoutPrefix::of(form);
-            packed = packed && LayoutPrefix::fits(form);
+        [&](pipeline::PreparedLevel& prepared, std::size_t file) {
+            const index::StoredEntry entry = entries.add(*prepared.entry(), nullptr);
+            const index::EntryForm form = index::EntryStore::form(entry);
+            const index::LayoutPrefix prefix = index::LayoutPrefix::of(form);
+            packed = packed && index::LayoutPrefix::fits(form);
             std::uint32_t title = AuditedLevel::NO_TITLE;
             if (!prepared.level().title.empty() && titleEnds.size() < AuditedLevel::NO_TITLE) {
                 titleText += prepared.level().title;
@@ -117,13 +120,13 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
                               static_cast<std::uint32_t>(file), title,
                               static_cast<std::uint64_t>(levels.size())});
             if (draw) {
-                pictures.push_back(pictureCanonical(prepared.form(), prepared.cells()));
+                pictures.push_back(canonical::pictureCanonical(prepared.form(), prepared.cells()));
             }
         });
 
     // Nothing else runs now, so both cores sort; the order (walk order last)
     // leaves no two levels equal.
-    sortSplitAtMedian(
+    support::sortSplitAtMedian(
         levels,
         [packed](const AuditedLevel& a, const AuditedLevel& b) {
             return auditsBefore(a, b, packed);
@@ -141,17 +144,17 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
         if (end - begin >= 2) {
             std::vector<AuditMember>& group = audit.groups.emplace_back();
             for (std::size_t i = begin; i < end; ++i) {
-                const IndexEntry entry = entries.entry(levels[i].entry);
+                const index::IndexEntry entry = entries.entry(levels[i].entry);
                 const std::uint32_t title = levels[i].title;
                 std::string titleOf;
                 if (title != AuditedLevel::NO_TITLE) {
                     const std::size_t from = title == 0 ? 0 : titleEnds[title - 1];
                     titleOf.assign(titleText, from, titleEnds[title] - from);
                 }
-                group.push_back({levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
-                                 entry.form.canonicalWidth, entry.form.canonicalHeight,
-                                 std::move(titleOf),
-                                 draw ? std::move(pictures[levels[i].order]) : CanonicalPicture{}});
+                group.push_back(
+                    {levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
+                     entry.form.canonicalWidth, entry.form.canonicalHeight, std::move(titleOf),
+                     draw ? std::move(pictures[levels[i].order]) : canonical::CanonicalPicture{}});
             }
         }
         begin = end;
@@ -168,20 +171,22 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
 }
 
 std::string auditSummary(const LibraryAudit& audit) {
-    std::string text = countOf(static_cast<long long>(audit.files.size()), "file", "files");
-    text += ", " + countOf(audit.levelsRead, "level", "levels");
-    appendFormat(text, " read (%lld invalid), ", static_cast<long long>(audit.invalidLevels));
-    text += countOf(static_cast<long long>(audit.groups.size()), "group", "groups");
-    text += ", " + countOf(audit.levelsInGroups(), "level", "levels") + " in groups";
+    std::string text =
+        support::countOf(static_cast<long long>(audit.files.size()), "file", "files");
+    text += ", " + support::countOf(audit.levelsRead, "level", "levels");
+    support::appendFormat(text, " read (%lld invalid), ",
+                          static_cast<long long>(audit.invalidLevels));
+    text += support::countOf(static_cast<long long>(audit.groups.size()), "group", "groups");
+    text += ", " + support::countOf(audit.levelsInGroups(), "level", "levels") + " in groups";
     return text;
 }
 
 std::string memberLine(const std::string& path, std::int64_t levelNumber, std::int64_t firstLine,
                        std::int64_t lastLine, const std::string& title) {
     std::string text;
-    appendFormat(text, "  %s level %lld (lines %lld - %lld)", path.c_str(),
-                 static_cast<long long>(levelNumber), static_cast<long long>(firstLine),
-                 static_cast<long long>(lastLine));
+    support::appendFormat(text, "  %s level %lld (lines %lld - %lld)", path.c_str(),
+                          static_cast<long long>(levelNumber), static_cast<long long>(firstLine),
+                          static_cast<long long>(lastLine));
     if (!title.empty()) text += "  " + title;
     return text;
 }
@@ -190,8 +195,9 @@ std::string formatAudit(const LibraryAudit& audit) {
     std::string text;
     std::size_t number = 0;
     for (const auto& group : audit.groups) {
-        appendFormat(text, "Group %llu: %llu levels\n", static_cast<unsigned long long>(++number),
-                     static_cast<unsigned long long>(group.size()));
+        support::appendFormat(text, "Group %llu: %llu levels\n",
+                              static_cast<unsigned long long>(++number),
+                              static_cast<unsigned long long>(group.size()));
         for (const AuditMember& member : group) {
             text += memberLine(audit.files[member.file], member.levelNumber, member.firstLine,
                                member.lastLine, member.title);
@@ -204,4 +210,4 @@ std::string formatAudit(const LibraryAudit& audit) {
     return text;
 }
 
-}  // namespace krovane
+}  // namespace krovane::groups

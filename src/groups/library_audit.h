@@ -14,7 +14,7 @@
 #include "canonical/canonical_drawing.h"
 #include "pipeline/prepared_level.h"
 
-namespace krovane {
+namespace krovane::groups {
 
 struct AuditMember {
     std::size_t file = 0;  // index into LibraryAudit::files
@@ -26,7 +26,7 @@ struct AuditMember {
     std::string title;  // the level's Title, when its file gives one
     // The level in its canonical orientation, when the audit was asked to
     // draw; empty otherwise.
-    CanonicalPicture picture;
+    canonical::CanonicalPicture picture;
 };
 
 struct LibraryAudit {
@@ -43,17 +43,18 @@ struct LibraryAudit {
 
 // A worker's step for audits: the canonical form with its cells, and the
 // player's region in them.
-void prepareAuditLevel(PreparedLevel& prepared, CanonicalWorkspace& workspace);
+void prepareAuditLevel(pipeline::PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace);
 
 // Reads `files` through the level pipeline with that step (on `workers`
 // threads, 0 for the calling thread alone), counting the levels read and
 // the invalid ones, and hands each level with a form and its file's index
 // to `visit`, in walk order. A file that cannot be read is handed to
 // `unreadable` when one is given.
-void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
-                       const std::function<void(const std::string&)>& unreadable,
-                       std::int64_t& levelsRead, std::int64_t& invalidLevels,
-                       const std::function<void(PreparedLevel&, std::size_t file)>& visit);
+void readAuditedLevels(
+    const std::vector<std::string>& files, unsigned workers,
+    const std::function<void(const std::string&)>& unreadable, std::int64_t& levelsRead,
+    std::int64_t& invalidLevels,
+    const std::function<void(pipeline::PreparedLevel&, std::size_t file)>& visit);
 
 // Reads every level of `files` (canonical forms on `workers` threads, 0 for
 // the calling thread alone) and groups them; with `draw`, every member keeps
@@ -73,4 +74,4 @@ std::string formatAudit(const LibraryAudit& audit);
 std::string memberLine(const std::string& path, std::int64_t levelNumber, std::int64_t firstLine,
                        std::int64_t lastLine, const std::string& title);
 
-}  // namespace krovane
+}  // namespace krovane::groups

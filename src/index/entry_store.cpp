@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace krovane {
+namespace krovane::index {
 
 namespace {
 
@@ -65,7 +65,7 @@ EntryForm takeForm(const std::uint8_t*& in) {
 
 }  // namespace
 
-EntryForm borrowForm(const CanonicalForm& form) {
+EntryForm borrowForm(const canonical::CanonicalForm& form) {
     return {form, form.keyBytes.get()};
 }
 
@@ -149,4 +149,4 @@ const std::string* EntryStore::keepName(const std::string& name) {
     return names_.back().get();
 }
 
-}  // namespace krovane
+}  // namespace krovane::index

@@ -15,19 +15,19 @@
 #include "canonical/canonical_fields.h"
 #include "platform/memory_advice.h"
 
-namespace krovane {
+namespace krovane::index {
 
 // A canonical form as an index entry holds it: the fields of CanonicalForm,
 // with the key bytes kept by the store that holds the entry.
-struct EntryForm : CanonicalFields {
+struct EntryForm : canonical::CanonicalFields {
     const std::uint8_t* keyBytes = nullptr;
 };
 
 // The form's fields, its key bytes borrowed: `form` must outlive the result.
 // The bytes live on the heap, so moving the form leaves them in place; a
 // temporary form would not outlive the statement, so it cannot be lent.
-EntryForm borrowForm(const CanonicalForm& form);
-EntryForm borrowForm(const CanonicalForm&& form) = delete;
+EntryForm borrowForm(const canonical::CanonicalForm& form);
+EntryForm borrowForm(const canonical::CanonicalForm&& form) = delete;
 
 struct IndexEntry {
     EntryForm form;
@@ -97,4 +97,4 @@ class EntryStore {
     std::vector<std::unique_ptr<const std::string>> names_;
 };
 
-}  // namespace krovane
+}  // namespace krovane::index

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace krovane {
+namespace krovane::index {
 
 // Eight key bytes at a time, multiplied and folded; the size goes in first.
 std::uint32_t FileIndex::layoutHash(const EntryForm& form) {
@@ -108,4 +108,4 @@ void FileIndex::addToGroup(const IndexEntry& entry, std::size_t at, std::uint32_
     }
 }
 
-}  // namespace krovane
+}  // namespace krovane::index

@@ -10,7 +10,7 @@
 
 #include "index/level_index.h"
 
-namespace krovane {
+namespace krovane::index {
 
 // The earlier levels of one checked file, asked as the matcher asks them:
 // the entries equal to a level, nearest preceding first. FileIndex is the
@@ -104,4 +104,4 @@ class FileIndex final : public OwnLevelIndex {
     std::size_t groupCount_ = 0;
 };
 
-}  // namespace krovane
+}  // namespace krovane::index

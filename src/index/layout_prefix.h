@@ -10,7 +10,7 @@
 
 #include "index/entry_store.h"
 
-namespace krovane {
+namespace krovane::index {
 
 struct LayoutPrefix {
     // Key length (24 bits), width and height (12 bits each), key bytes 0-1.
@@ -49,4 +49,4 @@ struct LayoutPrefix {
     bool keyGoesOn() const { return (head >> 40) > PREFIX_BYTES; }
 };
 
-}  // namespace krovane
+}  // namespace krovane::index

@@ -6,7 +6,7 @@
 #include "index/layout_prefix.h"
 #include "support/sort_in_halves.h"
 
-namespace krovane {
+namespace krovane::index {
 
 std::int32_t compareLayouts(const EntryForm& x, const EntryForm& y) {
     if (x.keyLength != y.keyLength) return x.keyLength < y.keyLength ? -1 : 1;
@@ -53,7 +53,7 @@ LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
     // appended later is newer.
     SortItems order(pending_.size());
     bool packableHalves[2] = {true, true};
-    inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
+    support::inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
         bool packable = true;
         for (std::size_t i = begin; i < end; ++i) {
             const EntryForm form = EntryStore::form(pending_[i]);
@@ -76,7 +76,7 @@ LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
         if (byKey != 0) return byKey < 0;
         return a.stored > b.stored;
     };
-    const std::size_t secondRun = sortInRuns(order, before, threads);
+    const std::size_t secondRun = support::sortInRuns(order, before, threads);
     finish.sortedInHalves = secondRun < order.size();
 
     const std::uint32_t held = records_.count();
@@ -106,8 +106,8 @@ LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
         // Nothing held: the two runs merge from the front, each half of the
         // result from where the merge would have reached by then.
         finish.mergedInHalves =
-            inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
-                std::size_t a = firstRunShare(order, secondRun, begin, before);
+            support::inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
+                std::size_t a = support::firstRunShare(order, secondRun, begin, before);
                 std::size_t b = secondRun + (begin - a);
                 for (std::size_t w = begin; w < end; ++w) {
                     const bool fromSecond =
@@ -232,4 +232,4 @@ std::optional<IndexEntry> LevelIndex::entryAt(std::uint32_t position) const {
     return store_.entry(records_.stored(position));
 }
 
-}  // namespace krovane
+}  // namespace krovane::index

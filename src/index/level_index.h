@@ -16,7 +16,7 @@
 #include "index/sorted_array.h"
 #include "platform/memory_advice.h"
 
-namespace krovane {
+namespace krovane::index {
 
 // Orders canonical layouts by key length, then canonical width, then
 // height, then key bytes (unsigned); player cell and variant take no part.
@@ -107,4 +107,4 @@ class LevelIndex {
     std::vector<StoredEntry, platform::LargeBufferAllocator<StoredEntry>> pending_;
 };
 
-}  // namespace krovane
+}  // namespace krovane::index

@@ -7,7 +7,7 @@
 
 #include "platform/memory_advice.h"
 
-namespace krovane {
+namespace krovane::index {
 
 namespace {
 
@@ -227,4 +227,4 @@ int SortedArray::appendRange(const SortedArray& other, std::uint32_t start, std:
     return 0;
 }
 
-}  // namespace krovane
+}  // namespace krovane::index

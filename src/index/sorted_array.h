@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace krovane {
+namespace krovane::index {
 
 inline constexpr std::uint32_t FLAG_MODE_MASK = 0x1F;
 inline constexpr std::uint32_t FLAG_STOP_AT_FIRST = 0x01;
@@ -99,4 +99,4 @@ class SortedArray : public RecordArray {
     unsigned char* records_ = nullptr;
 };
 
-}  // namespace krovane
+}  // namespace krovane::index

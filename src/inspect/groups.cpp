@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "report/json.h"
-#include "report/groups_page.h"
 #include "groups/library_audit.h"
-#include "pipeline/level_pipeline.h"
 #include "inspect/modes.h"
+#include "pipeline/level_pipeline.h"
+#include "report/groups_page.h"
+#include "report/json.h"
 
-namespace krovane::tool {
+namespace krovane::inspect {
 
 int auditGroups(const std::vector<std::string>& args) {
     LibraryOptions options;
@@ -25,16 +25,16 @@ int auditGroups(const std::vector<std::string>& args) {
         const std::string problem = page.open(*options.page, files);
         if (!problem.empty()) return refusePage(problem);
     }
-    const LibraryAudit audit =
-        auditLibrary(std::move(files), workerCount(), options.page.has_value(),
-                     [&status](const std::string& file) { reportUnreadable(file, status); });
-    const std::string text = options.json ? auditJson(audit) : formatAudit(audit);
+    const groups::LibraryAudit audit = groups::auditLibrary(
+        std::move(files), pipeline::workerCount(), options.page.has_value(),
+        [&status](const std::string& file) { reportUnreadable(file, status); });
+    const std::string text = options.json ? report::auditJson(audit) : groups::formatAudit(audit);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (options.page) {
-        page.write(auditPage(audit));
+        page.write(report::auditPage(audit));
         if (page.close() != SUCCESS) return BAD_ARGUMENTS;
     }
     return status;
 }
 
-}  // namespace krovane::tool
+}  // namespace krovane::inspect

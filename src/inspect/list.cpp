@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "canonical/canonical_drawing.h"
-#include "support/text.h"
-#include "pipeline/level_pipeline.h"
 #include "inspect/modes.h"
+#include "pipeline/level_pipeline.h"
+#include "support/text.h"
 
-namespace krovane::tool {
+namespace krovane::inspect {
 
 namespace {
 
@@ -22,17 +22,17 @@ int forEachLevel(const std::vector<std::string>& paths, bool keepCells, Print pr
     int status = SUCCESS;
     const std::vector<std::string> files = walkPaths(paths, status);
     if (files.empty()) return status;
-    LevelPipeline pipeline(
+    pipeline::LevelPipeline pipeline(
         files,
-        [keepCells](PreparedLevel& prepared, CanonicalWorkspace& workspace) {
+        [keepCells](pipeline::PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace) {
             if (!prepared.invalid()) prepared.prepare(workspace, keepCells);
         },
-        workerCount());
+        pipeline::workerCount());
     std::string out;
     for (std::size_t f = 0; f < files.size();) {
-        const Batch batch = pipeline.take();
+        const pipeline::Batch batch = pipeline.take();
         if (batch.unreadable) reportUnreadable(files[batch.file], status);
-        for (const PreparedLevel& level : batch.levels) {
+        for (const pipeline::PreparedLevel& level : batch.levels) {
             out.clear();
             print(files[batch.file], level, out);
             std::fwrite(out.data(), 1, out.size(), stdout);
@@ -46,35 +46,37 @@ int forEachLevel(const std::vector<std::string>& paths, bool keepCells, Print pr
 
 int listLevels(const std::vector<std::string>& paths) {
     return forEachLevel(
-        paths, false, [](const std::string& path, const PreparedLevel& prepared, std::string& out) {
-            const Level& level = prepared.level();
-            appendFormat(
+        paths, false,
+        [](const std::string& path, const pipeline::PreparedLevel& prepared, std::string& out) {
+            const collection::Level& level = prepared.level();
+            support::appendFormat(
                 out, "%s %lld %lld %lld", path.c_str(), static_cast<long long>(level.levelNumber),
                 static_cast<long long>(level.firstLine), static_cast<long long>(level.lastLine));
             if (level.tooLarge) {
                 out += " too-large\n";
                 return;
             }
-            appendFormat(out, " %d %d %d", level.playerCell, level.width, level.height);
+            support::appendFormat(out, " %d %d %d", level.playerCell, level.width, level.height);
             if (level.playerCell < 0) {
                 out += "\n";
                 return;
             }
             // A level without a form prints zeros and no key, as it always has.
-            const CanonicalForm& form = prepared.form();
-            appendFormat(out, " %d %d %d %d ", form.canonicalWidth, form.canonicalHeight,
-                         form.canonicalPlayerCell, form.variantCode);
+            const canonical::CanonicalForm& form = prepared.form();
+            support::appendFormat(out, " %d %d %d %d ", form.canonicalWidth, form.canonicalHeight,
+                                  form.canonicalPlayerCell, form.variantCode);
             for (std::int32_t b = 0; b < form.keyLength; ++b)
-                appendFormat(out, "%02x", form.keyBytes[b]);
+                support::appendFormat(out, "%02x", form.keyBytes[b]);
             out += "\n";
         });
 }
 
 int drawLevels(const std::vector<std::string>& paths) {
     return forEachLevel(
-        paths, true, [](const std::string& path, const PreparedLevel& prepared, std::string& out) {
-            const Level& level = prepared.level();
-            const std::string name = levelName(path, level.levelNumber);
+        paths, true,
+        [](const std::string& path, const pipeline::PreparedLevel& prepared, std::string& out) {
+            const collection::Level& level = prepared.level();
+            const std::string name = support::levelName(path, level.levelNumber);
             // The note about a level that cannot be drawn holds no ':' and
             // does not start with '#', so it reads back as no level and no key.
             const char* problem = level.tooLarge         ? "is too large"
@@ -85,10 +87,11 @@ int drawLevels(const std::vector<std::string>& paths) {
                 out += "(" + name + " " + problem + ")\n\n";
                 return;
             }
-            for (const std::string& row : drawCanonical(prepared.form(), prepared.cells()))
+            for (const std::string& row :
+                 canonical::drawCanonical(prepared.form(), prepared.cells()))
                 out += row + "\n";
             out += "Title: " + name + "\n\n";
         });
 }
 
-}  // namespace krovane::tool
+}  // namespace krovane::inspect

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "walk/path_walker.h"
-#include "support/version.h"
+#include "inspect/modes.h"
 #include "platform/console.h"
 #include "platform/regular_file.h"
-#include "inspect/modes.h"
+#include "support/version.h"
+#include "walk/path_walker.h"
 
-namespace krovane::tool {
+namespace krovane::inspect {
 
 namespace {
 
@@ -98,16 +98,16 @@ int usageError(const std::string& problem) {
 }
 
 std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& status) {
-    PathWalker walker;
+    walk::PathWalker walker;
     std::vector<std::string> files;
     for (const std::string& path : paths) {
-        std::vector<WalkEvent> events;
+        std::vector<walk::WalkEvent> events;
         walker.walkPath(path, events);
         // A file named outright is read whatever its name or attributes: the
         // walk leaves hidden and system entries out, which is meant for what
         // folders and patterns find, not for what the user names.
-        const bool found = std::any_of(events.begin(), events.end(), [](const WalkEvent& e) {
-            return e.kind == WalkEvent::Kind::File;
+        const bool found = std::any_of(events.begin(), events.end(), [](const walk::WalkEvent& e) {
+            return e.kind == walk::WalkEvent::Kind::File;
         });
         if (!found) {
             const std::optional<platform::PathFacts> facts = platform::inspectPath(path);
@@ -116,16 +116,16 @@ std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& s
                 continue;
             }
         }
-        for (WalkEvent& event : events) {
-            if (event.kind == WalkEvent::Kind::File) {
+        for (walk::WalkEvent& event : events) {
+            if (event.kind == walk::WalkEvent::Kind::File) {
                 files.push_back(std::move(event.path));
-            } else if (event.kind == WalkEvent::Kind::MissingPath) {
+            } else if (event.kind == walk::WalkEvent::Kind::MissingPath) {
                 // The argument itself, or a folder below it that cannot be listed.
                 if (event.path == path) {
                     std::fprintf(stderr, "krovane-inspect: no file or directory matches %s\n",
                                  path.c_str());
                 } else {
-                    std::fprintf(stderr, "%s\n", walkMessage(event).c_str());
+                    std::fprintf(stderr, "%s\n", walk::walkMessage(event).c_str());
                 }
                 status = BAD_ARGUMENTS;
             }
@@ -208,7 +208,7 @@ int run(const std::vector<std::string>& arguments) {
         return SUCCESS;
     }
     if (mode == "--version") {
-        std::printf("%s\n", VERSION_LINE);
+        std::printf("%s\n", support::VERSION_LINE);
         return SUCCESS;
     }
     if (mode == "--pair") {
@@ -228,14 +228,14 @@ int run(const std::vector<std::string>& arguments) {
     return draw ? drawLevels(paths) : listLevels(paths);
 }
 
-}  // namespace krovane::tool
+}  // namespace krovane::inspect
 
 int main(int argc, char** argv) {
     const krovane::platform::ConsoleOutput console;
-    const int status = krovane::tool::run(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = krovane::inspect::run(std::vector<std::string>(argv + 1, argv + argc));
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fputs("krovane-inspect: cannot write standard output\n", stderr);
-        return krovane::tool::BAD_ARGUMENTS;
+        return krovane::inspect::BAD_ARGUMENTS;
     }
     return status;
 }

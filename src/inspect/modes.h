@@ -12,7 +12,7 @@
 
 #include "support/text.h"
 
-namespace krovane::tool {
+namespace krovane::inspect {
 
 // Exit statuses.
 inline constexpr int SUCCESS = 0;
@@ -78,4 +78,4 @@ int refusePage(const std::string& problem);
 // A short usage on standard error, for bad arguments.
 int usageError(const std::string& problem);
 
-}  // namespace krovane::tool
+}  // namespace krovane::inspect

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "report/json.h"
+#include "inspect/modes.h"
 #include "near/search.h"
-#include "report/near_page.h"
-#include "report/near_text.h"
 #include "pipeline/level_pipeline.h"
 #include "platform/console.h"
-#include "inspect/modes.h"
+#include "report/json.h"
+#include "report/near_page.h"
+#include "report/near_text.h"
 
-namespace krovane::tool {
+namespace krovane::inspect {
 
 namespace {
 
@@ -72,10 +72,10 @@ class ProgressLine {
 };
 
 int findNearDuplicates(const std::string& mode, const std::vector<std::string>& args) {
-    NearSettings settings;
+    near::NearSettings settings;
     std::size_t first = 0;
     if (mode == "--similar") {
-        settings.relation = NearRelation::Similar;
+        settings.relation = near::NearRelation::Similar;
         if (args.empty() || !parseDistance(args[0], settings.limit)) {
             return usageError("--similar needs a distance from 0 to " +
                               std::to_string(MAX_DISTANCE));
@@ -83,7 +83,7 @@ int findNearDuplicates(const std::string& mode, const std::vector<std::string>& 
         first = 1;
     } else {
         settings.relation =
-            mode == "--same-board" ? NearRelation::SameBoard : NearRelation::Reversed;
+            mode == "--same-board" ? near::NearRelation::SameBoard : near::NearRelation::Reversed;
     }
     LibraryOptions options;
     const std::string problem = parseLibraryOptions(args, first, true, options);
@@ -102,31 +102,31 @@ int findNearDuplicates(const std::string& mode, const std::vector<std::string>& 
         const std::string problem = page.open(*options.page, files);
         if (!problem.empty()) return refusePage(problem);
     }
-    settings.workers = workerCount();
+    settings.workers = pipeline::workerCount();
     settings.keep = options.limit.value_or(SIZE_MAX);
     ProgressLine progress;
     if (platform::standardErrorIsTerminal()) {
         settings.progress = [&progress](std::uint64_t done, std::uint64_t all,
                                         std::uint64_t found) { progress.show(done, all, found); };
     }
-    const NearSearch search = searchNearDuplicates(
+    const near::NearSearch search = near::searchNearDuplicates(
         std::move(files), settings,
         [&status](const std::string& file) { reportUnreadable(file, status); });
     progress.clear();
     const std::size_t shown = options.limit.value_or(SIZE_MAX);
-    const TextSink out = [](std::string_view text) {
+    const report::TextSink out = [](std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
     };
     if (options.json) {
-        writeNearJson(search, shown, out);
+        report::writeNearJson(search, shown, out);
     } else {
-        writeNearText(search, shown, out);
+        report::writeNearText(search, shown, out);
     }
     if (options.page) {
-        writeNearPage(search, shown, [&page](std::string_view html) { page.write(html); });
+        report::writeNearPage(search, shown, [&page](std::string_view html) { page.write(html); });
         if (page.close() != SUCCESS) return BAD_ARGUMENTS;
     }
     return status;
 }
 
-}  // namespace krovane::tool
+}  // namespace krovane::inspect

@@ -8,12 +8,12 @@
 
 #include "canonical/canonical_drawing.h"
 #include "collection/collection_parser.h"
-#include "pipeline/prepared_level.h"
-#include "puzzle/same_puzzle.h"
-#include "platform/regular_file.h"
 #include "inspect/modes.h"
+#include "pipeline/prepared_level.h"
+#include "platform/regular_file.h"
+#include "puzzle/same_puzzle.h"
 
-namespace krovane::tool {
+namespace krovane::inspect {
 
 namespace {
 
@@ -27,8 +27,9 @@ std::int64_t parseLevelNumber(const char* text) {
 
 // Level `text` of `path`, prepared with its cells; prints the reason and
 // gives nothing when it cannot be drawn.
-std::optional<PreparedLevel> loadLevel(const std::string& pathText, const std::string& numberText,
-                                       CanonicalWorkspace& workspace) {
+std::optional<pipeline::PreparedLevel> loadLevel(const std::string& pathText,
+                                                 const std::string& numberText,
+                                                 canonical::CanonicalWorkspace& workspace) {
     const char* path = pathText.c_str();
     const char* text = numberText.c_str();
     const std::int64_t number = parseLevelNumber(text);
@@ -41,7 +42,7 @@ std::optional<PreparedLevel> loadLevel(const std::string& pathText, const std::s
         std::fprintf(stderr, "krovane-inspect: cannot read %s\n", path);
         return std::nullopt;
     }
-    Collection collection;
+    collection::Collection collection;
     collection.readCollection(path);
     if (number > collection.levelCount()) {
         std::fprintf(stderr, "krovane-inspect: %s has no level %lld (it has %lld)\n", path,
@@ -49,14 +50,16 @@ std::optional<PreparedLevel> loadLevel(const std::string& pathText, const std::s
                      static_cast<long long>(collection.levelCount()));
         return std::nullopt;
     }
-    PreparedLevel prepared(std::move(collection.levels[static_cast<std::size_t>(number)]));
-    const Level& level = prepared.level();
+    pipeline::PreparedLevel prepared(
+        std::move(collection.levels[static_cast<std::size_t>(number)]));
+    const collection::Level& level = prepared.level();
     const char* problem = level.tooLarge                       ? "is too large"
                           : level.playerCell < 0               ? "has no player"
                           : !prepared.prepare(workspace, true) ? "has no player inside its walls"
                                                                : nullptr;
     if (problem != nullptr) {
-        std::fprintf(stderr, "krovane-inspect: %s %s\n", levelName(path, number).c_str(), problem);
+        std::fprintf(stderr, "krovane-inspect: %s %s\n", support::levelName(path, number).c_str(),
+                     problem);
         return std::nullopt;
     }
     return prepared;
@@ -65,15 +68,15 @@ std::optional<PreparedLevel> loadLevel(const std::string& pathText, const std::s
 }  // namespace
 
 int drawPair(const std::vector<std::string>& args) {
-    CanonicalWorkspace workspace;
-    std::optional<PreparedLevel> a = loadLevel(args[0], args[1], workspace);
+    canonical::CanonicalWorkspace workspace;
+    std::optional<pipeline::PreparedLevel> a = loadLevel(args[0], args[1], workspace);
     if (!a) return BAD_ARGUMENTS;
-    std::optional<PreparedLevel> b = loadLevel(args[2], args[3], workspace);
+    std::optional<pipeline::PreparedLevel> b = loadLevel(args[2], args[3], workspace);
     if (!b) return BAD_ARGUMENTS;
-    const std::string nameA = levelName(args[0], a->level().levelNumber);
-    const std::string nameB = levelName(args[2], b->level().levelNumber);
-    const std::vector<std::string> rowsA = drawCanonical(a->form(), a->cells());
-    const std::vector<std::string> rowsB = drawCanonical(b->form(), b->cells());
+    const std::string nameA = support::levelName(args[0], a->level().levelNumber);
+    const std::string nameB = support::levelName(args[2], b->level().levelNumber);
+    const std::vector<std::string> rowsA = canonical::drawCanonical(a->form(), a->cells());
+    const std::vector<std::string> rowsB = canonical::drawCanonical(b->form(), b->cells());
     std::size_t leftWidth = nameA.size();
     for (const std::string& row : rowsA) leftWidth = std::max(leftWidth, row.size());
     leftWidth += 4;
@@ -89,17 +92,18 @@ int drawPair(const std::vector<std::string>& args) {
              i < rowsB.size() ? rowsB[i] : std::string());
     }
     line("", "");
-    const EntryForm& formA = a->entry()->form;
-    const EntryForm& formB = b->entry()->form;
-    PlayerReach reach(formA, a->cells(), workspace.walk());
-    const PuzzleDifference difference =
-        comparePuzzles(formA, formB, [&reach, &formB] { return reach.reaches(formB); });
-    if (difference == PuzzleDifference::None) {
+    const index::EntryForm& formA = a->entry()->form;
+    const index::EntryForm& formB = b->entry()->form;
+    puzzle::PlayerReach reach(formA, a->cells(), workspace.walk());
+    const puzzle::PuzzleDifference difference =
+        puzzle::comparePuzzles(formA, formB, [&reach, &formB] { return reach.reaches(formB); });
+    if (difference == puzzle::PuzzleDifference::None) {
         std::printf("The same puzzle.\n");
         return SUCCESS;
     }
-    std::printf("Different puzzles: %s.\n", describeDifference(difference, formA, formB).c_str());
+    std::printf("Different puzzles: %s.\n",
+                puzzle::describeDifference(difference, formA, formB).c_str());
     return DIFFERENT;
 }
 
-}  // namespace krovane::tool
+}  // namespace krovane::inspect

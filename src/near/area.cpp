@@ -7,7 +7,7 @@
 
 #include "support/simd.h"
 
-namespace krovane {
+namespace krovane::near {
 
 namespace {
 
@@ -20,7 +20,7 @@ struct AxialBounds {
     std::int32_t minQ = INT32_MAX, maxQ = INT32_MIN;
     std::int32_t minS = INT32_MAX, maxS = INT32_MIN;
 
-    void include(AxialPoint p) {
+    void include(canonical::AxialPoint p) {
         minR = std::min(minR, p.r), maxR = std::max(maxR, p.r);
         minQ = std::min(minQ, p.q), maxQ = std::max(maxQ, p.q);
         const std::int32_t s = -p.q - p.r;
@@ -139,7 +139,7 @@ void largestApartByAxes(const AxesLargest& x, const AxesLargest& y, std::int32_t
 #endif
 }
 
-CellCode contentsOfA(CellCode contents, CellView view) {
+collection::CellCode contentsOfA(collection::CellCode contents, CellView view) {
     return view == CellView::Board ? 0 : contents;
 }
 
@@ -149,32 +149,35 @@ bool rowMajor(const AreaCell& a, const AreaCell& b) {
 
 }  // namespace
 
-NearArea nearArea(const CanonicalFields& form, std::span<const CellCode> cells) {
+NearArea nearArea(const canonical::CanonicalFields& form,
+                  std::span<const collection::CellCode> cells) {
     NearArea area;
     fillNearArea(form, cells, area);
     return area;
 }
 
-void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area,
-                  bool largestLines) {
+void fillNearArea(const canonical::CanonicalFields& form,
+                  std::span<const collection::CellCode> cells, NearArea& area, bool largestLines) {
     area.cells.clear();
     area.boxes = area.goals = 0;
     area.widths = {};
     // Room for exactly the open cells, so that a new area is allocated once
     // and holds no slack.
     area.cells.reserve(static_cast<std::size_t>(
-        std::count_if(cells.begin(), cells.end(), [](CellCode code) { return isOpen(code); })));
+        std::count_if(cells.begin(), cells.end(),
+                      [](collection::CellCode code) { return collection::isOpen(code); })));
     AxialBounds bounds;
     for (std::int32_t row = 0; row < form.canonicalHeight; ++row) {
         for (std::int32_t column = 0; column < form.canonicalWidth; ++column) {
-            const CellCode code =
-                cells[static_cast<std::size_t>(hex::cellIndex(column, row, form.canonicalWidth))];
-            if (!isOpen(code)) continue;
-            const AreaCell cell{axialCell(column, row),
-                                static_cast<CellCode>(code & (BOX_BIT | GOAL_BIT))};
+            const collection::CellCode code = cells[static_cast<std::size_t>(
+                canonical::hex::cellIndex(column, row, form.canonicalWidth))];
+            if (!collection::isOpen(code)) continue;
+            const AreaCell cell{canonical::axialCell(column, row),
+                                static_cast<collection::CellCode>(
+                                    code & (collection::BOX_BIT | collection::GOAL_BIT))};
             area.cells.push_back(cell);
-            area.boxes += hasBox(code) ? 1 : 0;
-            area.goals += hasGoal(code) ? 1 : 0;
+            area.boxes += collection::hasBox(code) ? 1 : 0;
+            area.goals += collection::hasGoal(code) ? 1 : 0;
             bounds.include(cell.at());
         }
     }
@@ -200,7 +203,7 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
             const auto n = static_cast<std::size_t>(lines.length);
             std::int16_t* counts = area.lineCounts.data() + lines.start;
             for (const AreaCell& cell : area.cells) {
-                ++counts[axisValue(cell.at(), axis) - lines.first];
+                ++counts[canonical::axisValue(cell.at(), axis) - lines.first];
             }
             lines.least = *std::min_element(counts, counts + n);
             area.widths[static_cast<std::size_t>(axis)] = lasts[axis] - firsts[axis];
@@ -212,10 +215,10 @@ void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, 
             if (largestLines) {
                 std::fill(contentLines, contentLines + 2 * n, 0);
                 for (const AreaCell& cell : area.cells) {
-                    const auto line =
-                        static_cast<std::size_t>(axisValue(cell.at(), axis) - lines.first);
-                    contentLines[line] += hasBox(cell.contents()) ? 1 : 0;
-                    contentLines[n + line] += hasGoal(cell.contents()) ? 1 : 0;
+                    const auto line = static_cast<std::size_t>(
+                        canonical::axisValue(cell.at(), axis) - lines.first);
+                    contentLines[line] += collection::hasBox(cell.contents()) ? 1 : 0;
+                    contentLines[n + line] += collection::hasGoal(cell.contents()) ? 1 : 0;
                 }
             }
             const std::span<const std::int32_t> kinds[3] = {
@@ -246,12 +249,12 @@ std::uint16_t symmetriesByLines(const NearArea& a, const NearArea& b, std::int32
         {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}}};
     static constexpr std::array<std::uint16_t, 6> SYMMETRIES_OF = [] {
         std::array<std::uint16_t, 6> of{};
-        for (std::size_t k = 0; k < ALL_AXIS_IMAGES.size(); ++k) {
+        for (std::size_t k = 0; k < canonical::ALL_AXIS_IMAGES.size(); ++k) {
             for (std::size_t p = 0; p < PAIRINGS.size(); ++p) {
                 bool same = true;
                 for (std::size_t i = 0; i < 3; ++i) {
-                    same = same &&
-                           static_cast<std::size_t>(ALL_AXIS_IMAGES[k][i].from) == PAIRINGS[p][i];
+                    same = same && static_cast<std::size_t>(
+                                       canonical::ALL_AXIS_IMAGES[k][i].from) == PAIRINGS[p][i];
                 }
                 if (same) of[p] = static_cast<std::uint16_t>(of[p] | 1u << k);
             }
@@ -282,9 +285,10 @@ std::uint16_t symmetriesByLines(const NearArea& a, const NearArea& b, std::int32
     return left;
 }
 
-AxialPoint canonicalPlayer(const CanonicalFields& form) {
-    const hex::CellPosition at = hex::cellPosition(form.canonicalPlayerCell, form.canonicalWidth);
-    return axialCell(at.column, at.row);
+canonical::AxialPoint canonicalPlayer(const canonical::CanonicalFields& form) {
+    const canonical::hex::CellPosition at =
+        canonical::hex::cellPosition(form.canonicalPlayerCell, form.canonicalWidth);
+    return canonical::axialCell(at.column, at.row);
 }
 
 std::string areaKey(const NearArea& area, CellView view) {
@@ -293,8 +297,8 @@ std::string areaKey(const NearArea& area, CellView view) {
     // the box's height and width lead, big-endian, so that the smallest key
     // has the smallest box and larger boxes need not be drawn.
     std::string best, key;
-    for (const Symmetry symmetry : ALL_SYMMETRIES) {
-        const std::array<AxisImage, 3> image = axisImages(symmetry);
+    for (const canonical::Symmetry symmetry : canonical::ALL_SYMMETRIES) {
+        const std::array<canonical::AxisImage, 3> image = canonical::axisImages(symmetry);
         const AxisLines& q = area.lines[static_cast<std::size_t>(image[0].from)];
         const AxisLines& r = area.lines[static_cast<std::size_t>(image[1].from)];
         const std::int32_t width = q.length;
@@ -306,7 +310,7 @@ std::string areaKey(const NearArea& area, CellView view) {
         const std::int32_t firstR = image[1].negate ? -r.last() : r.first;
         key.resize(4 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
         for (const AreaCell& cell : area.cells) {
-            const AxialPoint at = symmetry.apply(cell.at());
+            const canonical::AxialPoint at = symmetry.apply(cell.at());
             key[4 + static_cast<std::size_t>((at.r - firstR) * width + (at.q - firstQ))] =
                 static_cast<char>(1 + (viewedContents(cell.contents(), view) >> 5));
         }
@@ -485,7 +489,7 @@ std::int32_t PlacementSearch::Profiles::apartInBytes(std::int32_t first, std::in
     return least;
 }
 
-PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, AxisImage to) {
+PlacementSearch::Profiles PlacementSearch::profilesOf(std::int32_t axisA, canonical::AxisImage to) {
     const AxisLines& lines = a_->lines[static_cast<std::size_t>(axisA)];
     const AxisLines& other = b_->lines[static_cast<std::size_t>(to.from)];
     const std::int16_t* a =
@@ -607,11 +611,11 @@ PlacementSearch::Profiles::Shifts PlacementSearch::Profiles::within(std::int32_t
 }
 
 inline std::int32_t PlacementSearch::layCell(const AreaCell& cell) const {
-    const auto coordinate = [](AxisImage to, const std::int32_t(&axes)[3]) {
+    const auto coordinate = [](canonical::AxisImage to, const std::int32_t(&axes)[3]) {
         const std::int32_t value = axes[static_cast<std::size_t>(to.from)];
         return to.negate ? -value : value;
     };
-    const AxialPoint p = cell.at();
+    const canonical::AxialPoint p = cell.at();
     const std::int32_t axes[3] = {p.q, p.r, -p.q - p.r};
     const std::int32_t at =
         coordinate(layImage_[1], axes) * gridWidth_ + coordinate(layImage_[0], axes);
@@ -621,7 +625,8 @@ inline std::int32_t PlacementSearch::layCell(const AreaCell& cell) const {
 // The differing cells at one offset, or limit + 1 once past the limit.
 // B's cells are laid as the count first reaches them: most placements are
 // given up after a part of them.
-std::int32_t PlacementSearch::countAt(AxialPoint offset, std::int32_t openA, std::int32_t limit) {
+std::int32_t PlacementSearch::countAt(canonical::AxialPoint offset, std::int32_t openA,
+                                      std::int32_t limit) {
     const std::vector<AreaCell>& cells = b_->cells;
     const auto size = static_cast<std::int32_t>(cells.size());
     // A's cells that no cell of B can cover differ whatever happens.
@@ -640,7 +645,7 @@ std::int32_t PlacementSearch::countAt(AxialPoint offset, std::int32_t openA, std
             ++differing;
         } else {
             ++matched;
-            if (underA != static_cast<CellCode>((cell & 3) << 5)) ++differing;
+            if (underA != static_cast<collection::CellCode>((cell & 3) << 5)) ++differing;
         }
         if (differing > limit) return limit + 1;
     }
@@ -649,7 +654,7 @@ std::int32_t PlacementSearch::countAt(AxialPoint offset, std::int32_t openA, std
     return std::min(differing, limit + 1);
 }
 
-void PlacementSearch::startLaying(const std::array<AxisImage, 3>& image) {
+void PlacementSearch::startLaying(const std::array<canonical::AxisImage, 3>& image) {
     placed_.resize(b_->cells.size());
     layImage_ = image;
     laid_ = 0;
@@ -687,7 +692,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     }
     // The shifts each pairing is compared at.
     const auto shiftsOf = [&](const Profiles& profiles) { return profiles.within(reach, reach); };
-    const auto leastApart = [&](std::int32_t i, AxisImage to) {
+    const auto leastApart = [&](std::int32_t i, canonical::AxisImage to) {
         std::int32_t& known = least[i][to.from][to.negate ? 1 : 0];
         if (known >= 0) return known;
         known = reach + 1;
@@ -715,11 +720,11 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     // with the shifts compared (the rest are further than reach).
     std::uint32_t tabled = 0;  // by pairing
     std::array<Profiles::Shifts, 18> tabledShifts;
-    const auto pairingOf = [](std::int32_t i, AxisImage to) {
+    const auto pairingOf = [](std::int32_t i, canonical::AxisImage to) {
         return static_cast<std::size_t>(6 * i + 2 * to.from + (to.negate ? 1 : 0));
     };
     const auto apartByShift = [&](std::int32_t i,
-                                  AxisImage to) -> const std::vector<std::int32_t>& {
+                                  canonical::AxisImage to) -> const std::vector<std::int32_t>& {
         const std::size_t pairing = pairingOf(i, to);
         std::vector<std::int32_t>& apart = imageApart_[pairing];
         if ((tabled >> pairing & 1u) != 0) return apart;
@@ -743,10 +748,10 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     const AxisLines& linesR = a.lines[1];
     const AxisLines& linesS = a.lines[2];
     bool any = false;
-    for (std::size_t k = 0; k < ALL_SYMMETRIES.size(); ++k) {
+    for (std::size_t k = 0; k < canonical::ALL_SYMMETRIES.size(); ++k) {
         if ((symmetries >> k & 1u) == 0) continue;
-        const Symmetry symmetry = ALL_SYMMETRIES[k];
-        const std::array<AxisImage, 3>& image = ALL_AXIS_IMAGES[k];
+        const canonical::Symmetry symmetry = canonical::ALL_SYMMETRIES[k];
+        const std::array<canonical::AxisImage, 3>& image = canonical::ALL_AXIS_IMAGES[k];
         if (leastApart(0, image[0]) > within || leastApart(1, image[1]) > within ||
             leastApart(2, image[2]) > within) {
             continue;
@@ -813,7 +818,7 @@ bool PlacementSearch::closestTo(const NearArea& b, ClosestPlacement& found,
     return any;
 }
 
-std::int32_t indexOfCell(const NearArea& area, AxialPoint p) {
+std::int32_t indexOfCell(const NearArea& area, canonical::AxialPoint p) {
     const AreaCell cell{p, 0};
     const auto at = std::lower_bound(area.cells.begin(), area.cells.end(), cell, rowMajor);
     return at != area.cells.end() && at->at() == cell.at()
@@ -824,13 +829,13 @@ std::int32_t indexOfCell(const NearArea& area, AxialPoint p) {
 std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b, bool firstOnly) {
     std::vector<Placement> found;
     if (a.cells.size() != b.cells.size() || a.cells.empty()) return found;
-    for (const Symmetry symmetry : ALL_SYMMETRIES) {
+    for (const canonical::Symmetry symmetry : canonical::ALL_SYMMETRIES) {
         // The turned cells' first, row by row, must lie on A's first; that
         // fixes the shift, and every other cell is looked up in A's (which
         // lie row by row), so a wrong symmetry fails at its first stray cell.
-        AxialPoint first = symmetry.apply(b.cells[0].at());
+        canonical::AxialPoint first = symmetry.apply(b.cells[0].at());
         for (const AreaCell& cell : b.cells) {
-            const AxialPoint p = symmetry.apply(cell.at());
+            const canonical::AxialPoint p = symmetry.apply(cell.at());
             if (p.r < first.r || (p.r == first.r && p.q < first.q)) first = p;
         }
         const Placement placement{symmetry,
@@ -847,19 +852,19 @@ std::vector<Placement> boardPlacements(const NearArea& a, const NearArea& b, boo
 }
 
 Placement composePlacements(const Placement& second, const Placement& first) {
-    const AxialPoint moved = second.symmetry.apply(first.offset);
+    const canonical::AxialPoint moved = second.symmetry.apply(first.offset);
     return {second.symmetry.after(first.symmetry),
             {moved.q + second.offset.q, moved.r + second.offset.r}};
 }
 
 Placement inversePlacement(const Placement& placement) {
-    const Symmetry inverse = placement.symmetry.inverse();
-    const AxialPoint back = inverse.apply(placement.offset);
+    const canonical::Symmetry inverse = placement.symmetry.inverse();
+    const canonical::AxialPoint back = inverse.apply(placement.offset);
     return {inverse, {-back.q, -back.r}};
 }
 
 CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement& placement,
-                          CellView view, std::vector<AxialPoint>* marks) {
+                          CellView view, std::vector<canonical::AxialPoint>* marks) {
     // A's cells lie row by row already, as nearArea lists them.
     const std::vector<AreaCell>& cellsA = a.cells;
     std::vector<bool> covered(cellsA.size(), false);
@@ -873,10 +878,10 @@ CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement&
             continue;
         }
         covered[static_cast<std::size_t>(match)] = true;
-        const CellCode contentsA =
+        const collection::CellCode contentsA =
             contentsOfA(cellsA[static_cast<std::size_t>(match)].contents(), view);
         if (contentsA == at.contents()) continue;
-        if (((contentsA ^ at.contents()) & BOX_BIT) != 0) {
+        if (((contentsA ^ at.contents()) & collection::BOX_BIT) != 0) {
             ++differences.boxes;
         } else {
             ++differences.goals;
@@ -891,4 +896,4 @@ CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement&
     return differences;
 }
 
-}  // namespace krovane
+}  // namespace krovane::near

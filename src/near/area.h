@@ -15,7 +15,7 @@
 #include "canonical/symmetry.h"
 #include "collection/level.h"
 
-namespace krovane {
+namespace krovane::near {
 
 // Where a cell of an area lies, two bytes a coordinate: the areas of a
 // whole library are held at once, and a level is at most 4,096 cells
@@ -25,9 +25,9 @@ struct AreaPoint {
     std::int16_t r = 0;
 
     constexpr AreaPoint() = default;
-    constexpr AreaPoint(AxialPoint p)  // NOLINT: a place is a place
+    constexpr AreaPoint(canonical::AxialPoint p)  // NOLINT: a place is a place
         : q(static_cast<std::int16_t>(p.q)), r(static_cast<std::int16_t>(p.r)) {}
-    constexpr operator AxialPoint() const { return {q, r}; }  // NOLINT
+    constexpr operator canonical::AxialPoint() const { return {q, r}; }  // NOLINT
     bool operator==(const AreaPoint&) const = default;
 };
 
@@ -38,14 +38,18 @@ struct AreaPoint {
 class AreaCell {
   public:
     constexpr AreaCell() = default;
-    constexpr AreaCell(AreaPoint at, CellCode contents)
+    constexpr AreaCell(AreaPoint at, collection::CellCode contents)
         : bits_(field(at.q) | field(at.r) << 15 |
-                static_cast<std::uint32_t>((contents & (BOX_BIT | GOAL_BIT)) >> 5) << 30) {}
+                static_cast<std::uint32_t>(
+                    (contents & (collection::BOX_BIT | collection::GOAL_BIT)) >> 5)
+                    << 30) {}
 
     constexpr AreaPoint at() const {
-        return AxialPoint{signedField(bits_), signedField(bits_ >> 15)};
+        return canonical::AxialPoint{signedField(bits_), signedField(bits_ >> 15)};
     }
-    constexpr CellCode contents() const { return static_cast<CellCode>((bits_ >> 30) << 5); }
+    constexpr collection::CellCode contents() const {
+        return static_cast<collection::CellCode>((bits_ >> 30) << 5);
+    }
 
   private:
     static constexpr std::uint32_t field(std::int16_t value) {
@@ -109,14 +113,16 @@ struct NearArea {
 
 // The open cells of a canonical grid (`cells`, form.canonicalWidth *
 // canonicalHeight, as computeCanonicalForm hands them out).
-NearArea nearArea(const CanonicalFields& form, std::span<const CellCode> cells);
+NearArea nearArea(const canonical::CanonicalFields& form,
+                  std::span<const collection::CellCode> cells);
 // The same into `area`, reusing its buffers; without the boxes' and goals'
 // `largestLines` (left zero) when only keys are wanted.
-void fillNearArea(const CanonicalFields& form, std::span<const CellCode> cells, NearArea& area,
+void fillNearArea(const canonical::CanonicalFields& form,
+                  std::span<const collection::CellCode> cells, NearArea& area,
                   bool largestLines = true);
 
 // Where the player stands in that area's coordinates.
-AxialPoint canonicalPlayer(const CanonicalFields& form);
+canonical::AxialPoint canonicalPlayer(const canonical::CanonicalFields& form);
 
 // False when no symmetry can bring the two areas within `limit`, judged by
 // their largest line counts alone: a cheap test before any placement. A
@@ -149,11 +155,11 @@ struct CellDifferences {
 
 // Where B lies over A: B's cell p goes to symmetry.apply(p) + offset.
 struct Placement {
-    Symmetry symmetry;
-    AxialPoint offset;
+    canonical::Symmetry symmetry;
+    canonical::AxialPoint offset;
 
-    AxialPoint apply(AxialPoint p) const {
-        const AxialPoint turned = symmetry.apply(p);
+    canonical::AxialPoint apply(canonical::AxialPoint p) const {
+        const canonical::AxialPoint turned = symmetry.apply(p);
         return {turned.q + offset.q, turned.r + offset.r};
     }
 };
@@ -187,7 +193,7 @@ class PlacementSearch {
     // caller knows the others lay B nowhere within the limit.
     void setA(const NearArea& a, std::int32_t limit, CellView view);
     bool closestTo(const NearArea& b, ClosestPlacement& found,
-                   std::uint16_t symmetries = ALL_TWELVE);
+                   std::uint16_t symmetries = canonical::ALL_TWELVE);
 
     // Every placement of B over A within the limit, not only the closest:
     // with A as B and the board alone, the ways a board comes near itself.
@@ -214,7 +220,7 @@ class PlacementSearch {
   private:
     // Starts laying B's cells by a symmetry (given by its axes' images)
     // into placed_, which countAt does as it needs them.
-    void startLaying(const std::array<AxisImage, 3>& image);
+    void startLaying(const std::array<canonical::AxisImage, 3>& image);
     std::int32_t layCell(const AreaCell& cell) const;
     // A's axis and B's axis image as line counts, to compare at shifts.
     // B's lines taken backwards are compared as A's taken backwards, so that
@@ -257,13 +263,13 @@ class PlacementSearch {
         };
         Shifts within(std::int32_t limit, std::int32_t reach) const;
     };
-    Profiles profilesOf(std::int32_t axisA, AxisImage to);
+    Profiles profilesOf(std::int32_t axisA, canonical::AxisImage to);
     // For each axis, the most lines from its first and from its last whose
     // cells come to at most the limit (EVERY_LINE when all of them do): a
     // shift that leaves more of them uncovered is past the limit.
     using EndLines = std::array<std::array<std::int32_t, 2>, 3>;
     static void endLines(const NearArea& area, std::int32_t limit, EndLines& ends);
-    std::int32_t countAt(AxialPoint offset, std::int32_t openA, std::int32_t limit);
+    std::int32_t countAt(canonical::AxialPoint offset, std::int32_t openA, std::int32_t limit);
 
     const NearArea* a_ = nullptr;
     std::int32_t limit_ = 0;
@@ -272,12 +278,12 @@ class PlacementSearch {
     EndLines endsA_{};
     EndLines endsB_{};  // the B of the closestTo under way
     std::int32_t gridWidth_ = 0;
-    AxialPoint gridOrigin_;
+    canonical::AxialPoint gridOrigin_;
     // B's cells as laid: where each lies in A's grid before the offset
     // (row times width plus column), times four, plus its box and goal bits.
     std::vector<std::int32_t> placed_;
     std::size_t laid_ = 0;  // how many of them are laid
-    std::array<AxisImage, 3> layImage_{};
+    std::array<canonical::AxisImage, 3> layImage_{};
     // A's line counts with zeros around them, as read and backwards.
     std::array<std::array<std::vector<std::int16_t>, 2>, 3> profileA_;
     // The same a byte a line when every count fits in one, with zeros
@@ -308,7 +314,7 @@ class PlacementSearch {
 
 // Where the cell at `p` stands in the area's cells (which lie row by row),
 // or -1 when `p` is not open in the area.
-std::int32_t indexOfCell(const NearArea& area, AxialPoint p);
+std::int32_t indexOfCell(const NearArea& area, canonical::AxialPoint p);
 
 // Every placement that lays B's open cells exactly onto A's (the board
 // alone), one per symmetry that does, or only the first.
@@ -322,20 +328,21 @@ Placement inversePlacement(const Placement& placement);
 // The differing cells of B placed over A, counted and, when `marks` is given,
 // listed in A's coordinates.
 CellDifferences compareAt(const NearArea& a, const NearArea& b, const Placement& placement,
-                          CellView view, std::vector<AxialPoint>* marks = nullptr);
+                          CellView view, std::vector<canonical::AxialPoint>* marks = nullptr);
 
 // B's contents as `view` compares them with A's.
-constexpr CellCode viewedContents(CellCode contents, CellView view) {
+constexpr collection::CellCode viewedContents(collection::CellCode contents, CellView view) {
     switch (view) {
         case CellView::Board:
             return 0;
         case CellView::Reversed:
-            return static_cast<CellCode>(((contents & BOX_BIT) != 0 ? GOAL_BIT : 0) |
-                                         ((contents & GOAL_BIT) != 0 ? BOX_BIT : 0));
+            return static_cast<collection::CellCode>(
+                ((contents & collection::BOX_BIT) != 0 ? collection::GOAL_BIT : 0) |
+                ((contents & collection::GOAL_BIT) != 0 ? collection::BOX_BIT : 0));
         case CellView::Contents:
             break;
     }
     return contents;
 }
 
-}  // namespace krovane
+}  // namespace krovane::near

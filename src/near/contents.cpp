@@ -57,8 +57,8 @@ std::array<std::int32_t, 2> endLines(const Count* open, std::int32_t lines, std:
 // 2j + way), by place in ALL_SYMMETRIES.
 constexpr std::array<std::uint16_t, 6> FIRST_AXIS_PAIRED = [] {
     std::array<std::uint16_t, 6> paired{};
-    for (std::size_t k = 0; k < ALL_AXIS_IMAGES.size(); ++k) {
-        const AxisImage image = ALL_AXIS_IMAGES[k][0];
+    for (std::size_t k = 0; k < canonical::ALL_AXIS_IMAGES.size(); ++k) {
+        const canonical::AxisImage image = canonical::ALL_AXIS_IMAGES[k][0];
         std::uint16_t& bits =
             paired[2 * static_cast<std::size_t>(image.from) + (image.negate ? 1 : 0)];
         bits = static_cast<std::uint16_t>(bits | 1u << k);
@@ -98,10 +98,10 @@ LineContents::LineContents(std::span<const NearArea> areas, std::int32_t limit)
             const std::int32_t first = area.lines[axis].first;
             for (const AreaCell& cell : area.cells) {
                 const auto line = static_cast<std::size_t>(
-                    axisValue(cell.at(), static_cast<std::int32_t>(axis)) - first);
+                    canonical::axisValue(cell.at(), static_cast<std::int32_t>(axis)) - first);
                 ++open[line];
-                open[length + line] += hasBox(cell.contents()) ? 1 : 0;
-                open[2 * length + line] += hasGoal(cell.contents()) ? 1 : 0;
+                open[length + line] += collection::hasBox(cell.contents()) ? 1 : 0;
+                open[2 * length + line] += collection::hasGoal(cell.contents()) ? 1 : 0;
             }
             ends_[3 * at + axis] = endLines(open, area.lines[axis].length, limit);
         }
@@ -222,10 +222,10 @@ std::uint16_t ContentBound::symmetriesLeft(std::size_t at, const NearArea& b,
             left = static_cast<std::uint16_t>(left | (FIRST_AXIS_PAIRED[pairing] & symmetries));
         }
     }
-    for (std::size_t k = 0; k < ALL_AXIS_IMAGES.size(); ++k) {
+    for (std::size_t k = 0; k < canonical::ALL_AXIS_IMAGES.size(); ++k) {
         if ((left >> k & 1u) == 0) continue;
         for (std::size_t i = 1; i < 3; ++i) {
-            const AxisImage image = ALL_AXIS_IMAGES[k][i];
+            const canonical::AxisImage image = canonical::ALL_AXIS_IMAGES[k][i];
             const auto j = static_cast<std::size_t>(image.from);
             std::int8_t& known = meet[6 * i + 2 * j + (image.negate ? 1 : 0)];
             if (known < 0) known = axesMeet(i, image.negate, j, b) ? 1 : 0;

@@ -70,7 +70,7 @@ class ContentBound {
     // Of `symmetries` (bits by place in ALL_SYMMETRIES), those under which
     // B may lie within the limit of A: every one under which it does.
     std::uint16_t symmetriesLeft(std::size_t at, const NearArea& b,
-                                 std::uint16_t symmetries = ALL_TWELVE);
+                                 std::uint16_t symmetries = canonical::ALL_TWELVE);
 
   private:
     // Whether A's axis `axisA`, read the given way, comes within the limit

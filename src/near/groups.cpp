@@ -80,7 +80,7 @@ std::vector<std::vector<std::string>> layoutKeys(std::size_t count, const AreaSo
                                                  unsigned workers) {
     std::vector<std::vector<std::string>> keys(views.size(), std::vector<std::string>(count));
     std::vector<NearArea> scratch(std::max(1u, workers));
-    inParallel(count, workers, [&](unsigned worker, std::size_t l) {
+    support::inParallel(count, workers, [&](unsigned worker, std::size_t l) {
         areaOf(l, scratch[worker], false);
         for (std::size_t v = 0; v < views.size(); ++v) {
             keys[v][l] = areaKey(scratch[worker], views[v]);

@@ -108,7 +108,7 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
     std::vector<std::atomic<std::uint32_t>> often(slots);
     std::vector<std::uint64_t> tokenCount(threads, 0), taken(threads, 0);
     bits_.assign(areas.size(), TokenBits{});
-    inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
+    support::inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
         tokenizers[worker].of(areas[at], scratch[worker], axisEnds[worker]);
         TokenBits& bits = bits_[at];
         for (const std::uint64_t token : scratch[worker]) {
@@ -137,7 +137,7 @@ void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::in
     keptTokens_.assign(keptStart_.back(), 0);
     keptMaps_.assign(3 * areas.size(), 0);
     std::vector<std::uint32_t> keptCount(3 * areas.size(), 0);
-    inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
+    support::inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
         std::vector<std::uint64_t>& tokens = scratch[worker];
         tokenizers[worker].of(areas[at], tokens, axisEnds[worker]);
         const auto countOf = [&often, mask](std::uint64_t token) {

@@ -11,7 +11,7 @@
 
 #include "near/search.h"
 
-namespace krovane {
+namespace krovane::near {
 
 class PairRule {
   public:
@@ -67,4 +67,4 @@ class PairRule {
     bool everyPair_;
 };
 
-}  // namespace krovane
+}  // namespace krovane::near

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "near/search.h"
 #include "near/pair_rule.h"
+#include "near/search.h"
 
 namespace krovane::near {
 

@@ -4,21 +4,21 @@
 #include <unordered_map>
 
 #include "groups/library_audit.h"
-#include "near/parts.h"
-#include "support/in_parallel.h"
-#include "puzzle/same_puzzle.h"
 #include "index/layout_prefix.h"
 #include "index/level_index.h"
+#include "near/parts.h"
+#include "puzzle/same_puzzle.h"
+#include "support/in_parallel.h"
 #include "support/sort_in_halves.h"
 
-namespace krovane {
+namespace krovane::near {
 
-Symmetry drawingsRelation(const NearSearch& search, const PuzzlePair& pair) {
+canonical::Symmetry drawingsRelation(const NearSearch& search, const PuzzlePair& pair) {
     // The placement lays the second's canonical area over the first's; each
     // drawing is its canonical area under the level's own orientation.
     const NearLevel& first = search.firstLevelOf(pair.first);
     const NearLevel& second = search.firstLevelOf(pair.second);
-    const Symmetry secondOntoFirst = Symmetry::fromIndex(pair.symmetry);
+    const canonical::Symmetry secondOntoFirst = canonical::Symmetry::fromIndex(pair.symmetry);
     return second.orientation.inverse().after(secondOntoFirst.inverse().after(first.orientation));
 }
 
@@ -34,37 +34,37 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     // layout is first met, so that the cells are never held.
     const bool similar = settings.relation == NearRelation::Similar;
     struct ReadLevel {
-        PuzzleIdentity puzzle;  // the entry, kept by `entries`, and the region
-        std::size_t cells = 0;  // offset into `cells`, or into `areas` for --similar
+        puzzle::PuzzleIdentity puzzle;  // the entry, kept by `entries`, and the region
+        std::size_t cells = 0;          // offset into `cells`, or into `areas` for --similar
         // The layout's head, which orders most pairs without reading entries.
-        LayoutPrefix prefix;
+        index::LayoutPrefix prefix;
     };
     bool packed = true;
     std::vector<ReadLevel> read;
-    std::vector<CellCode> cells;
+    std::vector<collection::CellCode> cells;
     std::vector<NearArea> areas;
-    EntryStore entries;
+    index::EntryStore entries;
     // Copies share their layout's cells: a library of one level repeated
     // holds its cells once.
-    const auto hashOf = [](StoredEntry e) {
-        const EntryForm form = EntryStore::form(e);
+    const auto hashOf = [](index::StoredEntry e) {
+        const index::EntryForm form = index::EntryStore::form(e);
         std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint64_t>(form.canonicalWidth);
         for (std::int32_t i = 0; i < form.keyLength; ++i) {
             h = (h ^ form.keyBytes[i]) * 1099511628211ull;
         }
         return static_cast<std::size_t>(h);
     };
-    const auto sameLayout = [](StoredEntry a, StoredEntry b) {
-        return compareLayouts(EntryStore::form(a), EntryStore::form(b)) == 0;
+    const auto sameLayout = [](index::StoredEntry a, index::StoredEntry b) {
+        return index::compareLayouts(index::EntryStore::form(a), index::EntryStore::form(b)) == 0;
     };
-    std::unordered_map<StoredEntry, std::size_t, decltype(hashOf), decltype(sameLayout)> cellsOf(
-        64, hashOf, sameLayout);
-    readAuditedLevels(
+    std::unordered_map<index::StoredEntry, std::size_t, decltype(hashOf), decltype(sameLayout)>
+        cellsOf(64, hashOf, sameLayout);
+    groups::readAuditedLevels(
         search.files, settings.workers, unreadable, search.levelsRead, search.invalidLevels,
-        [&](PreparedLevel& prepared, std::size_t file) {
-            const CanonicalForm& form = prepared.form();
-            const Level& level = prepared.level();
-            const StoredEntry entry = entries.add(*prepared.entry(), nullptr);
+        [&](pipeline::PreparedLevel& prepared, std::size_t file) {
+            const canonical::CanonicalForm& form = prepared.form();
+            const collection::Level& level = prepared.level();
+            const index::StoredEntry entry = entries.add(*prepared.entry(), nullptr);
             const auto [at, added] = cellsOf.emplace(entry, similar ? areas.size() : cells.size());
             if (added && similar) {
                 fillNearArea(form, prepared.cells(), areas.emplace_back(), true);
@@ -72,11 +72,12 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
             } else if (added) {
                 cells.insert(cells.end(), prepared.cells().begin(), prepared.cells().end());
             }
-            const EntryForm& layout = prepared.entry()->form;
-            packed = packed && LayoutPrefix::fits(layout);
-            read.push_back({{entry, prepared.playerRegion}, at->second, LayoutPrefix::of(layout)});
+            const index::EntryForm& layout = prepared.entry()->form;
+            packed = packed && index::LayoutPrefix::fits(layout);
+            read.push_back(
+                {{entry, prepared.playerRegion}, at->second, index::LayoutPrefix::of(layout)});
             search.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
-                                     Symmetry::fromVariantCode(form.variantCode), 0, 0,
+                                     canonical::Symmetry::fromVariantCode(form.variantCode), 0, 0,
                                      canonicalPlayer(form), form.canonicalWidth,
                                      form.canonicalHeight, level.title});
         });
@@ -90,14 +91,15 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     members.resize(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) members[i] = i;
     // Nothing else runs now, so both cores sort.
-    sortSplitAtMedian(
+    support::sortSplitAtMedian(
         members,
         [&read, packed](std::size_t x, std::size_t y) {
             if (packed) {
                 const std::int32_t byPrefix = read[x].prefix.compare(read[y].prefix);
                 if (byPrefix != 0) return byPrefix < 0;
             }
-            const std::int32_t order = comparePuzzleIdentities(read[x].puzzle, read[y].puzzle);
+            const std::int32_t order =
+                puzzle::comparePuzzleIdentities(read[x].puzzle, read[y].puzzle);
             return order != 0 ? order < 0 : x < y;
         },
         settings.workers);
@@ -106,10 +108,10 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     for (std::size_t i = 0; i < members.size(); ++i) {
         const ReadLevel& level = read[members[i]];
         // Different heads are different layouts, without reading the entries.
-        const bool newLayout = i == 0 ||
-                               (packed && read[members[i - 1]].prefix.compare(level.prefix) != 0) ||
-                               compareLayouts(EntryStore::form(read[members[i - 1]].puzzle.entry),
-                                              EntryStore::form(level.puzzle.entry)) != 0;
+        const bool newLayout =
+            i == 0 || (packed && read[members[i - 1]].prefix.compare(level.prefix) != 0) ||
+            index::compareLayouts(index::EntryStore::form(read[members[i - 1]].puzzle.entry),
+                                  index::EntryStore::form(level.puzzle.entry)) != 0;
         if (newLayout) {
             layouts.firstPuzzle.push_back(static_cast<std::uint32_t>(search.puzzles.size()));
             layoutLevel.push_back(members[i]);
@@ -126,7 +128,7 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
 
     const near::AreaSource areaOf = [&](std::size_t l, NearArea& area, bool largestLines) {
         const ReadLevel& level = read[layoutLevel[l]];
-        const EntryForm form = EntryStore::form(level.puzzle.entry);
+        const index::EntryForm form = index::EntryStore::form(level.puzzle.entry);
         fillNearArea(
             form,
             {cells.data() + level.cells, static_cast<std::size_t>(form.canonicalWidth) *
@@ -145,7 +147,7 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
         // areas, so they go before it.
         std::vector<ReadLevel>().swap(read);
         std::vector<std::size_t>().swap(layoutLevel);
-        entries = EntryStore();
+        entries = index::EntryStore();
         near::findSimilarPairs(search, layouts, rule, settings);
     } else {
         if (settings.relation == NearRelation::SameBoard) {
@@ -168,4 +170,4 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     return search;
 }
 
-}  // namespace krovane
+}  // namespace krovane::near

@@ -17,7 +17,7 @@
 
 #include "near/area.h"
 
-namespace krovane {
+namespace krovane::near {
 
 enum class NearRelation { Similar, SameBoard, Reversed };
 
@@ -47,10 +47,10 @@ struct NearLevel {
     std::int64_t firstLine = 0;
     std::int64_t lastLine = 0;
     // The form's orientation, to tell how two drawings lie.
-    Symmetry orientation;
+    canonical::Symmetry orientation;
     std::size_t layout = 0;  // index into NearSearch::layouts
     std::uint32_t puzzle = 0;
-    AxialPoint player;  // in the layout's area
+    canonical::AxialPoint player;  // in the layout's area
     std::int32_t canonicalWidth = 0;
     std::int32_t canonicalHeight = 0;
     std::string title;  // the level's Title, when its file gives one
@@ -81,7 +81,9 @@ struct PuzzlePair {
 
     CellDifferences differences() const { return {walls, boxes, goals}; }
     std::int32_t distance() const { return walls + boxes + goals; }
-    Placement placement() const { return {Symmetry::fromIndex(symmetry), {offsetQ, offsetR}}; }
+    Placement placement() const {
+        return {canonical::Symmetry::fromIndex(symmetry), {offsetQ, offsetR}};
+    }
 };
 
 // A group of --same-board or --reversed: its levels side by side, a side
@@ -151,6 +153,6 @@ constexpr std::int32_t relativeLimit(std::int32_t limit, std::int32_t open) {
 }
 
 // How the second puzzle's first level is drawn against the first's.
-Symmetry drawingsRelation(const NearSearch& search, const PuzzlePair& pair);
+canonical::Symmetry drawingsRelation(const NearSearch& search, const PuzzlePair& pair);
 
-}  // namespace krovane
+}  // namespace krovane::near

@@ -42,10 +42,10 @@ bool withinCounts(const NearArea& a, const NearArea& b, std::int32_t limit) {
 constexpr std::array<std::uint16_t, 512> SYMMETRIES_BY_MEETINGS = [] {
     std::array<std::uint16_t, 512> left{};
     for (unsigned meet = 0; meet < left.size(); ++meet) {
-        for (std::size_t k = 0; k < ALL_AXIS_IMAGES.size(); ++k) {
+        for (std::size_t k = 0; k < canonical::ALL_AXIS_IMAGES.size(); ++k) {
             bool all = true;
             for (std::size_t i = 0; i < 3; ++i) {
-                const auto j = static_cast<unsigned>(ALL_AXIS_IMAGES[k][i].from);
+                const auto j = static_cast<unsigned>(canonical::ALL_AXIS_IMAGES[k][i].from);
                 all = all && (meet >> (3 * i + j) & 1u) != 0;
             }
             if (all) left[meet] = static_cast<std::uint16_t>(left[meet] | 1u << k);
@@ -229,7 +229,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             drawn = true;
             ++w.searched;
             w.symmetriesApart += static_cast<std::uint64_t>(
-                ALL_SYMMETRIES.size() - static_cast<std::size_t>(std::popcount(byAxes)));
+                canonical::ALL_SYMMETRIES.size() - static_cast<std::size_t>(std::popcount(byAxes)));
             LayoutPair pair{order[x], order[y], {}};
             if (w.search.closestTo(b, pair.closest, symmetries)) {
                 w.found.push_back(pair);
@@ -249,7 +249,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
                 ++w.tokensApart;
                 return;
             }
-            consider(y, ALL_TWELVE);
+            consider(y, canonical::ALL_TWELVE);
         };
         // The axes along which x has more lines than `limit` cells can
         // spoil: under a symmetry that lays a partner within the limit,
@@ -351,7 +351,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
         done.fetch_add(1, std::memory_order_relaxed);
     };
     if (!byLines) {
-        inParallel(
+        support::inParallel(
             order.size(), settings.workers,
             [&](unsigned worker, std::size_t x) { meet(worker, x, areas.size()); }, tick);
     } else {
@@ -363,7 +363,7 @@ std::vector<LayoutPair> closeLayouts(NearSearch& search, const Layouts& layouts,
             const std::size_t last = pastOpen(first, open);
             const std::size_t end = pastOpen(last, open + relativeLimit(settings.limit, open));
             lines.window(first, end);
-            inParallel(
+            support::inParallel(
                 last - first, settings.workers,
                 [&](unsigned worker, std::size_t i) { meet(worker, first + i, end); }, tick);
             first = last;
@@ -405,7 +405,7 @@ std::vector<std::int32_t> boardGroups(const NearSearch& search, const NearSettin
     // eight bytes a layout; layouts of one hash are then told apart by
     // laying one board onto the other.
     std::vector<std::uint64_t> keys(areas.size());
-    inParallel(areas.size(), settings.workers, [&](unsigned, std::size_t l) {
+    support::inParallel(areas.size(), settings.workers, [&](unsigned, std::size_t l) {
         std::uint64_t hash = 1469598103934665603ull;
         for (const char c : areaKey(areas[l], CellView::Board)) {
             hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -449,15 +449,15 @@ std::vector<std::int32_t> boardGroups(const NearSearch& search, const NearSettin
 
 // A layout's boxes and goals on its board: (the board cell's place in the
 // first layout's cells, contents), by place.
-using Contents = std::vector<std::pair<std::int32_t, CellCode>>;
+using Contents = std::vector<std::pair<std::int32_t, collection::CellCode>>;
 
 // The differing cells of two lists of contents, counted as compareAt counts
 // them (a box in one only, else a goal in one only); stops past `limit`.
 CellDifferences contentsApart(const Contents& a, const Contents& b, std::int32_t limit) {
     CellDifferences d;
-    const auto count = [&d](CellCode x, CellCode y) {
+    const auto count = [&d](collection::CellCode x, collection::CellCode y) {
         if (x == y) return;
-        ((x ^ y) & BOX_BIT) != 0 ? ++d.boxes : ++d.goals;
+        ((x ^ y) & collection::BOX_BIT) != 0 ? ++d.boxes : ++d.goals;
     };
     std::size_t i = 0, j = 0;
     while ((i < a.size() || j < b.size()) && d.total() <= limit) {
@@ -483,7 +483,7 @@ void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule
     const std::vector<std::size_t>& members = group.layouts;
     const NearArea& board = areas[members.front()];
     const std::int32_t limit = relativeLimit(settings.limit, board.open());
-    const auto slotOf = [&board](AxialPoint p) { return indexOfCell(board, p); };
+    const auto slotOf = [&board](canonical::AxialPoint p) { return indexOfCell(board, p); };
     const std::size_t ways = group.near.size();
     // Which board cells each way covers: the others count as walls already.
     std::vector<std::vector<bool>> covered(ways, std::vector<bool>(board.cells.size(), false));

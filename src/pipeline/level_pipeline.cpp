@@ -4,7 +4,7 @@
 
 #include "platform/thread_scheduling.h"
 
-namespace krovane {
+namespace krovane::pipeline {
 
 namespace {
 
@@ -22,7 +22,7 @@ unsigned workerCount() {
 void SpareLevels::give(Batch& batch) {
     std::lock_guard lock(mutex_);
     for (PreparedLevel& prepared : batch.levels) {
-        std::unique_ptr<Level> level = prepared.releaseLevel();
+        std::unique_ptr<collection::Level> level = prepared.releaseLevel();
         if (level && level->cells.capacity() <= MAX_KEPT_CELLS) levels_.push_back(std::move(level));
     }
     // The prepared levels stay in their list, without their levels: they
@@ -44,7 +44,7 @@ std::vector<PreparedLevel> SpareLevels::list() {
     return spare;
 }
 
-void SpareLevels::take(std::vector<std::unique_ptr<Level>>& into, std::size_t count) {
+void SpareLevels::take(std::vector<std::unique_ptr<collection::Level>>& into, std::size_t count) {
     std::lock_guard lock(mutex_);
     const std::size_t n = std::min(count, levels_.size());
     for (std::size_t i = levels_.size() - n; i < levels_.size(); ++i) {
@@ -69,7 +69,7 @@ bool LevelSource::next(Batch& batch) {
         reader_->spares.swap(ready_);
     }
     // Spares for a whole batch, taken under one lock.
-    std::vector<std::unique_ptr<Level>>& spares = reader_->spares;
+    std::vector<std::unique_ptr<collection::Level>>& spares = reader_->spares;
     if (spares.size() < BATCH_LEVELS) spares_.take(spares, BATCH_LEVELS - spares.size());
     // A list a batch handed back: one buffer for a batch's levels rather
     // than one grown level by level, and its prepared levels filled again.
@@ -81,7 +81,7 @@ bool LevelSource::next(Batch& batch) {
     std::size_t filled = 0;
     while (more_ && filled < BATCH_LEVELS && cells < BATCH_CELLS) {
         more_ = reader_->readLevels(read_, 1) > 0;
-        for (std::unique_ptr<Level>& level : read_) {
+        for (std::unique_ptr<collection::Level>& level : read_) {
             cells += level->cells.size();
             if (filled < batch.levels.size()) {
                 batch.levels[filled].reuse(std::move(level));
@@ -162,7 +162,7 @@ void LevelPipeline::read() {
 
 void LevelPipeline::work() {
     platform::scheduleAsBatchWork();
-    CanonicalWorkspace workspace;
+    canonical::CanonicalWorkspace workspace;
     for (;;) {
         Batch* batch;
         {
@@ -188,4 +188,4 @@ void LevelPipeline::work() {
     }
 }
 
-}  // namespace krovane
+}  // namespace krovane::pipeline

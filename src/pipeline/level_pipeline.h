@@ -20,7 +20,7 @@
 #include "collection/collection_parser.h"
 #include "pipeline/prepared_level.h"
 
-namespace krovane {
+namespace krovane::pipeline {
 
 // Levels read and prepared per batch, and the most cells a batch holds
 // unless one level alone has more. Fewer handovers between the threads
@@ -62,7 +62,7 @@ class SpareLevels {
     // prepared levels.
     void give(Batch& batch);
     // Moves up to `count` spare levels to the back of `into`.
-    void take(std::vector<std::unique_ptr<Level>>& into, std::size_t count);
+    void take(std::vector<std::unique_ptr<collection::Level>>& into, std::size_t count);
     // A list with room for a batch: one handed back, its prepared levels
     // kept without their levels, or a new one.
     std::vector<PreparedLevel> list();
@@ -71,7 +71,7 @@ class SpareLevels {
 
   private:
     mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<Level>> levels_;
+    std::vector<std::unique_ptr<collection::Level>> levels_;
     std::vector<std::vector<PreparedLevel>> lists_;
     std::uint64_t taken_ = 0;
 };
@@ -89,21 +89,21 @@ class LevelSource {
     std::vector<std::string> files_;
     SpareLevels& spares_;
     // Spare levels taken for the batches to come.
-    std::vector<std::unique_ptr<Level>> ready_;
+    std::vector<std::unique_ptr<collection::Level>> ready_;
     std::size_t file_ = 0;
     bool opened_ = false;
     bool more_ = false;
     std::int64_t levelCount_ = 0;
     // A fresh reader per file; none between files.
-    std::optional<CollectionReader> reader_;
-    std::vector<std::unique_ptr<Level>> read_;
+    std::optional<collection::CollectionReader> reader_;
+    std::vector<std::unique_ptr<collection::Level>> read_;
 };
 
 class LevelPipeline {
   public:
     // What is done to each level; on workers it must touch nothing shared
     // that the caller changes meanwhile.
-    using Prepare = std::function<void(PreparedLevel&, CanonicalWorkspace&)>;
+    using Prepare = std::function<void(PreparedLevel&, canonical::CanonicalWorkspace&)>;
 
     // `workers` threads prepare levels; 0 prepares them on the caller's
     // thread in take().
@@ -131,7 +131,7 @@ class LevelPipeline {
     const Prepare prepare_;
     const std::size_t window_;
     // Serial mode's workspace.
-    CanonicalWorkspace workspace_;
+    canonical::CanonicalWorkspace workspace_;
     std::deque<Batch> batches_;
     // batches_[0, nextToPrepare_) are taken by workers or prepared.
     std::size_t nextToPrepare_ = 0;
@@ -145,4 +145,4 @@ class LevelPipeline {
     std::vector<std::thread> threads_;
 };
 
-}  // namespace krovane
+}  // namespace krovane::pipeline

@@ -1,8 +1,8 @@
 #include "pipeline/prepared_level.h"
 
-namespace krovane {
+namespace krovane::pipeline {
 
-void PreparedLevel::reuse(std::unique_ptr<Level> level) {
+void PreparedLevel::reuse(std::unique_ptr<collection::Level> level) {
     level_ = std::move(level);
     entry_.reset();
     hasForm_ = false;
@@ -11,11 +11,11 @@ void PreparedLevel::reuse(std::unique_ptr<Level> level) {
     playerRegion = -1;
 }
 
-bool PreparedLevel::prepare(CanonicalWorkspace& workspace, bool keepCells) {
-    std::vector<CellCode>& buffer = workspace.cellBuffer();
+bool PreparedLevel::prepare(canonical::CanonicalWorkspace& workspace, bool keepCells) {
+    std::vector<collection::CellCode>& buffer = workspace.cellBuffer();
     entry_.reset();
-    KeyBuffer spareKey = std::move(form_.keyBytes);
-    std::optional<CanonicalForm> form =
+    canonical::KeyBuffer spareKey = std::move(form_.keyBytes);
+    std::optional<canonical::CanonicalForm> form =
         workspace.computeCanonicalForm(*level_, keepCells ? &buffer : nullptr, &spareKey);
     if (keepCells && form) {
         // Nothing reads the level's grid once its form is known: its buffer
@@ -26,13 +26,13 @@ bool PreparedLevel::prepare(CanonicalWorkspace& workspace, bool keepCells) {
         cells_.swap(buffer);
     }
     hasForm_ = form.has_value();
-    form_ = hasForm_ ? std::move(*form) : CanonicalForm{};
-    IndexEntry& entry = entry_.emplace();
-    entry.form = borrowForm(form_);
+    form_ = hasForm_ ? std::move(*form) : canonical::CanonicalForm{};
+    index::IndexEntry& entry = entry_.emplace();
+    entry.form = index::borrowForm(form_);
     entry.firstLine = level_->firstLine;
     entry.lastLine = level_->lastLine;
     entry.levelNumber = level_->levelNumber;
     return hasForm_;
 }
 
-}  // namespace krovane
+}  // namespace krovane::pipeline

@@ -16,24 +16,24 @@
 #include "collection/level.h"
 #include "index/entry_store.h"
 
-namespace krovane {
+namespace krovane::pipeline {
 
 class PreparedLevel {
   public:
-    explicit PreparedLevel(std::unique_ptr<Level> level) : level_(std::move(level)) {}
+    explicit PreparedLevel(std::unique_ptr<collection::Level> level) : level_(std::move(level)) {}
     PreparedLevel(PreparedLevel&&) = default;
     PreparedLevel& operator=(PreparedLevel&&) = default;
 
     // Takes the next level to prepare in place of one whose batch came
     // back: what was made of the last level goes, the buffers stay (the
     // form's key bytes are lent to the next form).
-    void reuse(std::unique_ptr<Level> level);
+    void reuse(std::unique_ptr<collection::Level> level);
 
-    const Level& level() const { return *level_; }
+    const collection::Level& level() const { return *level_; }
     // Takes the level back once nothing reads it, to be filled again. A
     // level whose grid went to the workspace takes the canonical cells'
     // buffer instead, so that the next level read into it has room.
-    std::unique_ptr<Level> releaseLevel() {
+    std::unique_ptr<collection::Level> releaseLevel() {
         if (level_ && level_->cells.capacity() == 0) level_->cells.swap(cells_);
         return std::move(level_);
     }
@@ -47,14 +47,14 @@ class PreparedLevel {
     // no longer needed, to the workspace to reuse. A level whose player stands
     // outside the border's inner ring has no form; its entry holds an empty
     // one, as such levels always have. False for that case.
-    bool prepare(CanonicalWorkspace& workspace, bool keepCells);
+    bool prepare(canonical::CanonicalWorkspace& workspace, bool keepCells);
 
     // After prepare: the entry (none for an invalid level), the form when
     // there is one, and the cells when kept.
-    const IndexEntry* entry() const { return entry_ ? &*entry_ : nullptr; }
+    const index::IndexEntry* entry() const { return entry_ ? &*entry_ : nullptr; }
     bool hasForm() const { return hasForm_; }
-    const CanonicalForm& form() const { return form_; }
-    const std::vector<CellCode>& cells() const { return cells_; }
+    const canonical::CanonicalForm& form() const { return form_; }
+    const std::vector<collection::CellCode>& cells() const { return cells_; }
 
     // The level's report lines so far (the invalid-level line, or its
     // matches in the reference index), and whether they hold a match line.
@@ -65,11 +65,11 @@ class PreparedLevel {
     std::int32_t playerRegion = -1;
 
   private:
-    std::unique_ptr<Level> level_;
-    CanonicalForm form_;
+    std::unique_ptr<collection::Level> level_;
+    canonical::CanonicalForm form_;
     bool hasForm_ = false;
-    std::vector<CellCode> cells_;
-    std::optional<IndexEntry> entry_;
+    std::vector<collection::CellCode> cells_;
+    std::optional<index::IndexEntry> entry_;
 };
 
-}  // namespace krovane
+}  // namespace krovane::pipeline

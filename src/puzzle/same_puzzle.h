@@ -15,7 +15,7 @@
 #include "collection/level.h"
 #include "index/level_index.h"
 
-namespace krovane {
+namespace krovane::puzzle {
 
 // Why two levels are not the same puzzle, or None when they are.
 enum class PuzzleDifference { None, Size, Layout, PlayerRegion };
@@ -28,14 +28,14 @@ enum class PuzzleDifference { None, Size, Layout, PlayerRegion };
 // the library, asks whether one player reaches the other, which is the
 // same question.
 struct PuzzleIdentity {
-    StoredEntry entry = nullptr;  // its form is the layout; kept by the caller's store
+    index::StoredEntry entry = nullptr;  // its form is the layout; kept by the caller's store
     std::int32_t region = -1;
 };
 
 // Layout first (compareLayouts), then region.
 inline std::int32_t comparePuzzleIdentities(const PuzzleIdentity& a, const PuzzleIdentity& b) {
     const std::int32_t layout =
-        compareLayouts(EntryStore::form(a.entry), EntryStore::form(b.entry));
+        index::compareLayouts(index::EntryStore::form(a.entry), index::EntryStore::form(b.entry));
     if (layout != 0) return layout;
     return (a.region > b.region) - (a.region < b.region);
 }
@@ -44,17 +44,18 @@ inline std::int32_t comparePuzzleIdentities(const PuzzleIdentity& a, const Puzzl
 // whether their regions are equal; it is asked only when the layouts are
 // equal and the start cells differ.
 template <typename Reaches>
-PuzzleDifference comparePuzzles(const EntryForm& a, const EntryForm& b, Reaches&& aReachesB) {
+PuzzleDifference comparePuzzles(const index::EntryForm& a, const index::EntryForm& b,
+                                Reaches&& aReachesB) {
     if (a.canonicalWidth != b.canonicalWidth || a.canonicalHeight != b.canonicalHeight) {
         return PuzzleDifference::Size;
     }
-    if (compareLayouts(a, b) != 0) return PuzzleDifference::Layout;
+    if (index::compareLayouts(a, b) != 0) return PuzzleDifference::Layout;
     if (a.canonicalPlayerCell == b.canonicalPlayerCell) return PuzzleDifference::None;
     return aReachesB() ? PuzzleDifference::None : PuzzleDifference::PlayerRegion;
 }
 
 inline PuzzleDifference comparePuzzles(const PuzzleIdentity& a, const PuzzleIdentity& b) {
-    return comparePuzzles(EntryStore::form(a.entry), EntryStore::form(b.entry),
+    return comparePuzzles(index::EntryStore::form(a.entry), index::EntryStore::form(b.entry),
                           [&a, &b] { return a.region == b.region; });
 }
 
@@ -69,7 +70,8 @@ inline bool operator<(const PuzzleIdentity& a, const PuzzleIdentity& b) {
 // The difference in words, for people: "different canonical size (3 x 1 and
 // 4 x 2)", "different layout (the keys differ)" or "players in different
 // regions"; empty for None.
-std::string describeDifference(PuzzleDifference difference, const EntryForm& a, const EntryForm& b);
+std::string describeDifference(PuzzleDifference difference, const index::EntryForm& a,
+                               const index::EntryForm& b);
 
 // Whether one level's player reaches the start cells of other levels with
 // the same canonical layout. The framed canonical grid and the cells its
@@ -79,18 +81,19 @@ std::string describeDifference(PuzzleDifference difference, const EntryForm& a, 
 // fuzz/fuzz_canonical.cpp). `form` and `cells` must outlive it.
 class PlayerReach {
   public:
-    PlayerReach(const EntryForm& form, const std::vector<CellCode>& cells, HexWalk& walk)
+    PlayerReach(const index::EntryForm& form, const std::vector<collection::CellCode>& cells,
+                canonical::HexWalk& walk)
         : form_(form), cells_(cells), walk_(walk) {}
 
-    bool reaches(const EntryForm& other);
+    bool reaches(const index::EntryForm& other);
 
   private:
-    const EntryForm& form_;
-    const std::vector<CellCode>& cells_;
-    HexWalk& walk_;
+    const index::EntryForm& form_;
+    const std::vector<collection::CellCode>& cells_;
+    canonical::HexWalk& walk_;
     bool built_ = false;
     std::int32_t framedWidth_ = 0;
-    std::vector<CellCode> reachable_;
+    std::vector<collection::CellCode> reachable_;
 };
 
 // The player's region in a canonical grid (`cells`, as computeCanonicalForm
@@ -98,13 +101,14 @@ class PlayerReach {
 // to without pushing a box. Walking is symmetric and transitive, so two
 // levels of one canonical layout are the same puzzle exactly when their
 // regions are equal (tests/driver/library_audit_test.cpp).
-std::int32_t playerRegion(const CanonicalFields& form, const std::vector<CellCode>& cells,
-                          HexWalk& walk);
+std::int32_t playerRegion(const canonical::CanonicalFields& form,
+                          const std::vector<collection::CellCode>& cells, canonical::HexWalk& walk);
 
 // The reference test, one walk per pair: `level` is the level under test as
 // read (its own grid), `entry` its index entry and `other` an entry that
 // compares equal to it. Computes the level's canonical grid afresh, frames
 // it and walks from one player to the other.
-bool playersEquivalent(const Level& level, const IndexEntry& entry, const IndexEntry& other);
+bool playersEquivalent(const collection::Level& level, const index::IndexEntry& entry,
+                       const index::IndexEntry& other);
 
-}  // namespace krovane
+}  // namespace krovane::puzzle

@@ -9,9 +9,9 @@
 
 #include "groups/library_audit.h"
 
-namespace krovane {
+namespace krovane::report {
 
 // Draws the pictures the audit kept (auditLibrary with `draw`).
-std::string auditPage(const LibraryAudit& audit);
+std::string auditPage(const groups::LibraryAudit& audit);
 
-}  // namespace krovane
+}  // namespace krovane::report

@@ -4,7 +4,7 @@
 
 #include "support/text.h"
 
-namespace krovane {
+namespace krovane::report {
 
 namespace {
 
@@ -14,13 +14,13 @@ constexpr double RADIUS = 12.0;
 constexpr double CELL_WIDTH = 20.784609690826528;  // sqrt(3) * RADIUS
 constexpr double ROW_HEIGHT = 18.0;                // 1.5 * RADIUS
 
-const char* tileClass(Tile tile) {
+const char* tileClass(canonical::Tile tile) {
     switch (tile) {
-        case Tile::Wall:
+        case canonical::Tile::Wall:
             return "wall";
-        case Tile::Goal:
-        case Tile::BoxOnGoal:
-        case Tile::PlayerOnGoal:
+        case canonical::Tile::Goal:
+        case canonical::Tile::BoxOnGoal:
+        case canonical::Tile::PlayerOnGoal:
             return "goal";
         default:
             return "floor";
@@ -28,13 +28,14 @@ const char* tileClass(Tile tile) {
 }
 
 void appendHexagon(std::string& svg, double x, double y, const char* kind) {
-    appendFormat(svg, "<polygon class=\"hex %s\" points=\"", kind);
+    support::appendFormat(svg, "<polygon class=\"hex %s\" points=\"", kind);
     // Corners from the top, clockwise.
     static constexpr double DX[6] = {0.0, 0.8660254037844386,  0.8660254037844386,
                                      0.0, -0.8660254037844386, -0.8660254037844386};
     static constexpr double DY[6] = {-1.0, -0.5, 0.5, 1.0, 0.5, -0.5};
     for (int k = 0; k < 6; ++k) {
-        appendFormat(svg, "%s%.1f,%.1f", k == 0 ? "" : " ", x + DX[k] * RADIUS, y + DY[k] * RADIUS);
+        support::appendFormat(svg, "%s%.1f,%.1f", k == 0 ? "" : " ", x + DX[k] * RADIUS,
+                              y + DY[k] * RADIUS);
     }
     svg += "\"/>";
 }
@@ -43,7 +44,7 @@ void appendHexagon(std::string& svg, double x, double y, const char* kind) {
 
 std::string escapeHtml(const std::string& text) {
     std::string out;
-    for (const char c : validUtf8(text)) {
+    for (const char c : support::validUtf8(text)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -64,20 +65,20 @@ std::string escapeHtml(const std::string& text) {
     return out;
 }
 
-std::string drawingSvg(const CanonicalPicture& picture, const std::string& label,
+std::string drawingSvg(const canonical::CanonicalPicture& picture, const std::string& label,
                        const std::vector<std::uint8_t>* marks) {
     const double width = (picture.width + 0.5) * CELL_WIDTH;
     const double height = (picture.height - 1) * ROW_HEIGHT + 2 * RADIUS;
     std::string svg;
     std::vector<std::pair<double, double>> marked, shaded;
-    appendFormat(svg,
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"%.0f\" "
-                 "height=\"%.0f\" viewBox=\"0 0 %.1f %.1f\"><title>%s</title>",
-                 width, height, width, height, escapeHtml(label).c_str());
+    support::appendFormat(svg,
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"%.0f\" "
+                          "height=\"%.0f\" viewBox=\"0 0 %.1f %.1f\"><title>%s</title>",
+                          width, height, width, height, escapeHtml(label).c_str());
     for (std::int32_t row = 0; row < picture.height; ++row) {
         for (std::int32_t column = 0; column < picture.width; ++column) {
-            const Tile tile = picture.at(column, row);
-            if (tile == Tile::None) continue;
+            const canonical::Tile tile = picture.at(column, row);
+            if (tile == canonical::Tile::None) continue;
             const double x = (column + (picture.shifted(row) ? 1.0 : 0.5)) * CELL_WIDTH;
             const double y = RADIUS + row * ROW_HEIGHT;
             appendHexagon(svg, x, y, tileClass(tile));
@@ -86,14 +87,15 @@ std::string drawingSvg(const CanonicalPicture& picture, const std::string& label
                                  : 0;
             if ((mark & 1) != 0) marked.push_back({x, y});
             if ((mark & 2) != 0) shaded.push_back({x, y});
-            if (tile == Tile::Box || tile == Tile::BoxOnGoal) {
-                appendFormat(svg,
-                             "<rect class=\"box\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" "
-                             "height=\"%.1f\" rx=\"2\"/>",
-                             x - 0.5 * RADIUS, y - 0.5 * RADIUS, RADIUS, RADIUS);
-            } else if (tile == Tile::Player || tile == Tile::PlayerOnGoal) {
-                appendFormat(svg, "<circle class=\"player\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"/>",
-                             x, y, 0.5 * RADIUS);
+            if (tile == canonical::Tile::Box || tile == canonical::Tile::BoxOnGoal) {
+                support::appendFormat(svg,
+                                      "<rect class=\"box\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" "
+                                      "height=\"%.1f\" rx=\"2\"/>",
+                                      x - 0.5 * RADIUS, y - 0.5 * RADIUS, RADIUS, RADIUS);
+            } else if (tile == canonical::Tile::Player || tile == canonical::Tile::PlayerOnGoal) {
+                support::appendFormat(
+                    svg, "<circle class=\"player\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"/>", x, y,
+                    0.5 * RADIUS);
             }
         }
     }
@@ -123,4 +125,4 @@ const char* const MARK_STYLE =
     ".legend{display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:center;font-size:.9em}"
     ".legend svg{vertical-align:middle;margin-right:.3em}";
 
-}  // namespace krovane
+}  // namespace krovane::report

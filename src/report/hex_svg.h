@@ -9,13 +9,13 @@
 
 #include "canonical/canonical_drawing.h"
 
-namespace krovane {
+namespace krovane::report {
 
 std::string escapeHtml(const std::string& text);
 
 // `marks`, when given, holds flags for each tile of the picture: 1 outlines
 // the cell, 2 shades it.
-std::string drawingSvg(const CanonicalPicture& picture, const std::string& label,
+std::string drawingSvg(const canonical::CanonicalPicture& picture, const std::string& label,
                        const std::vector<std::uint8_t>* marks = nullptr);
 
 // The rules for the page, the sections and the drawings' tiles; and those
@@ -23,4 +23,4 @@ std::string drawingSvg(const CanonicalPicture& picture, const std::string& label
 extern const char* const PAGE_STYLE;
 extern const char* const MARK_STYLE;
 
-}  // namespace krovane
+}  // namespace krovane::report

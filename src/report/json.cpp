@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace krovane {
+namespace krovane::report {
 
 namespace {
 
@@ -41,13 +41,13 @@ std::string dump(const Json& document) {
 
 }  // namespace
 
-std::string auditJson(const LibraryAudit& audit) {
+std::string auditJson(const groups::LibraryAudit& audit) {
     const std::vector<bool> utf8 = utf8Paths(audit.files);
 
     Json groups = Json::array();
     for (std::size_t g = 0; g < audit.groups.size(); ++g) {
         Json members = Json::array();
-        for (const AuditMember& m : audit.groups[g]) {
+        for (const groups::AuditMember& m : audit.groups[g]) {
             Json member = {
                 {"path", audit.files[m.file]},        {"level", m.levelNumber},
                 {"firstLine", m.firstLine},           {"lastLine", m.lastLine},
@@ -83,17 +83,17 @@ std::string nested(const Json& value, int depth) {
 
 }  // namespace
 
-void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& sink) {
+void writeNearJson(const near::NearSearch& search, std::size_t shown, const TextSink& sink) {
     const std::vector<bool> utf8 = utf8Paths(search.files);
     const auto membersOf = [&](std::span<const std::size_t> levels) {
         Json members = Json::array();
         for (const std::size_t m : levels) {
-            const NearLevel& level = search.levels[m];
+            const near::NearLevel& level = search.levels[m];
             Json member = {{"path", search.files[level.file]},
                            {"level", level.levelNumber},
                            {"firstLine", level.firstLine},
                            {"lastLine", level.lastLine}};
-            if (search.relation != NearRelation::Similar) {
+            if (search.relation != near::NearRelation::Similar) {
                 member["canonicalWidth"] = level.canonicalWidth;
                 member["canonicalHeight"] = level.canonicalHeight;
             }
@@ -103,7 +103,7 @@ void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& 
         }
         return members;
     };
-    const bool pairs = search.relation == NearRelation::Similar;
+    const bool pairs = search.relation == near::NearRelation::Similar;
     Json summary = {{"files", search.files.size()},
                     {"levelsRead", search.levelsRead},
                     {"invalidLevels", search.invalidLevels}};
@@ -111,7 +111,7 @@ void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& 
         summary["pairs"] = search.pairsFound;
     } else {
         std::size_t levels = 0;
-        for (const NearGroup& group : search.groups) levels += levelsIn(group);
+        for (const near::NearGroup& group : search.groups) levels += levelsIn(group);
         summary["groups"] = search.groups.size();
         summary["levelsInGroups"] = levels;
     }
@@ -121,8 +121,8 @@ void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& 
     for (std::size_t i = 0; i < count; ++i) {
         Json item;
         if (pairs) {
-            const PuzzlePair& pair = search.pairs[i];
-            const Symmetry drawn = drawingsRelation(search, pair);
+            const near::PuzzlePair& pair = search.pairs[i];
+            const canonical::Symmetry drawn = near::drawingsRelation(search, pair);
             item = {{"pair", i + 1},
                     {"distance", pair.distance()},
                     {"walls", pair.walls},
@@ -145,4 +145,4 @@ void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& 
     sink(count == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-}  // namespace krovane
+}  // namespace krovane::report

@@ -11,15 +11,15 @@
 #include "near/search.h"
 #include "report/near_text.h"
 
-namespace krovane {
+namespace krovane::report {
 
-std::string auditJson(const LibraryAudit& audit);
+std::string auditJson(const groups::LibraryAudit& audit);
 
 // The near-duplicate searches, written one relation at a time: the summary,
 // then for --similar each pair of puzzles (its distance, the counts of its
 // differences, the symmetry, and the levels of its first and second puzzle)
 // and for the others each group as a list of puzzles' levels; only the
 // first `shown` relations.
-void writeNearJson(const NearSearch& search, std::size_t shown, const TextSink& sink);
+void writeNearJson(const near::NearSearch& search, std::size_t shown, const TextSink& sink);
 
-}  // namespace krovane
+}  // namespace krovane::report

@@ -7,7 +7,7 @@
 #include "report/near_text.h"
 #include "support/text.h"
 
-namespace krovane {
+namespace krovane::report {
 
 namespace {
 
@@ -16,20 +16,21 @@ namespace {
 // relations, not with the size of the levels.
 constexpr std::int32_t WINDOW = 40;
 
-constexpr AxialPoint STEPS[6] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
+constexpr canonical::AxialPoint STEPS[6] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
 
 // One side's area placed in the first side's coordinates, with the cells to
 // outline and to shade.
 struct PlacedArea {
-    std::vector<AreaCell> cells;
-    AxialPoint player;
-    std::vector<AxialPoint> marks;
-    std::vector<AxialPoint> shaded;
+    std::vector<near::AreaCell> cells;
+    canonical::AxialPoint player;
+    std::vector<canonical::AxialPoint> marks;
+    std::vector<canonical::AxialPoint> shaded;
 };
 
-PlacedArea placeArea(const NearArea& area, AxialPoint player, const Placement& placement) {
+PlacedArea placeArea(const near::NearArea& area, canonical::AxialPoint player,
+                     const near::Placement& placement) {
     PlacedArea placed;
-    for (const AreaCell& cell : area.cells) {
+    for (const near::AreaCell& cell : area.cells) {
         placed.cells.push_back({placement.apply(cell.at()), cell.contents()});
     }
     placed.player = placement.apply(player);
@@ -37,27 +38,28 @@ PlacedArea placeArea(const NearArea& area, AxialPoint player, const Placement& p
 }
 
 // The cells the player walks to without pushing a box.
-std::vector<AxialPoint> playerRegionOf(const PlacedArea& area) {
-    std::vector<AreaCell> cells = area.cells;
-    const auto byRows = [](const AreaCell& a, const AreaCell& b) {
+std::vector<canonical::AxialPoint> playerRegionOf(const PlacedArea& area) {
+    std::vector<near::AreaCell> cells = area.cells;
+    const auto byRows = [](const near::AreaCell& a, const near::AreaCell& b) {
         return std::make_pair(a.at().r, a.at().q) < std::make_pair(b.at().r, b.at().q);
     };
     std::sort(cells.begin(), cells.end(), byRows);
     std::vector<bool> seen(cells.size(), false);
-    const auto find = [&](AxialPoint p) -> std::ptrdiff_t {
-        const auto at = std::lower_bound(cells.begin(), cells.end(), AreaCell{p, 0}, byRows);
-        if (at == cells.end() || AxialPoint(at->at()) != p || (at->contents() & BOX_BIT) != 0)
+    const auto find = [&](canonical::AxialPoint p) -> std::ptrdiff_t {
+        const auto at = std::lower_bound(cells.begin(), cells.end(), near::AreaCell{p, 0}, byRows);
+        if (at == cells.end() || canonical::AxialPoint(at->at()) != p ||
+            (at->contents() & collection::BOX_BIT) != 0)
             return -1;
         return at - cells.begin();
     };
-    std::vector<AxialPoint> region;
+    std::vector<canonical::AxialPoint> region;
     const std::ptrdiff_t start = find(area.player);
     if (start < 0) return region;
     seen[static_cast<std::size_t>(start)] = true;
     region.push_back(area.player);
     for (std::size_t next = 0; next < region.size(); ++next) {
-        for (const AxialPoint step : STEPS) {
-            const AxialPoint p{region[next].q + step.q, region[next].r + step.r};
+        for (const canonical::AxialPoint step : STEPS) {
+            const canonical::AxialPoint p{region[next].q + step.q, region[next].r + step.r};
             const std::ptrdiff_t i = find(p);
             if (i < 0 || seen[static_cast<std::size_t>(i)]) continue;
             seen[static_cast<std::size_t>(i)] = true;
@@ -72,7 +74,7 @@ constexpr std::uint8_t OUTLINE = 1;
 constexpr std::uint8_t SHADE = 2;
 
 struct MarkedPicture {
-    CanonicalPicture picture;
+    canonical::CanonicalPicture picture;
     std::vector<std::uint8_t> marks;
 };
 
@@ -89,19 +91,20 @@ struct AlignedPictures {
 // to a window about the marks (or the players, when nothing differs).
 AlignedPictures alignedPictures(const std::vector<PlacedArea>& areas) {
     std::int32_t minR = INT32_MAX, maxR = INT32_MIN, minC = INT32_MAX, maxC = INT32_MIN;
-    const auto include = [&](AxialPoint p) {
+    const auto include = [&](canonical::AxialPoint p) {
         minR = std::min(minR, p.r), maxR = std::max(maxR, p.r);
-        minC = std::min(minC, columnOfAxial(p)), maxC = std::max(maxC, columnOfAxial(p));
+        minC = std::min(minC, canonical::columnOfAxial(p)),
+        maxC = std::max(maxC, canonical::columnOfAxial(p));
     };
     for (const PlacedArea& area : areas) {
-        for (const AreaCell& cell : area.cells) {
+        for (const near::AreaCell& cell : area.cells) {
             // The ring of walls: one row and one column beyond every open cell.
             include({cell.at().q - 1, cell.at().r - 1});
             include({cell.at().q + 1, cell.at().r + 1});
             include({cell.at().q + 1, cell.at().r - 1});
             include({cell.at().q - 1, cell.at().r + 1});
         }
-        for (const AxialPoint mark : area.marks) include(mark);
+        for (const canonical::AxialPoint mark : area.marks) include(mark);
     }
     AlignedPictures aligned;
     if (minR > maxR) return aligned;
@@ -110,11 +113,12 @@ AlignedPictures alignedPictures(const std::vector<PlacedArea>& areas) {
         aligned.fullHeight = maxR - minR + 1;
         std::int32_t lowR = INT32_MAX, highR = INT32_MIN, lowC = INT32_MAX, highC = INT32_MIN;
         for (const PlacedArea& area : areas) {
-            const auto focus = [&](AxialPoint p) {
+            const auto focus = [&](canonical::AxialPoint p) {
                 lowR = std::min(lowR, p.r), highR = std::max(highR, p.r);
-                lowC = std::min(lowC, columnOfAxial(p)), highC = std::max(highC, columnOfAxial(p));
+                lowC = std::min(lowC, canonical::columnOfAxial(p)),
+                highC = std::max(highC, canonical::columnOfAxial(p));
             };
-            for (const AxialPoint mark : area.marks) focus(mark);
+            for (const canonical::AxialPoint mark : area.marks) focus(mark);
             if (area.marks.empty()) focus(area.player);
         }
         const auto windowOf = [](std::int32_t low, std::int32_t high, std::int32_t min,
@@ -129,89 +133,92 @@ AlignedPictures alignedPictures(const std::vector<PlacedArea>& areas) {
     }
     const std::int32_t width = maxC - minC + 1;
     const std::int32_t height = maxR - minR + 1;
-    const auto slot = [&](AxialPoint p) -> std::ptrdiff_t {
-        const std::int32_t column = columnOfAxial(p);
+    const auto slot = [&](canonical::AxialPoint p) -> std::ptrdiff_t {
+        const std::int32_t column = canonical::columnOfAxial(p);
         if (p.r < minR || p.r > maxR || column < minC || column > maxC) return -1;
         return static_cast<std::ptrdiff_t>(p.r - minR) * width + (column - minC);
     };
     for (const PlacedArea& area : areas) {
         MarkedPicture& drawn = aligned.pictures.emplace_back();
-        CanonicalPicture& picture = drawn.picture;
+        canonical::CanonicalPicture& picture = drawn.picture;
         picture.width = width;
         picture.height = height;
-        picture.firstRowParity = hex::rowParity(minR);
-        picture.tiles.assign(static_cast<std::size_t>(width) * height, Tile::None);
+        picture.firstRowParity = canonical::hex::rowParity(minR);
+        picture.tiles.assign(static_cast<std::size_t>(width) * height, canonical::Tile::None);
         drawn.marks.assign(picture.tiles.size(), 0);
-        const auto tileAt = [&](AxialPoint p) -> Tile* {
+        const auto tileAt = [&](canonical::AxialPoint p) -> canonical::Tile* {
             const std::ptrdiff_t at = slot(p);
             return at < 0 ? nullptr : &picture.tiles[static_cast<std::size_t>(at)];
         };
-        for (const AreaCell& cell : area.cells) {
-            for (const AxialPoint step : STEPS) {
-                Tile* tile = tileAt({cell.at().q + step.q, cell.at().r + step.r});
-                if (tile != nullptr && *tile == Tile::None) *tile = Tile::Wall;
+        for (const near::AreaCell& cell : area.cells) {
+            for (const canonical::AxialPoint step : STEPS) {
+                canonical::Tile* tile = tileAt({cell.at().q + step.q, cell.at().r + step.r});
+                if (tile != nullptr && *tile == canonical::Tile::None)
+                    *tile = canonical::Tile::Wall;
             }
         }
-        for (const AreaCell& cell : area.cells) {
-            if (Tile* tile = tileAt(cell.at()))
-                *tile = openTile(cell.contents(), AxialPoint(cell.at()) == area.player);
+        for (const near::AreaCell& cell : area.cells) {
+            if (canonical::Tile* tile = tileAt(cell.at()))
+                *tile = canonical::openTile(cell.contents(),
+                                            canonical::AxialPoint(cell.at()) == area.player);
         }
-        const auto flag = [&](AxialPoint p, std::uint8_t bit) {
-            Tile* tile = tileAt(p);
+        const auto flag = [&](canonical::AxialPoint p, std::uint8_t bit) {
+            canonical::Tile* tile = tileAt(p);
             if (tile == nullptr) return;
-            if (*tile == Tile::None) *tile = Tile::Wall;
+            if (*tile == canonical::Tile::None) *tile = canonical::Tile::Wall;
             drawn.marks[static_cast<std::size_t>(slot(p))] |= bit;
         };
-        for (const AxialPoint mark : area.marks) flag(mark, OUTLINE);
-        for (const AxialPoint cell : area.shaded) flag(cell, SHADE);
+        for (const canonical::AxialPoint mark : area.marks) flag(mark, OUTLINE);
+        for (const canonical::AxialPoint cell : area.shaded) flag(cell, SHADE);
     }
     return aligned;
 }
 
 // One figure per side: its first level drawn, every level of the side
 // named beneath, with its lines and title.
-void writeFigures(const TextSink& sink, const NearSearch& search,
+void writeFigures(const TextSink& sink, const near::NearSearch& search,
                   const std::vector<std::span<const std::size_t>>& sides,
                   const std::vector<PlacedArea>& placed) {
     const AlignedPictures aligned = alignedPictures(placed);
     std::string page = "<div class=\"members\">\n";
     for (std::size_t i = 0; i < sides.size() && i < aligned.pictures.size(); ++i) {
-        const NearLevel& first = search.levels[sides[i].front()];
+        const near::NearLevel& first = search.levels[sides[i].front()];
         page += "<figure>";
         page += drawingSvg(aligned.pictures[i].picture,
-                           levelName(search.files[first.file], first.levelNumber),
+                           support::levelName(search.files[first.file], first.levelNumber),
                            &aligned.pictures[i].marks);
         page += "<figcaption>";
         for (std::size_t k = 0; k < sides[i].size(); ++k) {
-            const NearLevel& level = search.levels[sides[i][k]];
+            const near::NearLevel& level = search.levels[sides[i][k]];
             if (k > 0) page += "<br/>";
-            appendFormat(page, "%s, lines %lld - %lld",
-                         escapeHtml(levelName(search.files[level.file], level.levelNumber)).c_str(),
-                         static_cast<long long>(level.firstLine),
-                         static_cast<long long>(level.lastLine));
+            support::appendFormat(
+                page, "%s, lines %lld - %lld",
+                escapeHtml(support::levelName(search.files[level.file], level.levelNumber)).c_str(),
+                static_cast<long long>(level.firstLine), static_cast<long long>(level.lastLine));
             if (!level.title.empty()) page += " <cite>" + escapeHtml(level.title) + "</cite>";
         }
         page += "</figcaption></figure>\n";
     }
     page += "</div>\n";
     if (aligned.fullWidth > 0) {
-        appendFormat(page,
-                     "<p class=\"note\">A window of at most %d by %d cells around what differs; "
-                     "the drawing is %d by %d cells.</p>\n",
-                     WINDOW, WINDOW, aligned.fullWidth, aligned.fullHeight);
+        support::appendFormat(
+            page,
+            "<p class=\"note\">A window of at most %d by %d cells around what differs; "
+            "the drawing is %d by %d cells.</p>\n",
+            WINDOW, WINDOW, aligned.fullWidth, aligned.fullHeight);
     }
     sink(page);
 }
 
 // A pair: the first puzzle's first level as it is, the second's placed over
 // it; a "player elsewhere" pair shades both players' regions.
-void writePair(const TextSink& sink, const NearSearch& search, const PuzzlePair& pair) {
-    const NearLevel& first = search.firstLevelOf(pair.first);
-    const NearLevel& second = search.firstLevelOf(pair.second);
-    const NearArea& areaA = search.layouts[first.layout];
-    const NearArea& areaB = search.layouts[second.layout];
-    std::vector<AxialPoint> marks;
-    compareAt(areaA, areaB, pair.placement(), CellView::Contents, &marks);
+void writePair(const TextSink& sink, const near::NearSearch& search, const near::PuzzlePair& pair) {
+    const near::NearLevel& first = search.firstLevelOf(pair.first);
+    const near::NearLevel& second = search.firstLevelOf(pair.second);
+    const near::NearArea& areaA = search.layouts[first.layout];
+    const near::NearArea& areaB = search.layouts[second.layout];
+    std::vector<canonical::AxialPoint> marks;
+    near::compareAt(areaA, areaB, pair.placement(), near::CellView::Contents, &marks);
     std::vector<PlacedArea> placed = {placeArea(areaA, first.player, {}),
                                       placeArea(areaB, second.player, pair.placement())};
     for (PlacedArea& area : placed) {
@@ -226,28 +233,29 @@ void writePair(const TextSink& sink, const NearSearch& search, const PuzzlePair&
 // relation that joins them; the outlines show where a level of the board
 // differs from the first. A reverse is compared as a reverse, so nothing is
 // outlined that the legend does not explain.
-void writeGroup(const TextSink& sink, const NearSearch& search, const NearGroup& group,
-                PlacementSearch& placements) {
-    const NearLevel& first = search.levels[group.front().front()];
-    const NearArea& areaA = search.layouts[first.layout];
-    const bool reversed = search.relation == NearRelation::Reversed;
+void writeGroup(const TextSink& sink, const near::NearSearch& search, const near::NearGroup& group,
+                near::PlacementSearch& placements) {
+    const near::NearLevel& first = search.levels[group.front().front()];
+    const near::NearArea& areaA = search.layouts[first.layout];
+    const bool reversed = search.relation == near::NearRelation::Reversed;
     std::vector<PlacedArea> placed;
     std::vector<std::span<const std::size_t>> sides;
     for (std::size_t s = 0; s < group.size(); ++s) {
-        const NearLevel& member = search.levels[group[s].front()];
-        const NearArea& area = search.layouts[member.layout];
-        const CellView view = !reversed ? CellView::Board
-                              : s == 0  ? CellView::Contents
-                                        : CellView::Reversed;
-        ClosestPlacement closest;
+        const near::NearLevel& member = search.levels[group[s].front()];
+        const near::NearArea& area = search.layouts[member.layout];
+        const near::CellView view = !reversed ? near::CellView::Board
+                                    : s == 0  ? near::CellView::Contents
+                                              : near::CellView::Reversed;
+        near::ClosestPlacement closest;
         placements.closest(areaA, area, 0, view, closest);
         PlacedArea& drawn = placed.emplace_back(placeArea(area, member.player, closest.placement));
-        if (!reversed) compareAt(areaA, area, closest.placement, CellView::Contents, &drawn.marks);
+        if (!reversed)
+            near::compareAt(areaA, area, closest.placement, near::CellView::Contents, &drawn.marks);
         sides.emplace_back(group[s]);
     }
     // Each outline shows on the first drawing too.
     for (std::size_t i = 1; i < placed.size(); ++i) {
-        for (const AxialPoint mark : placed[i].marks) {
+        for (const canonical::AxialPoint mark : placed[i].marks) {
             if (std::find(placed[0].marks.begin(), placed[0].marks.end(), mark) ==
                 placed[0].marks.end()) {
                 placed[0].marks.push_back(mark);
@@ -257,8 +265,8 @@ void writeGroup(const TextSink& sink, const NearSearch& search, const NearGroup&
     writeFigures(sink, search, sides, placed);
 }
 
-std::string legendItem(Tile tile, std::uint8_t marks, const char* text) {
-    CanonicalPicture picture;
+std::string legendItem(canonical::Tile tile, std::uint8_t marks, const char* text) {
+    canonical::CanonicalPicture picture;
     picture.width = picture.height = 1;
     picture.tiles = {tile};
     const std::vector<std::uint8_t> flags = {marks};
@@ -267,36 +275,37 @@ std::string legendItem(Tile tile, std::uint8_t marks, const char* text) {
 
 }  // namespace
 
-void writeNearPage(const NearSearch& search, std::size_t shown, const TextSink& sink) {
-    const bool pairs = search.relation == NearRelation::Similar;
-    const bool reversed = search.relation == NearRelation::Reversed;
+void writeNearPage(const near::NearSearch& search, std::size_t shown, const TextSink& sink) {
+    const bool pairs = search.relation == near::NearRelation::Similar;
+    const bool reversed = search.relation == near::NearRelation::Reversed;
     const char* title = pairs      ? "Krovane near duplicates"
                         : reversed ? "Krovane levels and their reverses"
                                    : "Krovane levels on one board";
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
-    appendFormat(page, "<title>%s</title>\n<style>", title);
+    support::appendFormat(page, "<title>%s</title>\n<style>", title);
     page += PAGE_STYLE;
     page += MARK_STYLE;
-    appendFormat(page, "</style>\n</head>\n<body>\n<h1>%s</h1>\n", title);
+    support::appendFormat(page, "</style>\n</head>\n<body>\n<h1>%s</h1>\n", title);
     page += "<p class=\"summary\">" + escapeHtml(nearSummary(search)) + "</p>\n";
     const std::size_t relations = pairs ? search.pairsFound : search.groups.size();
     if (shown < relations) {
-        appendFormat(page, "<p>The %llu closest are drawn.</p>\n",
-                     static_cast<unsigned long long>(shown));
+        support::appendFormat(page, "<p>The %llu closest are drawn.</p>\n",
+                              static_cast<unsigned long long>(shown));
     }
     page += "<p class=\"legend\">";
-    page += legendItem(Tile::Wall, 0, "wall");
-    page += legendItem(Tile::Floor, 0, "floor");
-    page += legendItem(Tile::Goal, 0, "goal");
-    page += legendItem(Tile::Box, 0, "box");
-    page += legendItem(Tile::Player, 0, "player");
+    page += legendItem(canonical::Tile::Wall, 0, "wall");
+    page += legendItem(canonical::Tile::Floor, 0, "floor");
+    page += legendItem(canonical::Tile::Goal, 0, "goal");
+    page += legendItem(canonical::Tile::Box, 0, "box");
+    page += legendItem(canonical::Tile::Player, 0, "player");
     if (pairs) {
-        page += legendItem(Tile::Floor, OUTLINE, "outlined: the cell differs between the two");
-        page += legendItem(Tile::Floor, SHADE,
+        page += legendItem(canonical::Tile::Floor, OUTLINE,
+                           "outlined: the cell differs between the two");
+        page += legendItem(canonical::Tile::Floor, SHADE,
                            "shaded: where the player walks without pushing a box (player "
                            "elsewhere)");
     } else if (!reversed) {
-        page += legendItem(Tile::Floor, OUTLINE,
+        page += legendItem(canonical::Tile::Floor, OUTLINE,
                            "outlined: the cell differs from the group's first level");
     }
     page += "</p>\n";
@@ -318,7 +327,7 @@ void writeNearPage(const NearSearch& search, std::size_t shown, const TextSink& 
         writePair(sink, search, search.pairs[p]);
         sink("</section>\n");
     }
-    PlacementSearch placements;
+    near::PlacementSearch placements;
     for (std::size_t g = 0; !pairs && g < search.groups.size() && g < shown; ++g) {
         sink("<section>\n<h2>" + escapeHtml(groupHeading(search.groups[g], g + 1)) +
              (reversed ? ", boxes and goals swapped" : ", one board") + "</h2>\n");
@@ -328,4 +337,4 @@ void writeNearPage(const NearSearch& search, std::size_t shown, const TextSink& 
     sink("</body>\n</html>\n");
 }
 
-}  // namespace krovane
+}  // namespace krovane::report

@@ -13,9 +13,9 @@
 #include "near/search.h"
 #include "report/near_text.h"
 
-namespace krovane {
+namespace krovane::report {
 
 // Only the first `shown` relations are drawn.
-void writeNearPage(const NearSearch& search, std::size_t shown, const TextSink& sink);
+void writeNearPage(const near::NearSearch& search, std::size_t shown, const TextSink& sink);
 
-}  // namespace krovane
+}  // namespace krovane::report

@@ -3,21 +3,21 @@
 #include "groups/library_audit.h"
 #include "support/text.h"
 
-namespace krovane {
+namespace krovane::report {
 
-std::size_t levelsIn(const NearGroup& group) {
+std::size_t levelsIn(const near::NearGroup& group) {
     std::size_t count = 0;
     for (const std::vector<std::size_t>& side : group) count += side.size();
     return count;
 }
 
-std::string describeDifferences(const PuzzlePair& pair) {
+std::string describeDifferences(const near::PuzzlePair& pair) {
     if (pair.playerElsewhere) return "player elsewhere";
     std::string text;
     const auto count = [&text](std::int32_t n, const char* one, const char* many) {
         if (n == 0) return;
         if (!text.empty()) text += ", ";
-        text += countOf(n, one, many);
+        text += support::countOf(n, one, many);
     };
     count(pair.walls, "wall", "walls");
     count(pair.boxes, "box", "boxes");
@@ -25,50 +25,55 @@ std::string describeDifferences(const PuzzlePair& pair) {
     return text.empty() ? "no cell differs" : text;
 }
 
-std::string pairHeading(const NearSearch& search, const PuzzlePair& pair, std::size_t number) {
+std::string pairHeading(const near::NearSearch& search, const near::PuzzlePair& pair,
+                        std::size_t number) {
     std::string text;
-    appendFormat(text, "Pair %llu: distance %d (%s), the second %s",
-                 static_cast<unsigned long long>(number), static_cast<int>(pair.distance()),
-                 describeDifferences(pair).c_str(),
-                 drawingsRelation(search, pair).describe().c_str());
+    support::appendFormat(text, "Pair %llu: distance %d (%s), the second %s",
+                          static_cast<unsigned long long>(number),
+                          static_cast<int>(pair.distance()), describeDifferences(pair).c_str(),
+                          near::drawingsRelation(search, pair).describe().c_str());
     return text;
 }
 
-std::string groupHeading(const NearGroup& group, std::size_t number) {
+std::string groupHeading(const near::NearGroup& group, std::size_t number) {
     std::string text;
-    appendFormat(text, "Group %llu: %llu levels", static_cast<unsigned long long>(number),
-                 static_cast<unsigned long long>(levelsIn(group)));
+    support::appendFormat(text, "Group %llu: %llu levels", static_cast<unsigned long long>(number),
+                          static_cast<unsigned long long>(levelsIn(group)));
     return text;
 }
 
-std::string nearMemberLine(const NearSearch& search, std::size_t level) {
-    const NearLevel& l = search.levels[level];
-    return memberLine(search.files[l.file], l.levelNumber, l.firstLine, l.lastLine, l.title);
+std::string nearMemberLine(const near::NearSearch& search, std::size_t level) {
+    const near::NearLevel& l = search.levels[level];
+    return groups::memberLine(search.files[l.file], l.levelNumber, l.firstLine, l.lastLine,
+                              l.title);
 }
 
-std::string nearSummary(const NearSearch& search) {
-    std::string text = countOf(static_cast<long long>(search.files.size()), "file", "files");
-    text += ", " + countOf(search.levelsRead, "level", "levels");
-    appendFormat(text, " read (%lld invalid), ", static_cast<long long>(search.invalidLevels));
-    if (search.relation == NearRelation::Similar) {
-        text += countOf(static_cast<long long>(search.pairsFound), "pair", "pairs");
+std::string nearSummary(const near::NearSearch& search) {
+    std::string text =
+        support::countOf(static_cast<long long>(search.files.size()), "file", "files");
+    text += ", " + support::countOf(search.levelsRead, "level", "levels");
+    support::appendFormat(text, " read (%lld invalid), ",
+                          static_cast<long long>(search.invalidLevels));
+    if (search.relation == near::NearRelation::Similar) {
+        text += support::countOf(static_cast<long long>(search.pairsFound), "pair", "pairs");
         return text;
     }
     std::size_t levels = 0;
-    for (const NearGroup& group : search.groups) levels += levelsIn(group);
-    text += countOf(static_cast<long long>(search.groups.size()), "group", "groups");
-    text += ", " + countOf(static_cast<long long>(levels), "level", "levels") + " in groups";
+    for (const near::NearGroup& group : search.groups) levels += levelsIn(group);
+    text += support::countOf(static_cast<long long>(search.groups.size()), "group", "groups");
+    text +=
+        ", " + support::countOf(static_cast<long long>(levels), "level", "levels") + " in groups";
     return text;
 }
 
-void writeNearText(const NearSearch& search, std::size_t shown, const TextSink& sink) {
+void writeNearText(const near::NearSearch& search, std::size_t shown, const TextSink& sink) {
     std::string text;
     const auto writeSide = [&](std::span<const std::size_t> levels) {
         for (const std::size_t m : levels) text += nearMemberLine(search, m) + "\n";
     };
-    if (search.relation == NearRelation::Similar) {
+    if (search.relation == near::NearRelation::Similar) {
         for (std::size_t p = 0; p < search.pairs.size() && p < shown; ++p) {
-            const PuzzlePair& pair = search.pairs[p];
+            const near::PuzzlePair& pair = search.pairs[p];
             text = pairHeading(search, pair, p + 1) + "\n";
             writeSide(search.membersOf(pair.first));
             text += "  and\n";
@@ -90,4 +95,4 @@ void writeNearText(const NearSearch& search, std::size_t shown, const TextSink& 
     sink(nearSummary(search) + "\n");
 }
 
-}  // namespace krovane
+}  // namespace krovane::report

@@ -13,30 +13,31 @@
 
 #include "near/search.h"
 
-namespace krovane {
+namespace krovane::report {
 
 // Takes the report piece by piece, in order.
 using TextSink = std::function<void(std::string_view)>;
 
 // The text report: every relation up to `shown`, then the summary line.
-void writeNearText(const NearSearch& search, std::size_t shown, const TextSink& sink);
+void writeNearText(const near::NearSearch& search, std::size_t shown, const TextSink& sink);
 
 // "3 files, 11 levels read (1 invalid), 4 pairs" or "..., 1 group, 3 levels in groups".
-std::string nearSummary(const NearSearch& search);
+std::string nearSummary(const near::NearSearch& search);
 
 // "Pair 1: distance 2 (1 wall, 1 box), the second turned 60 degrees clockwise"
-std::string pairHeading(const NearSearch& search, const PuzzlePair& pair, std::size_t number);
+std::string pairHeading(const near::NearSearch& search, const near::PuzzlePair& pair,
+                        std::size_t number);
 
 // "1 wall, 2 boxes", or "player elsewhere".
-std::string describeDifferences(const PuzzlePair& pair);
+std::string describeDifferences(const near::PuzzlePair& pair);
 
 // "Group 2: 3 levels, one board" for the page, "Group 2: 3 levels" for text.
-std::string groupHeading(const NearGroup& group, std::size_t number);
+std::string groupHeading(const near::NearGroup& group, std::size_t number);
 
 // The line of one level, as --groups prints it.
-std::string nearMemberLine(const NearSearch& search, std::size_t level);
+std::string nearMemberLine(const near::NearSearch& search, std::size_t level);
 
 // How many levels a group holds.
-std::size_t levelsIn(const NearGroup& group);
+std::size_t levelsIn(const near::NearGroup& group);
 
-}  // namespace krovane
+}  // namespace krovane::report

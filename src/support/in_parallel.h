@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace krovane {
+namespace krovane::support {
 
 template <typename Work, typename Tick>
 void inParallel(std::size_t count, unsigned workers, const Work& work, const Tick& tick) {
@@ -53,4 +53,4 @@ void inParallel(std::size_t count, unsigned workers, const Work& work) {
     inParallel(count, workers, work, [] {});
 }
 
-}  // namespace krovane
+}  // namespace krovane::support

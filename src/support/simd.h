@@ -14,7 +14,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace krovane {
+namespace krovane::support {
 
 // The set bits of x. Without a popcount instruction std::popcount becomes a
 // library call; the same sum inline is cheaper.
@@ -29,4 +29,4 @@ inline int countBits(std::uint64_t x) {
 #endif
 }
 
-}  // namespace krovane
+}  // namespace krovane::support

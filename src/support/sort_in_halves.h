@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-namespace krovane {
+namespace krovane::support {
 
 // Lists shorter than this are not worth a second thread.
 inline constexpr std::size_t SPLIT_FROM = std::size_t{1} << 16;
@@ -82,4 +82,4 @@ std::size_t firstRunShare(const Items& items, std::size_t second, std::size_t k,
     return low;
 }
 
-}  // namespace krovane
+}  // namespace krovane::support

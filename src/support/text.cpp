@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace krovane {
+namespace krovane::support {
 
 bool equalsUpperAscii(std::string_view text, std::string_view upper) {
     if (text.size() != upper.size()) return false;
@@ -114,4 +114,4 @@ void appendPadded(std::string& out, long long value, int width) {
     out.append(at, end);
 }
 
-}  // namespace krovane
+}  // namespace krovane::support

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace krovane {
+namespace krovane::support {
 
 // Equal up to ASCII case (a-z against A-Z); `upper` is in upper case.
 bool equalsUpperAscii(std::string_view text, std::string_view upper);
@@ -37,4 +37,4 @@ inline std::string countOf(long long count, const char* one, const char* many) {
 // report's lines hold several per level, cheaper written this way.
 void appendPadded(std::string& out, long long value, int width);
 
-}  // namespace krovane
+}  // namespace krovane::support

@@ -2,9 +2,9 @@
 // for --version. The number is the project's, from CMake.
 #pragma once
 
-namespace krovane {
+namespace krovane::support {
 
 inline constexpr const char* VERSION_LINE =
     "Version " KROVANE_VERSION " - hexagonal duplicate finder by the Krovane team.";
 
-}  // namespace krovane
+}  // namespace krovane::support

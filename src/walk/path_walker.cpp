@@ -4,7 +4,7 @@
 
 #include "platform/path_syntax.h"
 
-namespace krovane {
+namespace krovane::walk {
 
 namespace {}  // namespace
 
@@ -51,4 +51,4 @@ std::string walkMessage(const WalkEvent& event) {
     return {};
 }
 
-}  // namespace krovane
+}  // namespace krovane::walk

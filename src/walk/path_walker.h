@@ -9,7 +9,7 @@
 
 #include "platform/directory_listing.h"
 
-namespace krovane {
+namespace krovane::walk {
 
 // One step of a walk, in walk order: a path that names nothing, a path
 // whose entries are being listed, or a regular file to process.
@@ -34,4 +34,4 @@ class PathWalker {
     std::vector<platform::DirectoryIdentity> directoriesBeingWalked_;
 };
 
-}  // namespace krovane
+}  // namespace krovane::walk

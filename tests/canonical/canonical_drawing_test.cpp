@@ -10,14 +10,14 @@
 #include "hex_text.h"
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::canonical {
 namespace {
 
 using Rows = std::vector<std::string>;
 
 Rows drawingOf(Rows rows) {
-    auto level = buildGrid(rows, 1);
-    std::vector<CellCode> cells;
+    auto level = collection::buildGrid(rows, 1);
+    std::vector<collection::CellCode> cells;
     const CanonicalForm form = computeCanonicalForm(*level, &cells).value();
     return drawCanonical(form, cells);
 }
@@ -53,19 +53,20 @@ TEST(CanonicalDrawing, SmallLevelsInTheirCanonicalOrientation) {
 
 // Every drawing, written as a collection and read back, has the canonical
 // form it was drawn from.
-void expectReadBack(const std::vector<std::unique_ptr<Level>>& levels, const std::string& what) {
+void expectReadBack(const std::vector<std::unique_ptr<collection::Level>>& levels,
+                    const std::string& what) {
     std::string text;
     std::vector<CanonicalForm> forms;
     for (const auto& level : levels) {
         if (!level || level->playerCell < 0) continue;
-        std::vector<CellCode> cells;
+        std::vector<collection::CellCode> cells;
         CanonicalForm form = computeCanonicalForm(*level, &cells).value();
         for (const std::string& row : drawCanonical(form, cells)) text += row + "\n";
         text += "Title: level " + std::to_string(level->levelNumber) + "\n\n";
         forms.push_back(std::move(form));
     }
     testing::TempDir dir;
-    Collection drawn;
+    collection::Collection drawn;
     drawn.readCollection(dir.write("drawn.hsb", text));
     ASSERT_EQ(drawn.levelCount(), static_cast<std::int64_t>(forms.size())) << what;
     for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -84,19 +85,19 @@ void expectReadBack(const std::vector<std::unique_ptr<Level>>& levels, const std
 TEST(CanonicalDrawing, ReadsBackToTheSameFormForExamplesAndGeneratedLevels) {
     for (const char* file :
          {"new-levels.hsb", "Collections/classic/starter.hsb", "Collections/extra/tricky.hsb"}) {
-        Collection collection;
+        collection::Collection collection;
         collection.readCollection(std::string(KROVANE_EXAMPLES_DIR) + "/" + file);
         ASSERT_GT(collection.levelCount(), 0) << file;
         expectReadBack(collection.levels, file);
     }
     std::mt19937 rng(1313);
-    std::vector<std::unique_ptr<Level>> generated;
+    std::vector<std::unique_ptr<collection::Level>> generated;
     for (int i = 0; i < 200; ++i) {
         Rows rows = testing::randomLevel(rng, 2 + i % 60);
-        generated.push_back(buildGrid(rows, i + 1));
+        generated.push_back(collection::buildGrid(rows, i + 1));
     }
     expectReadBack(generated, "generated");
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -8,10 +8,10 @@
 
 #include "canonical/layout_transforms.h"
 #include "collection/grid_builder.h"
-#include "support/simd.h"
 #include "hex_text.h"
+#include "support/simd.h"
 
-namespace krovane {
+namespace krovane::canonical {
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -42,7 +42,7 @@ Form formOf(const CanonicalForm& f) {
 }
 
 Form formOf(Rows rows) {
-    auto level = buildGrid(rows, 1);
+    auto level = collection::buildGrid(rows, 1);
     std::optional<CanonicalForm> form = computeCanonicalForm(*level);
     EXPECT_TRUE(form.has_value());
     return form ? formOf(*form) : Form{};
@@ -94,10 +94,10 @@ TEST(CanonicalForm, OutsideTheAreaDoesNotCount) {
 
 TEST(CanonicalForm, LevelUnchangedAndCopiesAgree) {
     Rows rows = {" # # # # #", "# @ $ .   #", " #   $ . #", "  # # # #"};
-    auto level = buildGrid(rows, 1);
-    std::vector<CellCode> before = level->cells;
-    std::vector<CellCode> cells, copyCells;
-    auto copy = copyLevel(*level);
+    auto level = collection::buildGrid(rows, 1);
+    std::vector<collection::CellCode> before = level->cells;
+    std::vector<collection::CellCode> cells, copyCells;
+    auto copy = collection::copyLevel(*level);
     std::optional<CanonicalForm> form = computeCanonicalForm(*level, &cells);
     std::optional<CanonicalForm> copyForm = computeCanonicalForm(*copy, &copyCells);
     ASSERT_TRUE(form && copyForm);
@@ -109,12 +109,12 @@ TEST(CanonicalForm, LevelUnchangedAndCopiesAgree) {
 
 TEST(CanonicalForm, NoFormWithoutAPlayerInsideTheBorder) {
     Rows rows = {" # # #", "# @   #", " # # #"};
-    auto level = buildGrid(rows, 1);
+    auto level = collection::buildGrid(rows, 1);
     level->playerCell = -1;
     EXPECT_FALSE(computeCanonicalForm(*level).has_value());
     level->playerCell = 0;  // on the border ring
     EXPECT_FALSE(computeCanonicalForm(*level).has_value());
-    Level empty;
+    collection::Level empty;
     EXPECT_FALSE(computeCanonicalFormByTransforms(empty).has_value());
 }
 
@@ -130,7 +130,7 @@ TEST(CanonicalForm, OneWorkspaceGivesWhatFreshOnesGive) {
     int declined = 0;
     for (int i = 0; i < 60; ++i) {
         Rows rows = testing::randomLevel(rng, i % 3 == 0 ? 300 : 8 + i);
-        auto level = buildGrid(rows, 1);
+        auto level = collection::buildGrid(rows, 1);
         if (level->playerCell < 0) continue;
         const std::uint8_t* offered = spare.get();
         std::optional<CanonicalForm> reused =
@@ -194,9 +194,9 @@ TEST(CanonicalForm, InvariantUnderTheTwelveSymmetriesAndPlacement) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::canonical
 
-namespace krovane {
+namespace krovane::canonical {
 namespace {
 
 // The one kind of area the fast path hands to the reference: it touches the
@@ -207,7 +207,7 @@ const Form SIDE_AREA_FORM{6, 5, 8, 3, "e6284053887abcd0"};
 
 TEST(CanonicalForm, AnAreaReachingTheSideIsHandedToTheWholeGridTransforms) {
     Rows rows = {" # # #", "# #", "# @ $ #", " # .  @ $ #", " # . #"};
-    auto level = buildGrid(rows, 1);
+    auto level = collection::buildGrid(rows, 1);
     CanonicalWorkspace workspace;
     std::optional<CanonicalForm> form = workspace.computeCanonicalForm(*level);
     ASSERT_TRUE(form);
@@ -232,17 +232,18 @@ TEST(CanonicalForm, AreasPastSixteenBitPlacesArePlacedFromWidePoints) {
         }
     }
     cells[{0, 0}] = '@';
-    auto level = buildGrid(testing::axialToText(cells), 1);
+    auto level = collection::buildGrid(testing::axialToText(cells), 1);
     ASSERT_TRUE(level && level->playerCell >= 0 && level->width <= 64);
     CanonicalWorkspace workspace;
-    std::vector<CellCode> fastCells, literalCells;
+    std::vector<collection::CellCode> fastCells, literalCells;
     const std::optional<CanonicalForm> fast = workspace.computeCanonicalForm(*level, &fastCells);
     const std::optional<CanonicalForm> literal =
         computeCanonicalFormByTransforms(*level, &literalCells);
     ASSERT_TRUE(fast && literal);
     EXPECT_EQ(formOf(*fast), formOf(*literal));
-    for (std::vector<CellCode>* grid : {&fastCells, &literalCells}) {
-        for (CellCode& c : *grid) c = (c & TERRAIN_MASK) != 0 ? CELL_WALL : c;
+    for (std::vector<collection::CellCode>* grid : {&fastCells, &literalCells}) {
+        for (collection::CellCode& c : *grid)
+            c = (c & collection::TERRAIN_MASK) != 0 ? collection::CELL_WALL : c;
     }
     EXPECT_EQ(fastCells, literalCells);
     EXPECT_EQ(workspace.pathCounts().fast, 1u);
@@ -254,9 +255,9 @@ TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
     // through the top or bottom; the handed-out cells are compared up to
     // the two wall codes. Only levels the fast path itself handled count.
     std::mt19937 rng(4242);
-    auto wallsAlike = [](std::vector<CellCode> cells) {
-        for (CellCode& c : cells) {
-            if ((c & TERRAIN_MASK) != 0) c = CELL_WALL;
+    auto wallsAlike = [](std::vector<collection::CellCode> cells) {
+        for (collection::CellCode& c : cells) {
+            if ((c & collection::TERRAIN_MASK) != 0) c = collection::CELL_WALL;
         }
         return cells;
     };
@@ -268,9 +269,9 @@ TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
         if (open && rows.size() > 2) {
             rows.erase(i % 4 == 1 ? rows.begin() : rows.end() - 1);  // opens the top or bottom
         }
-        auto level = buildGrid(rows, 1);
+        auto level = collection::buildGrid(rows, 1);
         if (level->playerCell < 0) continue;
-        std::vector<CellCode> fastCells, literalCells;
+        std::vector<collection::CellCode> fastCells, literalCells;
         const std::uint64_t fastBefore = fastSide.pathCounts().fast;
         std::optional<CanonicalForm> fast = fastSide.computeCanonicalForm(*level, &fastCells);
         if (fastSide.pathCounts().fast == fastBefore) continue;
@@ -297,4 +298,4 @@ TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -9,21 +9,21 @@
 #include "collection/grid_builder.h"
 #include "hex_text.h"
 
-namespace krovane {
+namespace krovane::canonical {
 namespace {
 
-std::unique_ptr<Level> levelFrom(std::vector<std::string> rows) {
-    return buildGrid(rows, 1);
+std::unique_ptr<collection::Level> levelFrom(std::vector<std::string> rows) {
+    return collection::buildGrid(rows, 1);
 }
 
 // A grid of width 8 whose only free cells are `from` and `to`.
-std::unique_ptr<Level> twoFreeCells(std::int32_t from, std::int32_t to) {
-    auto level = std::make_unique<Level>();
+std::unique_ptr<collection::Level> twoFreeCells(std::int32_t from, std::int32_t to) {
+    auto level = std::make_unique<collection::Level>();
     level->width = 8;
     level->height = 7;
-    level->cells.assign(56, CELL_BLOCKED);
-    level->cells[static_cast<std::size_t>(from)] = CELL_FLOOR;
-    level->cells[static_cast<std::size_t>(to)] = CELL_GOAL;
+    level->cells.assign(56, collection::CELL_BLOCKED);
+    level->cells[static_cast<std::size_t>(from)] = collection::CELL_FLOOR;
+    level->cells[static_cast<std::size_t>(to)] = collection::CELL_GOAL;
     return level;
 }
 
@@ -56,18 +56,18 @@ TEST(HexWalk, WalkDistanceCases) {
     EXPECT_EQ(walkDistance(*level, p + 4, p + 4), -1);
     EXPECT_EQ(walkDistance(*level, p, p + 5), -1);  // behind the box
     EXPECT_EQ(walkDistance(*level, p, p + 6), -1);  // a wall
-    Level empty;
+    collection::Level empty;
     EXPECT_EQ(walkDistance(empty, 0, 0), -1);
 }
 
 TEST(HexWalk, FloodAreaPassesBoxesAndStopsAtWalls) {
     auto level = levelFrom({" # # # # #", "# @ $ # . #", " # # # # #"});
-    std::vector<CellCode> area = floodArea(*level);
+    std::vector<collection::CellCode> area = floodArea(*level);
     const std::int32_t p = level->playerCell;
     EXPECT_EQ(area[static_cast<std::size_t>(p)], MARK_VISITED);
     EXPECT_EQ(area[static_cast<std::size_t>(p + 1)], MARK_VISITED);  // the box
-    EXPECT_EQ(area[static_cast<std::size_t>(p + 2)], CELL_WALL);
-    EXPECT_EQ(area[static_cast<std::size_t>(p + 3)], CELL_GOAL);  // beyond the wall
+    EXPECT_EQ(area[static_cast<std::size_t>(p + 2)], collection::CELL_WALL);
+    EXPECT_EQ(area[static_cast<std::size_t>(p + 3)], collection::CELL_GOAL);  // beyond the wall
     EXPECT_EQ(std::count(area.begin(), area.end(), MARK_VISITED), 2);
     // An open level is bounded by the outside frame.
     auto open = levelFrom({"#   @"});
@@ -81,7 +81,7 @@ TEST(HexWalk, FloodAreaPassesBoxesAndStopsAtWalls) {
 // to the 64-cell limit; wider grids are left to the cell-by-cell flood.
 TEST(HexWalk, RowMaskFloodEqualsTheCellFlood) {
     std::mt19937 rng(5);
-    std::vector<std::unique_ptr<Level>> levels;
+    std::vector<std::unique_ptr<collection::Level>> levels;
     for (int i = 0; i < 400; ++i) {
         levels.push_back(levelFrom(testing::randomLevel(rng, 1 + static_cast<int>(rng() % 300))));
     }
@@ -101,7 +101,7 @@ TEST(HexWalk, RowMaskFloodEqualsTheCellFlood) {
             continue;
         }
         ++compared;
-        const std::vector<CellCode>& area = cells.floodArea(*level);
+        const std::vector<collection::CellCode>& area = cells.floodArea(*level);
         for (std::int32_t r = 0; r < level->height; ++r) {
             for (std::int32_t c = 0; c < level->width; ++c) {
                 const bool inner = r > 0 && r < level->height - 1 && c > 0 && c < level->width - 1;
@@ -127,21 +127,23 @@ TEST(HexWalk, RowMaskReachEqualsTheWalk) {
     for (int i = 0; i < 300; ++i) {
         const std::int32_t W = i % 3 == 0 ? 64 : 1 + static_cast<std::int32_t>(rng() % 20);
         const std::int32_t H = 1 + static_cast<std::int32_t>(rng() % 12);
-        const CellCode kinds[] = {CELL_FLOOR, CELL_FLOOR, CELL_FLOOR,
-                                  CELL_BOX,   CELL_GOAL,  CELL_BLOCKED};
-        std::vector<CellCode> grid(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
-        for (CellCode& c : grid) c = kinds[rng() % 6];
-        Level framed;
+        const collection::CellCode kinds[] = {collection::CELL_FLOOR, collection::CELL_FLOOR,
+                                              collection::CELL_FLOOR, collection::CELL_BOX,
+                                              collection::CELL_GOAL,  collection::CELL_BLOCKED};
+        std::vector<collection::CellCode> grid(static_cast<std::size_t>(W) *
+                                               static_cast<std::size_t>(H));
+        for (collection::CellCode& c : grid) c = kinds[rng() % 6];
+        collection::Level framed;
         framed.width = W + hex::FRAME_COLUMNS;
         framed.height = H + hex::FRAME_ROWS;
-        framed.cells = hex::frameGrid(grid, W, H, CELL_BLOCKED);
+        framed.cells = hex::frameGrid(grid, W, H, collection::CELL_BLOCKED);
         for (std::int32_t start = 0; start < W * H; start += 1 + i % 5) {
             const std::int32_t fast = rows.firstReachedCell(grid, W, H, start);
-            if (!isFreeCell(grid[static_cast<std::size_t>(start)])) {
+            if (!collection::isFreeCell(grid[static_cast<std::size_t>(start)])) {
                 EXPECT_EQ(fast, -1);
                 continue;
             }
-            const std::vector<CellCode>& reached =
+            const std::vector<collection::CellCode>& reached =
                 cells.floodReach(framed, hex::framedCell(start, W));
             std::int32_t expected = -1;
             for (std::int32_t cell = 0; cell < W * H && expected < 0; ++cell) {
@@ -154,9 +156,9 @@ TEST(HexWalk, RowMaskReachEqualsTheWalk) {
         }
     }
     EXPECT_GT(compared, 2000);
-    const std::vector<CellCode> wide(65 * 2, CELL_FLOOR);
+    const std::vector<collection::CellCode> wide(65 * 2, collection::CELL_FLOOR);
     EXPECT_EQ(rows.firstReachedCell(wide, 65, 2, 3), -1);
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -8,13 +8,15 @@
 #include "collection/grid_builder.h"
 #include "hex_text.h"
 
-namespace krovane {
+namespace krovane::canonical {
 namespace {
 
-constexpr CellCode Bk = CELL_BLOCKED, Wl = CELL_WALL, F = CELL_FLOOR;
+constexpr collection::CellCode Bk = collection::CELL_BLOCKED, Wl = collection::CELL_WALL,
+                               F = collection::CELL_FLOOR;
 
-LevelVariant variant(std::int32_t width, std::int32_t height, std::vector<CellCode> cells,
-                     std::int32_t playerColumn, std::int32_t playerRow) {
+LevelVariant variant(std::int32_t width, std::int32_t height,
+                     std::vector<collection::CellCode> cells, std::int32_t playerColumn,
+                     std::int32_t playerRow) {
     LevelVariant v;
     v.cells = std::move(cells);
     v.width = width;
@@ -53,7 +55,7 @@ TEST(LayoutTransforms, TurnSixtyExamples) {
     struct Case {
         LevelVariant in;
         std::int32_t width, height;
-        std::vector<CellCode> cells;
+        std::vector<collection::CellCode> cells;
         std::int32_t playerColumn, playerRow;
     };
     std::vector<Case> cases = {
@@ -78,16 +80,17 @@ TEST(LayoutTransforms, TurnSixtyExamples) {
 }
 
 TEST(LayoutTransforms, FlipVertical) {
-    std::vector<CellCode> four = {'a', 'a', 'b', 'b', 'c', 'c', 'd', 'd'};
+    std::vector<collection::CellCode> four = {'a', 'a', 'b', 'b', 'c', 'c', 'd', 'd'};
     std::int32_t height = 4;
     flipVertical(four, 2, height);
     EXPECT_EQ(height, 5);
-    EXPECT_EQ(four, (std::vector<CellCode>{Wl, Wl, 'd', 'd', 'c', 'c', 'b', 'b', 'a', 'a'}));
-    std::vector<CellCode> three = {'a', 'b', 'c'};
+    EXPECT_EQ(four,
+              (std::vector<collection::CellCode>{Wl, Wl, 'd', 'd', 'c', 'c', 'b', 'b', 'a', 'a'}));
+    std::vector<collection::CellCode> three = {'a', 'b', 'c'};
     height = 3;
     flipVertical(three, 1, height);
     EXPECT_EQ(height, 3);
-    EXPECT_EQ(three, (std::vector<CellCode>{'c', 'b', 'a'}));
+    EXPECT_EQ(three, (std::vector<collection::CellCode>{'c', 'b', 'a'}));
 }
 
 TEST(LayoutTransforms, TrimAndRealignExamples) {
@@ -96,7 +99,7 @@ TEST(LayoutTransforms, TrimAndRealignExamples) {
     trimAndRealign(odd, scratch);
     EXPECT_EQ(odd.width, 2);
     EXPECT_EQ(odd.height, 2);
-    EXPECT_EQ(odd.cells, (std::vector<CellCode>{Bk, F, F, Bk}));
+    EXPECT_EQ(odd.cells, (std::vector<collection::CellCode>{Bk, F, F, Bk}));
     EXPECT_EQ(odd.playerColumn, 1);
     EXPECT_EQ(odd.playerRow, 0);
 
@@ -104,7 +107,7 @@ TEST(LayoutTransforms, TrimAndRealignExamples) {
     trimAndRealign(single, scratch);
     EXPECT_EQ(single.width, 1);
     EXPECT_EQ(single.height, 1);
-    EXPECT_EQ(single.cells, std::vector<CellCode>{F});
+    EXPECT_EQ(single.cells, std::vector<collection::CellCode>{F});
     EXPECT_EQ(single.playerColumn, 0);
     EXPECT_EQ(single.playerRow, 0);
 }
@@ -132,8 +135,8 @@ TEST(LayoutTransforms, RotationTableKeepsEveryEntryRightAsItGrows) {
 // A trimmed variant of a random level's area, as the canonical form builds it.
 LevelVariant trimmedArea(std::mt19937& rng) {
     std::vector<std::string> rows = testing::randomLevel(rng, 30);
-    auto level = buildGrid(rows, 1);
-    std::vector<CellCode> cells;
+    auto level = collection::buildGrid(rows, 1);
+    std::vector<collection::CellCode> cells;
     const CanonicalForm form = computeCanonicalForm(*level, &cells).value();
     return variant(form.canonicalWidth, form.canonicalHeight, cells,
                    form.canonicalPlayerCell % form.canonicalWidth,
@@ -147,7 +150,9 @@ void expectSameLayout(const LevelVariant& a, const LevelVariant& b) {
     ASSERT_EQ(a.height, b.height);
     EXPECT_EQ(a.playerColumn, b.playerColumn);
     EXPECT_EQ(a.playerRow, b.playerRow);
-    auto norm = [](CellCode c) { return (c & TERRAIN_MASK) != 0 ? CELL_WALL : c; };
+    auto norm = [](collection::CellCode c) {
+        return (c & collection::TERRAIN_MASK) != 0 ? collection::CELL_WALL : c;
+    };
     for (std::size_t i = 0; i < a.cells.size(); ++i) EXPECT_EQ(norm(a.cells[i]), norm(b.cells[i]));
 }
 
@@ -174,4 +179,4 @@ TEST(LayoutTransforms, SixTurnsOrTwoFlipsGiveTheLayoutBack) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::canonical

@@ -15,7 +15,7 @@ struct ReferenceKey {
     std::vector<std::uint8_t> bytes;  // the packed key
 };
 
-inline std::uint8_t referenceCellCode(CellCode b) {
+inline std::uint8_t referenceCellCode(collection::CellCode b) {
     int code = (b & 0x1F) != 0 ? 4 : ((b & 0x20) != 0 ? 1 : 0);
     if ((b & 0x40) != 0) code += 2;
     return static_cast<std::uint8_t>(code);
@@ -61,7 +61,7 @@ inline void referenceRun(std::vector<std::uint8_t>& out, std::uint8_t a, int n) 
     }
 }
 
-inline ReferenceKey referenceKey(const std::vector<CellCode>& cells) {
+inline ReferenceKey referenceKey(const std::vector<collection::CellCode>& cells) {
     ReferenceKey key;
     std::size_t start = 0;
     for (std::size_t i = 1; i <= cells.size(); ++i) {

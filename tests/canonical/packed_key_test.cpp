@@ -8,10 +8,12 @@
 
 #include "canonical/oracle_key.h"
 
-namespace krovane {
+namespace krovane::canonical {
 namespace {
 
-constexpr CellCode F = CELL_FLOOR, X = CELL_WALL, B = CELL_BOX, G = CELL_GOAL, S = CELL_BOX_ON_GOAL;
+constexpr collection::CellCode F = collection::CELL_FLOOR, X = collection::CELL_WALL,
+                               B = collection::CELL_BOX, G = collection::CELL_GOAL,
+                               S = collection::CELL_BOX_ON_GOAL;
 
 // Packs 3-bit codes independently: a string of bits cut into bytes.
 std::vector<std::uint8_t> keyOfCodes(const std::vector<int>& codes) {
@@ -27,20 +29,20 @@ std::vector<std::uint8_t> keyOfCodes(const std::vector<int>& codes) {
     return key;
 }
 
-std::vector<std::uint8_t> pack(const std::vector<CellCode>& cells) {
+std::vector<std::uint8_t> pack(const std::vector<collection::CellCode>& cells) {
     std::vector<std::uint8_t> key;
     std::int32_t length = packKey(cells.data(), static_cast<std::int32_t>(cells.size()), key);
     EXPECT_EQ(length, static_cast<std::int32_t>(key.size()));
     return key;
 }
 
-std::vector<CellCode> run(CellCode c, int n) {
-    return std::vector<CellCode>(static_cast<std::size_t>(n), c);
+std::vector<collection::CellCode> run(collection::CellCode c, int n) {
+    return std::vector<collection::CellCode>(static_cast<std::size_t>(n), c);
 }
 
 TEST(PackedKey, WorkedExample) {
-    std::vector<CellCode> cells = run(X, 7);
-    for (CellCode c : {F, F, F, B, G, S, X, X, X}) cells.push_back(c);
+    std::vector<collection::CellCode> cells = run(X, 7);
+    for (collection::CellCode c : {F, F, F, B, G, S, X, X, X}) cells.push_back(c);
     EXPECT_EQ(pack(cells), (std::vector<std::uint8_t>{0xC7, 0x82, 0x9C, 0xA0}));
     EXPECT_EQ(pack({X}), std::vector<std::uint8_t>{0x80});
     EXPECT_EQ(pack({F}), std::vector<std::uint8_t>{0x00});
@@ -49,13 +51,17 @@ TEST(PackedKey, WorkedExample) {
 
 TEST(PackedKey, CodesOfRunsAndSingleCells) {
     struct Case {
-        std::vector<CellCode> cells;
+        std::vector<collection::CellCode> cells;
         std::vector<int> codes;
     };
-    const CellCode goalWall = X | GOAL_BIT;
+    const collection::CellCode goalWall = X | collection::GOAL_BIT;
     std::vector<Case> cases = {
-        {{B, B, B}, {1, 1, 1}},   {{goalWall, goalWall}, {6, 6}}, {{CELL_OUTSIDE}, {6}},
-        {{CELL_BLOCKED, X}, {5}}, {{F, F, G}, {0, 0, 2}},         {run(F, 8), {7, 5}},
+        {{B, B, B}, {1, 1, 1}},
+        {{goalWall, goalWall}, {6, 6}},
+        {{collection::CELL_OUTSIDE}, {6}},
+        {{collection::CELL_BLOCKED, X}, {5}},
+        {{F, F, G}, {0, 0, 2}},
+        {run(F, 8), {7, 5}},
     };
     // The run table for 1 to 15 cells.
     std::vector<std::vector<int>> floor = {
@@ -92,14 +98,14 @@ TEST(PackedKey, CompareKeysLengthFirstThenUnsignedBytes) {
 // key lengths hide code counts that differ by one or two.
 TEST(PackedKey, CodeListsOrderAsTheirPackedKeys) {
     std::mt19937 rng(7);
-    std::vector<std::vector<CellCode>> levels = {run(B, 8), run(B, 9), run(B, 10), run(F, 9),
-                                                 run(X, 200)};
-    const CellCode alphabet[] = {F, X, B, G};
+    std::vector<std::vector<collection::CellCode>> levels = {run(B, 8), run(B, 9), run(B, 10),
+                                                             run(F, 9), run(X, 200)};
+    const collection::CellCode alphabet[] = {F, X, B, G};
     for (int i = 0; i < 300; ++i) {
-        std::vector<CellCode> cells;
+        std::vector<collection::CellCode> cells;
         const int length = 1 + static_cast<int>(rng() % 150);
         while (static_cast<int>(cells.size()) < length) {
-            const CellCode c = alphabet[rng() % (i % 2 == 0 ? 2 : 4)];
+            const collection::CellCode c = alphabet[rng() % (i % 2 == 0 ? 2 : 4)];
             cells.insert(cells.end(), 1 + rng() % 20, c);
         }
         levels.push_back(cells);
@@ -140,10 +146,10 @@ TEST(PackedKey, ListingAndPackingEqualThePlainEncoder) {
     KeyPacker packer;
     int longRuns = 0;
     for (int i = 0; i < 400; ++i) {
-        std::vector<CellCode> cells;
+        std::vector<collection::CellCode> cells;
         const std::size_t length = rng() % (i % 10 == 0 ? 2000 : 200);
         while (cells.size() < length) {
-            CellCode c = static_cast<CellCode>(rng() % 256);
+            collection::CellCode c = static_cast<collection::CellCode>(rng() % 256);
             if (rng() % 2 == 0) c = rng() % 2 == 0 ? F : X;
             const std::size_t n = 1 + rng() % (rng() % 4 == 0 ? 40 : 6);
             longRuns += n > 15 && (c == F || c == X);
@@ -291,4 +297,4 @@ TEST(PackedKey, CountingCodesAgreesWithListing) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::canonical

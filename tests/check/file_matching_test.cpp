@@ -6,7 +6,7 @@
 #include "platform/path_syntax.h"
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::check {
 namespace {
 
 // A reference entry as the matcher handed it on: what outlives the prepared
@@ -20,27 +20,28 @@ struct HandedEntry {
 // One file through the serial pipeline and the matcher, as a run does it;
 // `references`, when given, receives the reference entries handed on.
 FileReport matchFile(const std::string& path, const MatchSettings& settings,
-                     const LevelIndex& globalIndex,
+                     const index::LevelIndex& globalIndex,
                      std::vector<HandedEntry>* references = nullptr) {
-    HexWalk walk;
+    canonical::HexWalk walk;
     ReferenceEntries keep;
     if (references != nullptr) {
-        keep = [references](const IndexEntry& entry) {
+        keep = [references](const index::IndexEntry& entry) {
             references->push_back(
                 {entry.levelNumber, entry.collectionName,
                  entry.collectionName != nullptr ? *entry.collectionName : std::string()});
         };
     }
-    FileMatcher matcher(path, settings, std::make_unique<FileIndex>(), walk, std::move(keep));
-    LevelPipeline pipeline(
+    FileMatcher matcher(path, settings, std::make_unique<index::FileIndex>(), walk,
+                        std::move(keep));
+    pipeline::LevelPipeline pipeline(
         {path},
-        [&](PreparedLevel& level, CanonicalWorkspace& workspace) {
+        [&](pipeline::PreparedLevel& level, canonical::CanonicalWorkspace& workspace) {
             prepareLevel(level, settings, globalIndex, workspace);
         },
         0);
     for (;;) {
-        const Batch batch = pipeline.take();
-        for (const PreparedLevel& level : batch.levels) matcher.addLevel(level);
+        const pipeline::Batch batch = pipeline.take();
+        for (const pipeline::PreparedLevel& level : batch.levels) matcher.addLevel(level);
         if (batch.lastOfFile) return matcher.finish(batch.levelCount);
     }
 }
@@ -49,7 +50,7 @@ TEST(FileMatching, AFileGoneOrUnreadableReportsNoLevels) {
     // A file removed after the walk listed it, or a path that is no regular
     // file, is reported like an empty file.
     testing::TempDir dir;
-    LevelIndex globalIndex;
+    index::LevelIndex globalIndex;
     for (bool checkPhase : {false, true}) {
         MatchSettings settings{checkPhase, false, true};
         const std::string missing = (dir.path() / "gone.hsb").string();
@@ -66,7 +67,7 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     testing::TempDir dir;
     const std::string path = dir.write(
         "Collections/set.hsb", " # # # #\n# @ $ . #\n # # # #\n\n# . #\n\n # #\n# @ #\n # #\n");
-    LevelIndex globalIndex;
+    index::LevelIndex globalIndex;
     std::vector<HandedEntry> entries;
     FileReport report = matchFile(path, MatchSettings{false, false, false}, globalIndex, &entries);
     EXPECT_EQ(report.wholeText(),
@@ -89,7 +90,7 @@ TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {
     }
     levels += "# . #\n";
     const std::string path = dir.write("check.hsb", levels);
-    LevelIndex globalIndex;
+    index::LevelIndex globalIndex;
     MatchSettings inMemory{true, false, true};
     MatchSettings spilled = inMemory;
     spilled.spillBytes = 100;
@@ -101,4 +102,4 @@ TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::check

@@ -9,7 +9,7 @@
 
 namespace krovane::testing {
 
-class MemorySink final : public ReportSink {
+class MemorySink final : public check::ReportSink {
   public:
     void write(std::string_view text) override { report.append(text); }
     void message(std::string_view line) override {

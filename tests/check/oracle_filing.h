@@ -10,13 +10,13 @@
 
 namespace krovane::testing {
 
-class LiteralFiling final : public LevelFiling {
+class LiteralFiling final : public check::LevelFiling {
   public:
-    void addReference(LevelIndex& index, const IndexEntry& entry) const override {
+    void addReference(index::LevelIndex& index, const index::IndexEntry& entry) const override {
         index.insertEntry(entry);
     }
-    void finishReferences(LevelIndex&, unsigned) const override {}
-    std::unique_ptr<OwnLevelIndex> makeFileIndex() const override {
+    void finishReferences(index::LevelIndex&, unsigned) const override {}
+    std::unique_ptr<index::OwnLevelIndex> makeFileIndex() const override {
         return std::make_unique<SortedOwnIndex>();
     }
 };

@@ -10,9 +10,9 @@
 #include "check/run.h"
 
 int main(int argc, char** argv) {
-    krovane::StandardStreams streams;
+    krovane::check::StandardStreams streams;
     const krovane::testing::LiteralFiling filing;
-    krovane::Run run(streams, 0, filing);
+    krovane::check::Run run(streams, 0, filing);
     run.execute(std::vector<std::string>(argv + 1, argv + argc));
     return streams.finish();
 }

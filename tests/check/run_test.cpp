@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <random>
 
-#include "check/oracle_filing.h"
 #include "check/memory_sink.h"
+#include "check/oracle_filing.h"
 #include "hex_text.h"
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::check {
 namespace {
 
 // Runs in `dir`, where "Collections" is found, and gives the working
@@ -105,7 +105,7 @@ TEST(Run, AReportThatCannotBeWrittenStopsTheRun) {
     const FastFiling fast;
     for (unsigned workers : {0u, 2u}) {
         FailingSink sink;
-        krovane::Run run(sink, workers, fast);
+        krovane::check::Run run(sink, workers, fast);
         EXPECT_FALSE(run.execute({"check.hsb", "check.hsb", "check.hsb"}));
         // It stopped at the first check after the fourth write: a message,
         // or a file's three parts, at most.
@@ -114,4 +114,4 @@ TEST(Run, AReportThatCannotBeWrittenStopsTheRun) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::check

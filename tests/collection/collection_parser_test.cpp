@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::collection {
 namespace {
 
 std::unique_ptr<Collection> readCollectionText(const std::string& text) {
@@ -156,4 +156,4 @@ TEST(CollectionParser, AtTheRowLimitALevelIsStillBuilt) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::collection

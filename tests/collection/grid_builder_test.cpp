@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "support/text.h"
 #include "grid_render.h"
+#include "support/text.h"
 
-namespace krovane {
+namespace krovane::collection {
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -138,7 +138,7 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
         for (std::string& row : rows) {
             const std::size_t length = rng() % 48;
             for (std::size_t k = 0; k < length; ++k) row += alphabet[rng() % sizeof alphabet];
-            row = std::string(trimmedRight(row));
+            row = std::string(support::trimmedRight(row));
             widest = std::max(widest, row.size());
             longRows += row.size() >= 16;
         }
@@ -191,4 +191,4 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::collection

@@ -8,7 +8,7 @@
 #include "support/simd.h"
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::collection {
 namespace {
 
 struct ReaderCase {
@@ -160,9 +160,9 @@ TEST(LineReader, RefusesWhatIsNotARegularFile) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::collection
 
-namespace krovane {
+namespace krovane::collection {
 namespace {
 
 TEST(LineReader, AFileThatShrinksEndsInsteadOfHanging) {
@@ -184,9 +184,9 @@ TEST(LineReader, AFileThatShrinksEndsInsteadOfHanging) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::collection
 
-namespace krovane {
+namespace krovane::collection {
 namespace {
 
 // The scalar test build must really build the scalar loops.
@@ -199,4 +199,4 @@ TEST(LineReader, TheScalarBuildLeavesOutTheSse2Loops) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::collection

@@ -5,16 +5,16 @@
 #include <numeric>
 #include <random>
 
-#include "report/groups_page.h"
 #include "canonical/canonical_drawing.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
-#include "puzzle/same_puzzle.h"
 #include "hex_text.h"
+#include "puzzle/same_puzzle.h"
+#include "report/groups_page.h"
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::groups {
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -67,15 +67,15 @@ std::string collectionText(const std::vector<Rows>& levels, std::size_t from, st
 // The tool's rule for one pair: equal canonical layout and size, and equal
 // canonical player cells or players that reach each other. `cutOff` counts
 // pairs of one layout whose players cannot meet.
-bool toolMatches(const Level& a, const Level& b, int& cutOff) {
-    const CanonicalForm formA = computeCanonicalForm(a).value();
-    const CanonicalForm formB = computeCanonicalForm(b).value();
-    IndexEntry x, y;
-    x.form = borrowForm(formA);
-    y.form = borrowForm(formB);
-    if (compareEntries(x, y) != 0) return false;
-    const bool match =
-        x.form.canonicalPlayerCell == y.form.canonicalPlayerCell || playersEquivalent(a, x, y);
+bool toolMatches(const collection::Level& a, const collection::Level& b, int& cutOff) {
+    const canonical::CanonicalForm formA = canonical::computeCanonicalForm(a).value();
+    const canonical::CanonicalForm formB = canonical::computeCanonicalForm(b).value();
+    index::IndexEntry x, y;
+    x.form = index::borrowForm(formA);
+    y.form = index::borrowForm(formB);
+    if (index::compareEntries(x, y) != 0) return false;
+    const bool match = x.form.canonicalPlayerCell == y.form.canonicalPlayerCell ||
+                       puzzle::playersEquivalent(a, x, y);
     cutOff += match ? 0 : 1;
     return match;
 }
@@ -92,10 +92,10 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     files.push_back(dir.write("c.hsb", collectionText(library, 2 * third, library.size())));
 
     // Every level with its file and number, in walk order.
-    std::vector<std::unique_ptr<Level>> levels;
+    std::vector<std::unique_ptr<collection::Level>> levels;
     std::vector<std::pair<std::size_t, std::int64_t>> where;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        Collection collection;
+        collection::Collection collection;
         collection.readCollection(files[f]);
         for (auto& level : collection.levels) {
             if (!level || level->playerCell < 0) continue;
@@ -222,7 +222,7 @@ TEST(LibraryAudit, PageDrawsEveryMemberCellByCell) {
         dir.write("lib & more.hsb", collectionText(library, 0, library.size()));
     const LibraryAudit audit = auditLibrary({file}, 2, true);
     ASSERT_FALSE(audit.groups.empty());
-    const std::string page = auditPage(audit);
+    const std::string page = report::auditPage(audit);
     EXPECT_TRUE(wellFormed(page));
     EXPECT_EQ(countOf(page, "<section>"), audit.groups.size());
     EXPECT_EQ(countOf(page, "<svg "), static_cast<std::size_t>(audit.levelsInGroups()));
@@ -232,18 +232,19 @@ TEST(LibraryAudit, PageDrawsEveryMemberCellByCell) {
     EXPECT_NE(page.find("lib &amp; more.hsb"), std::string::npos);
 
     // Each drawing holds one hexagon per drawn cell of its level's picture.
-    Collection collection;
+    collection::Collection collection;
     collection.readCollection(file);
     std::size_t from = 0;
     for (const auto& group : audit.groups) {
         for (const AuditMember& m : group) {
-            std::vector<CellCode> cells;
-            const Level& level = *collection.level(m.levelNumber);
-            const CanonicalForm form = computeCanonicalForm(level, &cells).value();
-            const CanonicalPicture picture = pictureCanonical(form, cells);
-            const auto drawn =
-                static_cast<std::size_t>(std::count_if(picture.tiles.begin(), picture.tiles.end(),
-                                                       [](Tile t) { return t != Tile::None; }));
+            std::vector<collection::CellCode> cells;
+            const collection::Level& level = *collection.level(m.levelNumber);
+            const canonical::CanonicalForm form =
+                canonical::computeCanonicalForm(level, &cells).value();
+            const canonical::CanonicalPicture picture = canonical::pictureCanonical(form, cells);
+            const auto drawn = static_cast<std::size_t>(
+                std::count_if(picture.tiles.begin(), picture.tiles.end(),
+                              [](canonical::Tile t) { return t != canonical::Tile::None; }));
             const std::size_t start = page.find("<svg ", from);
             const std::size_t end = page.find("</svg>", start);
             ASSERT_NE(end, std::string::npos);
@@ -254,4 +255,4 @@ TEST(LibraryAudit, PageDrawsEveryMemberCellByCell) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::groups

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace krovane {
+namespace krovane::index {
 namespace {
 
 constexpr std::int64_t MOST = std::numeric_limits<std::int64_t>::max();
@@ -84,4 +84,4 @@ TEST(EntryStore, EntriesComeBackAsTheyWentIn) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::index

@@ -7,7 +7,7 @@
 
 #include "index/oracle_own_index.h"
 
-namespace krovane {
+namespace krovane::index {
 namespace {
 
 // Levels as the file index sees them: a key, a size and a number.
@@ -88,4 +88,4 @@ TEST(FileIndex, HashedAnswersAsTheSortedIndex) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::index

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace krovane {
+namespace krovane::index {
 namespace {
 
 // An entry and the key bytes it points to.
@@ -114,9 +114,9 @@ TEST(LevelIndex, DestructionReleasesEveryEntry) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::index
 
-namespace krovane {
+namespace krovane::index {
 namespace {
 
 std::vector<std::int64_t> numbersOf(const LevelIndex& index) {
@@ -238,4 +238,4 @@ TEST(LevelIndex, FilterNeverHidesAHeldLayout) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::index

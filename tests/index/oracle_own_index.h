@@ -7,24 +7,25 @@
 
 namespace krovane::testing {
 
-class SortedOwnIndex final : public OwnLevelIndex {
+class SortedOwnIndex final : public index::OwnLevelIndex {
   public:
-    void insertEntry(const IndexEntry& entry) override {
-        IndexEntry unnamed = entry;
+    void insertEntry(const index::IndexEntry& entry) override {
+        index::IndexEntry unnamed = entry;
         unnamed.collectionName = nullptr;
         sorted_.insertEntry(unnamed);
     }
 
-    void visitEqual(const IndexEntry& probe, const Visit& visit) const override {
+    void visitEqual(const index::IndexEntry& probe, const Visit& visit) const override {
         std::uint32_t position = 0;
-        for (std::optional<IndexEntry> other = sorted_.findEntry(probe, &position);
-             other && compareEntries(*other, probe) == 0; other = sorted_.entryAt(++position)) {
+        for (std::optional<index::IndexEntry> other = sorted_.findEntry(probe, &position);
+             other && index::compareEntries(*other, probe) == 0;
+             other = sorted_.entryAt(++position)) {
             if (visit(*other)) return;
         }
     }
 
   private:
-    LevelIndex sorted_;
+    index::LevelIndex sorted_;
 };
 
 }  // namespace krovane::testing

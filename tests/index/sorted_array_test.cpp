@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace krovane {
+namespace krovane::index {
 namespace {
 
 // Records of two 32-bit words: a key and a tag that tells equal keys apart.
@@ -217,4 +217,4 @@ TEST(SortedArray, RemoveReserveShrinkTruncateAndAppendRange) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::index

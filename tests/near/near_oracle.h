@@ -17,19 +17,20 @@
 namespace krovane::testing {
 
 // Open cells at axial (q, r), with their box and goal bits.
-using ReferenceArea = std::map<std::pair<int, int>, CellCode>;
+using ReferenceArea = std::map<std::pair<int, int>, collection::CellCode>;
 
-inline ReferenceArea referenceArea(const CanonicalFields& form,
-                                   const std::vector<CellCode>& cells) {
+inline ReferenceArea referenceArea(const canonical::CanonicalFields& form,
+                                   const std::vector<collection::CellCode>& cells) {
     ReferenceArea area;
     for (int row = 0; row < form.canonicalHeight; ++row) {
         for (int column = 0; column < form.canonicalWidth; ++column) {
-            const CellCode code =
+            const collection::CellCode code =
                 cells[static_cast<std::size_t>(row * form.canonicalWidth + column)];
-            if ((code & TERRAIN_MASK) != 0) continue;
+            if ((code & collection::TERRAIN_MASK) != 0) continue;
             // Odd rows lie half a cell right: doubled x is 2 * column + (row & 1).
             const int x = 2 * column + (row & 1);
-            area[{(x - row) / 2, row}] = static_cast<CellCode>(code & (BOX_BIT | GOAL_BIT));
+            area[{(x - row) / 2, row}] = static_cast<collection::CellCode>(
+                code & (collection::BOX_BIT | collection::GOAL_BIT));
         }
     }
     return area;
@@ -42,11 +43,12 @@ enum class ReferenceView { Contents, Board, Reversed };
 inline ReferenceArea viewed(const ReferenceArea& area, ReferenceView view, bool isB) {
     ReferenceArea out;
     for (const auto& [at, code] : area) {
-        CellCode c = code;
+        collection::CellCode c = code;
         if (view == ReferenceView::Board) c = 0;
         if (view == ReferenceView::Reversed && isB) {
-            c = static_cast<CellCode>(((code & BOX_BIT) ? GOAL_BIT : 0) |
-                                      ((code & GOAL_BIT) ? BOX_BIT : 0));
+            c = static_cast<collection::CellCode>(
+                ((code & collection::BOX_BIT) ? collection::GOAL_BIT : 0) |
+                ((code & collection::GOAL_BIT) ? collection::BOX_BIT : 0));
         }
         out[at] = c;
     }

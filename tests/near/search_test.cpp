@@ -8,19 +8,19 @@
 #include <set>
 #include <tuple>
 
-#include "report/json.h"
-#include "near/contents.h"
-#include "report/near_page.h"
-#include "report/near_text.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
-#include "puzzle/same_puzzle.h"
 #include "hex_text.h"
+#include "near/contents.h"
 #include "near/near_oracle.h"
+#include "puzzle/same_puzzle.h"
+#include "report/json.h"
+#include "report/near_page.h"
+#include "report/near_text.h"
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::near {
 namespace {
 
 using testing::Axial;
@@ -110,7 +110,7 @@ std::string collectionText(const std::vector<TextRows>& levels) {
 struct KnownLevel {
     std::size_t file = 0;
     std::int64_t number = 0;
-    CanonicalForm form;
+    canonical::CanonicalForm form;
     testing::ReferenceArea area;
     std::int32_t region = 0;
 };
@@ -187,7 +187,7 @@ void writeRoomLibrary(Library& library, std::uint32_t seed, int levels) {
 }
 
 void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& files) {
-    HexWalk walk;
+    canonical::HexWalk walk;
     for (std::size_t f = 0; f < files.size(); ++f) {
         // Appended piece by piece: "f" + to_string(f) trips a false
         // -Wrestrict in MinGW's optimised build.
@@ -195,26 +195,28 @@ void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& file
         name.insert(name.begin(), 'f');
         name += ".hsb";
         library.files.push_back(library.dir.write(name, collectionText(files[f])));
-        Collection collection;
+        collection::Collection collection;
         collection.readCollection(library.files.back());
         for (const auto& level : collection.levels) {
             if (!level || level->playerCell < 0) continue;
-            std::vector<CellCode> cells;
-            std::optional<CanonicalForm> form = computeCanonicalForm(*level, &cells);
+            std::vector<collection::CellCode> cells;
+            std::optional<canonical::CanonicalForm> form =
+                canonical::computeCanonicalForm(*level, &cells);
             if (!form) continue;
             KnownLevel& known = library.levels.emplace_back();
             known.file = f;
             known.number = level->levelNumber;
             known.area = testing::referenceArea(*form, cells);
-            known.region = playerRegion(*form, cells, walk);
+            known.region = puzzle::playerRegion(*form, cells, walk);
             known.form = std::move(*form);
         }
     }
 }
 
 bool samePuzzle(const KnownLevel& a, const KnownLevel& b) {
-    return comparePuzzles(borrowForm(a.form), borrowForm(b.form),
-                          [&] { return a.region == b.region; }) == PuzzleDifference::None;
+    return puzzle::comparePuzzles(index::borrowForm(a.form), index::borrowForm(b.form), [&] {
+               return a.region == b.region;
+           }) == puzzle::PuzzleDifference::None;
 }
 
 using PairKey = std::tuple<std::size_t, std::int64_t, std::size_t, std::int64_t>;
@@ -496,7 +498,7 @@ TEST(NearDuplicates, LineContentsKeepEverySymmetryThatComesWithinTheLimit) {
                     if (j == i) continue;
                     const std::uint16_t left = bound.symmetriesLeft(j, areas[j]);
                     beyondLargestLines += left == 0 && linesMayMatch(areas[i], areas[j], limit);
-                    for (std::size_t k = 0; k < ALL_SYMMETRIES.size(); ++k) {
+                    for (std::size_t k = 0; k < canonical::ALL_SYMMETRIES.size(); ++k) {
                         ClosestPlacement found;
                         const bool within = placements.closestTo(
                             areas[j], found, static_cast<std::uint16_t>(1u << k));
@@ -716,25 +718,26 @@ TEST(NearDuplicates, CorridorsLongerThanAByteCountsAreComparedToo) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::near
 
-namespace krovane {
+namespace krovane::near {
 namespace {
 
 TEST(Symmetry, ComposesAndInvertsAsItsPointMaps) {
-    const hex::DoubledPoint points[] = {{2, 0}, {1, 1}, {-3, 5}, {4, -2}};
-    for (const Symmetry first : ALL_SYMMETRIES) {
-        for (const Symmetry then : ALL_SYMMETRIES) {
-            for (const hex::DoubledPoint p : points) {
+    const canonical::hex::DoubledPoint points[] = {{2, 0}, {1, 1}, {-3, 5}, {4, -2}};
+    for (const canonical::Symmetry first : canonical::ALL_SYMMETRIES) {
+        for (const canonical::Symmetry then : canonical::ALL_SYMMETRIES) {
+            for (const canonical::hex::DoubledPoint p : points) {
                 EXPECT_EQ(then.after(first).apply(p), then.apply(first.apply(p)));
             }
         }
-        for (const hex::DoubledPoint p : points)
+        for (const canonical::hex::DoubledPoint p : points)
             EXPECT_EQ(first.inverse().apply(first.apply(p)), p);
     }
     // Clockwise with rows downward: a step right turns into a step down-right.
-    EXPECT_EQ((Symmetry{1, false}.apply(AxialPoint{1, 0})), (AxialPoint{0, 1}));
-    EXPECT_EQ((Symmetry{1, true}.describe()),
+    EXPECT_EQ((canonical::Symmetry{1, false}.apply(canonical::AxialPoint{1, 0})),
+              (canonical::AxialPoint{0, 1}));
+    EXPECT_EQ((canonical::Symmetry{1, true}.describe()),
               "mirrored top to bottom and turned 60 degrees clockwise");
 }
 
@@ -868,7 +871,7 @@ TEST(NearDuplicates, ReportsPairsWithTheirDifferencesAndSymmetry) {
          examples + "/variants.hsb", examples + "/new-levels.hsb"},
         settings);
     std::string text;
-    writeNearText(search, SIZE_MAX, [&text](std::string_view part) { text += part; });
+    report::writeNearText(search, SIZE_MAX, [&text](std::string_view part) { text += part; });
     for (std::size_t at; (at = text.find(examples + "/")) != std::string::npos;) {
         text.erase(at, examples.size() + 1);
     }
@@ -909,7 +912,7 @@ TEST(NearDuplicates, ReportsPairsWithTheirDifferencesAndSymmetry) {
 
     // The page outlines each differing cell on both drawings of its pair.
     std::string page;
-    writeNearPage(search, SIZE_MAX, [&page](std::string_view part) { page += part; });
+    report::writeNearPage(search, SIZE_MAX, [&page](std::string_view part) { page += part; });
     std::size_t from = 0;
     for (const PuzzlePair& pair : search.pairs) {
         from = page.find("<section>", from);
@@ -926,7 +929,7 @@ TEST(NearDuplicates, ReportsPairsWithTheirDifferencesAndSymmetry) {
     EXPECT_NE(page.find("outlined: the cell differs between the two"), std::string::npos);
 
     std::string json;
-    writeNearJson(search, SIZE_MAX, [&json](std::string_view part) { json += part; });
+    report::writeNearJson(search, SIZE_MAX, [&json](std::string_view part) { json += part; });
     EXPECT_NE(json.find("\"distance\": 2,\n      \"walls\": 0,\n      \"boxes\": 2"),
               std::string::npos)
         << json;
@@ -940,4 +943,4 @@ TEST(NearDuplicates, ReportsPairsWithTheirDifferencesAndSymmetry) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::near

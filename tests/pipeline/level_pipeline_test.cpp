@@ -7,7 +7,7 @@
 
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::pipeline {
 namespace {
 
 // What a pipeline handed back: per batch, its file, whether it ended the
@@ -22,7 +22,7 @@ struct Taken {
 // Everything a level read carries, so that a level filled again after its
 // batch was handed back shows anything left over from before.
 std::string fingerprint(const PreparedLevel& prepared) {
-    const Level& l = prepared.level();
+    const collection::Level& l = prepared.level();
     return std::to_string(l.levelNumber) + ":" + prepared.text + " " + l.title + "/" + l.author +
            " " + std::to_string(l.firstLine) + "-" + std::to_string(l.lastLine) + " " +
            std::to_string(l.width) + "x" + std::to_string(l.height) + " @" +
@@ -36,7 +36,7 @@ std::string fingerprint(const PreparedLevel& prepared) {
 Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool giveBack = false) {
     LevelPipeline pipeline(
         files,
-        [](PreparedLevel& level, CanonicalWorkspace& workspace) {
+        [](PreparedLevel& level, canonical::CanonicalWorkspace& workspace) {
             if (level.invalid()) return;
             level.prepare(workspace, false);
             level.text = std::to_string(level.form().keyLength);
@@ -125,7 +125,8 @@ TEST(LevelPipeline, PreparedLevelsLendTheirKeyBuffersToTheNextBatch) {
     }
     LevelPipeline pipeline(
         {dir.write("levels.hsb", levels)},
-        [](PreparedLevel& level, CanonicalWorkspace& ws) { level.prepare(ws, false); }, 0);
+        [](PreparedLevel& level, canonical::CanonicalWorkspace& ws) { level.prepare(ws, false); },
+        0);
     std::vector<const std::uint8_t*> keys;
     Batch first = pipeline.take();
     ASSERT_EQ(first.levels.size(), BATCH_LEVELS);
@@ -149,9 +150,11 @@ TEST(LevelPipeline, AnUnfinishedPipelineStopsCleanly) {
     for (int i = 0; i < 20000; ++i) many += " # # #\n# @ $ #\n # # #\n\n";
     const std::vector<std::string> files(3, dir.write("many.hsb", many));
     LevelPipeline pipeline(
-        files, [](PreparedLevel& level, CanonicalWorkspace& ws) { level.prepare(ws, false); }, 2);
+        files,
+        [](PreparedLevel& level, canonical::CanonicalWorkspace& ws) { level.prepare(ws, false); },
+        2);
     EXPECT_EQ(pipeline.take().levels.size(), BATCH_LEVELS);
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::pipeline

@@ -11,27 +11,27 @@
 #include "collection/grid_builder.h"
 #include "hex_text.h"
 
-namespace krovane {
+namespace krovane::puzzle {
 namespace {
 
 struct Indexed {
-    std::unique_ptr<Level> level;
-    CanonicalForm form;
-    std::vector<CellCode> cells;
-    IndexEntry entry;  // borrows the form's key
+    std::unique_ptr<collection::Level> level;
+    canonical::CanonicalForm form;
+    std::vector<collection::CellCode> cells;
+    index::IndexEntry entry;  // borrows the form's key
 };
 
 // A level with its canonical form, cells and an entry for it, as the tool
 // builds them.
-Indexed indexed(std::unique_ptr<Level> level) {
+Indexed indexed(std::unique_ptr<collection::Level> level) {
     Indexed result{std::move(level), {}, {}, {}};
-    result.form = computeCanonicalForm(*result.level, &result.cells).value();
-    result.entry.form = borrowForm(result.form);
+    result.form = canonical::computeCanonicalForm(*result.level, &result.cells).value();
+    result.entry.form = index::borrowForm(result.form);
     return result;
 }
 
 Indexed indexed(std::vector<std::string> rows) {
-    return indexed(buildGrid(rows, 1));
+    return indexed(collection::buildGrid(rows, 1));
 }
 
 TEST(PlayersEquivalent, SameRegionOnlyAndSymmetric) {
@@ -63,7 +63,7 @@ TEST(PlayersEquivalent, SameRegionOnlyAndSymmetric) {
     for (const Case& c : cases) {
         Indexed a = indexed(c.a);
         Indexed b = indexed(c.b);
-        ASSERT_EQ(compareEntries(a.entry, b.entry), 0) << c.name;
+        ASSERT_EQ(index::compareEntries(a.entry, b.entry), 0) << c.name;
         ASSERT_NE(a.entry.form.canonicalPlayerCell, b.entry.form.canonicalPlayerCell) << c.name;
         EXPECT_EQ(playersEquivalent(*a.level, a.entry, b.entry), c.equivalent) << c.name;
         EXPECT_EQ(playersEquivalent(*b.level, b.entry, a.entry), c.equivalent) << c.name;
@@ -77,21 +77,22 @@ TEST(PlayerReach, AgreesWithTheTestForEveryPairOfStartCells) {
     int reachable = 0, cutOff = 0;
     for (int round = 0; round < 12; ++round) {
         std::vector<std::string> rows = testing::randomLevel(rng, 25);
-        auto base = buildGrid(rows, 1);
-        const std::vector<CellCode> area = floodArea(*base);
+        auto base = collection::buildGrid(rows, 1);
+        const std::vector<collection::CellCode> area = canonical::floodArea(*base);
         std::vector<Indexed> levels;
         for (std::size_t cell = 0; cell < area.size(); ++cell) {
-            if (area[cell] != MARK_VISITED || !isFreeCell(base->cells[cell])) continue;
-            auto moved = copyLevel(*base);
+            if (area[cell] != canonical::MARK_VISITED || !collection::isFreeCell(base->cells[cell]))
+                continue;
+            auto moved = collection::copyLevel(*base);
             moved->playerCell = static_cast<std::int32_t>(cell);
             levels.push_back(indexed(std::move(moved)));
         }
         // One walk for every level, as a worker thread uses it.
-        HexWalk walk;
+        canonical::HexWalk walk;
         for (Indexed& a : levels) {
             PlayerReach reach(a.entry.form, a.cells, walk);
             for (const Indexed& b : levels) {
-                if (compareEntries(a.entry, b.entry) != 0 ||
+                if (index::compareEntries(a.entry, b.entry) != 0 ||
                     a.entry.form.canonicalPlayerCell == b.entry.form.canonicalPlayerCell) {
                     continue;
                 }
@@ -203,9 +204,9 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
     // Turns by 60, 120 and 180 degrees and mirrors about three axes.
     const int symmetries[] = {1, 2, 3, 6, 7, 8};
     std::mt19937 rng(2026);
-    CanonicalWorkspace workspace, reference;
-    HexWalk walk;
-    EntryStore entries;
+    canonical::CanonicalWorkspace workspace, reference;
+    canonical::HexWalk walk;
+    index::EntryStore entries;
     int regionsSwapped = 0;
     for (const int symmetry : symmetries) {
         for (int round = 0; round < 20; ++round) {
@@ -214,9 +215,9 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
                 testing::Axial at;
                 geometry::PuzzleKey expected;
                 std::set<testing::Axial> region;
-                std::unique_ptr<Level> level;
-                CanonicalForm form;
-                IndexEntry entry;
+                std::unique_ptr<collection::Level> level;
+                canonical::CanonicalForm form;
+                index::IndexEntry entry;
                 PuzzleIdentity puzzle;
             };
             std::vector<Player> players;
@@ -230,14 +231,14 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
                 p.expected = geometry::puzzleKey(board, at);
                 p.region = geometry::component(board, at, true);
                 std::vector<std::string> rows = testing::axialToText(placed);
-                p.level = buildGrid(rows, 1);
-                std::vector<CellCode> cells;
+                p.level = collection::buildGrid(rows, 1);
+                std::vector<collection::CellCode> cells;
                 p.form = workspace.computeCanonicalForm(*p.level, &cells).value();
-                const CanonicalForm slow =
+                const canonical::CanonicalForm slow =
                     reference.computeCanonicalFormByTransforms(*p.level).value();
                 ASSERT_EQ(slow.variantCode, p.form.variantCode) << symmetry << " " << round;
                 ASSERT_EQ(slow.canonicalPlayerCell, p.form.canonicalPlayerCell);
-                p.entry.form = borrowForm(p.form);
+                p.entry.form = index::borrowForm(p.form);
                 p.puzzle = {entries.add(p.entry, nullptr), playerRegion(p.form, cells, walk)};
             }
             bool swapped = false;
@@ -262,4 +263,4 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::puzzle

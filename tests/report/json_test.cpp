@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "hex_text.h"
 #include "report/hex_svg.h"
 #include "support/text.h"
-#include "hex_text.h"
 #include "test_support.h"
 
-namespace krovane {
+namespace krovane::report {
 namespace {
 
 using Json = nlohmann::json;
@@ -57,10 +57,10 @@ TEST(AuditJson, ParsesAndCarriesWhatTheTextCarries) {
         text += "# . #\n";
         files.push_back(dir.write("set" + std::to_string(f) + ".hsb", text));
     }
-    const LibraryAudit audit = auditLibrary(files, 0);
+    const groups::LibraryAudit audit = groups::auditLibrary(files, 0);
     ASSERT_GT(audit.groups.size(), 5u);
     const Json document = Json::parse(auditJson(audit));
-    EXPECT_EQ(textOf(document), formatAudit(audit));
+    EXPECT_EQ(textOf(document), groups::formatAudit(audit));
     // The canonical size of every member is its group's.
     for (std::size_t g = 0; g < audit.groups.size(); ++g) {
         for (std::size_t m = 0; m < audit.groups[g].size(); ++m) {
@@ -74,7 +74,7 @@ TEST(AuditJson, ParsesAndCarriesWhatTheTextCarries) {
 
 // Names with every byte JSON must escape, and bytes that are not UTF-8.
 TEST(AuditJson, AnyFileNameGivesValidJson) {
-    LibraryAudit audit;
+    groups::LibraryAudit audit;
     audit.files = {"quote\" and backslash\\", std::string("control\x01\x1f\t\n", 11),
                    "l\xc3\xa4tt \xe6\xbc\xa2\xe5\xad\x97", "bad \xff\xfe byte \xc3"};
     audit.levelsRead = 8;
@@ -104,10 +104,10 @@ TEST(AuditJson, PagesReplaceBadBytesAsTheJsonDoes) {
                                  "\xF0\x9F\x98\x80", "\xF0\x9F\x98"};
     for (const std::string& name : names) {
         const std::string quoted = Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
-        EXPECT_EQ(validUtf8(name), quoted.substr(1, quoted.size() - 2)) << name;
-        EXPECT_EQ(escapeHtml(name), validUtf8(name));
+        EXPECT_EQ(support::validUtf8(name), quoted.substr(1, quoted.size() - 2)) << name;
+        EXPECT_EQ(escapeHtml(name), support::validUtf8(name));
     }
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::report

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace krovane {
+namespace krovane::support {
 namespace {
 
 // Items with few distinct keys, told apart by their place, as the library
@@ -34,4 +34,4 @@ TEST(SortInHalves, SplitAtTheMedianSortsAsOneSortDoes) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::support

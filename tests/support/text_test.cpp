@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdio>
 
-namespace krovane {
+namespace krovane::support {
 namespace {
 
 // A padded number is written exactly as printf's "%*lld" writes it: short
@@ -25,4 +25,4 @@ TEST(Text, PaddedNumbersAreWrittenAsPrintfWritesThem) {
 }
 
 }  // namespace
-}  // namespace krovane
+}  // namespace krovane::support
