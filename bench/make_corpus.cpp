@@ -13,7 +13,7 @@
 //
 // The --big-check form writes the same levels the way round that a keeper
 // merging an archive meets: the LEVELS levels as one check file, the CHECK
-// levels as the only reference file, Collections/ref.hsb.
+// levels as the only library file, Collections/ref.hsb.
 //
 // The --near form writes a Collections tree for near-duplicate searches:
 // about one level in five is a planted variant of an earlier one, turned and
@@ -27,7 +27,7 @@
 // room of 75 rows of 75 cells, the player in a corner and a goal in the
 // other, each with one box on a different cell.
 //
-// The --same-key form writes 1,000 reference levels of one large room that differ
+// The --same-key form writes 1,000 library levels of one large room that differ
 // only in the player's cell, and 1,000 check levels whose players are cut off
 // from all of them by a row of boxes: every lookup meets 1,000 equal keys.
 #include <algorithm>

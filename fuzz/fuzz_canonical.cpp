@@ -1,6 +1,6 @@
 // The canonical form and the player-position test on every level that the
 // parser makes of arbitrary bytes. Checks that matter: the level's own cells
-// stay as they were; a copy gives identical results; the literal whole-grid
+// stay as they were; a copy gives identical results; the whole-grid
 // transforms agree; every one of the twelve orientations of the area gives
 // the same key, size and player cell; the cached reachability test agrees
 // with the walk.
@@ -125,7 +125,7 @@ void checkLevel(const collection::Level& level) {
     const std::uint64_t fastBefore = workspace().pathCounts().fast;
     const std::optional<canonical::CanonicalForm> computed =
         workspace().computeCanonicalForm(level, &cells);
-    // A level the fast path hands to the reference would be compared with
+    // A level the fast path hands to the oracle would be compared with
     // itself; only the others say something.
     const bool tookFastPath = workspace().pathCounts().fast > fastBefore;
     KROVANE_CHECK(computed.has_value());
@@ -139,11 +139,11 @@ void checkLevel(const collection::Level& level) {
     const std::optional<canonical::CanonicalForm> fresh =
         canonical::computeCanonicalForm(*copy, &copyCells);
     KROVANE_CHECK(fresh && formFrom(*fresh) == form && copyCells == cells);
-    const std::optional<canonical::CanonicalForm> literal =
+    const std::optional<canonical::CanonicalForm> oracle =
         workspace().computeCanonicalFormByTransforms(level);
-    KROVANE_CHECK(literal.has_value());
+    KROVANE_CHECK(oracle.has_value());
     if (tookFastPath) {
-        KROVANE_CHECK(formFrom(*literal) == form && literal->variantCode == computed->variantCode);
+        KROVANE_CHECK(formFrom(*oracle) == form && oracle->variantCode == computed->variantCode);
     }
 
     const std::vector<collection::CellCode> area = canonical::floodArea(level);

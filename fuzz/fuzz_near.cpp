@@ -1,6 +1,6 @@
 // The near-duplicate search on the levels that the parser makes of
-// arbitrary bytes, against the plain reference of tests/audit: every pair of
-// levels the search's pairs of puzzles stand for is a pair the reference
+// arbitrary bytes, against the oracle of tests/near: every pair of
+// levels the search's pairs of puzzles stand for is a pair the oracle
 // finds within N and a third of the smaller area, and every such pair that
 // is not one puzzle is reported, once. The first byte picks N (0 to 16).
 #include <algorithm>
@@ -20,14 +20,14 @@ using namespace krovane;
 
 namespace {
 
-// Keeps each run quick: the reference tries every placement of every pair.
+// Keeps each run quick: the oracle tries every placement of every pair.
 constexpr std::size_t MOST_LEVELS = 12;
 constexpr std::size_t MOST_OPEN = 60;
 
 struct Known {
     std::int64_t number = 0;
     canonical::CanonicalForm form;
-    testing::ReferenceArea area;
+    testing::OracleArea area;
     std::int32_t region = 0;
 };
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!form) continue;
         Known& k = known.emplace_back();
         k.number = level->levelNumber;
-        k.area = testing::referenceArea(*form, cells);
+        k.area = testing::oracleArea(*form, cells);
         k.region = puzzle::playerRegion(*form, cells, walk);
         k.form = std::move(*form);
         if (known.size() > MOST_LEVELS || k.area.size() > MOST_OPEN) return 0;
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t j = i + 1; j < known.size(); ++j) {
             const Known& a = known[i];
             const Known& b = known[j];
-            const int d = testing::referenceDistance(a.area, b.area);
+            const int d = testing::oracleDistance(a.area, b.area);
             const int smaller = static_cast<int>(std::min(a.area.size(), b.area.size()));
             const bool samePuzzle =
                 puzzle::comparePuzzles(index::borrowForm(a.form), index::borrowForm(b.form), [&] {

@@ -117,7 +117,7 @@ constexpr std::int16_t NARROW_TURNS[6][4] = {{2, 0, 0, 2},   {1, -3, 1, 1},   {-
 // cell, so that players in regions the symmetry swaps land in one region and
 // reach each other. `regionCell` is that cell when the caller knows it; the
 // fast path passes -1, keeps the tie and settles it once all are known.
-// `bounds` place the fast path's orientation; the reference has none.
+// `bounds` place the fast path's orientation; the whole-grid procedure has none.
 bool CanonicalWorkspace::offerCandidate(std::int32_t width, std::int32_t height,
                                         std::int32_t playerColumn, std::int32_t playerRow,
                                         std::int32_t variantCode, std::int32_t regionCell,
@@ -603,7 +603,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     return takeBest(cells, spareKey);
 }
 
-// The reference walks every orientation's region in its own grid.
+// The whole-grid procedure walks every orientation's region in its own grid.
 void CanonicalWorkspace::evaluateVariant(const LevelVariant& v, bool keepCells) {
     packer_.listCodes(v.cells.data(), v.width * v.height, candidate_);
     const std::int32_t regionCell =

@@ -50,7 +50,7 @@ class CanonicalWorkspace {
         const collection::Level& level, std::vector<collection::CellCode>* cells = nullptr,
         KeyBuffer* spareKey = nullptr);
 
-    // The reference: the area grid, its mirror image, each trimmed, then five
+    // The whole-grid procedure: the area grid, its mirror image, each trimmed, then five
     // turns of each, every orientation turned and trimmed as a whole grid.
     // Gives the same fields as the fast form, and the same cells up to the
     // two wall codes.
@@ -62,7 +62,7 @@ class CanonicalWorkspace {
     HexWalk& walk() { return walk_; }
 
     // How many forms this workspace gave by the fast path and by handing
-    // the level to the reference, so that a comparison of the two can show
+    // the level to the whole-grid procedure, so that a comparison of the two can show
     // it compared two different computations.
     struct PathCounts {
         std::uint64_t fast = 0;

@@ -1,7 +1,7 @@
 // The orientations of a whole grid, literally: one variant record, the
 // 60-degree turn through a cached cell map, the top-to-bottom mirror image,
 // and trimming to the open cells without breaking the half-cell shift of odd
-// rows. These are the reference procedures: the fast canonical form works on
+// rows. These are the oracles: the fast canonical form works on
 // the area's cells instead and must give what these give (checked by
 // tests/canonical/canonical_form_test.cpp and fuzz/fuzz_canonical.cpp); it
 // also hands the areas it cannot place to them (see canonical_form.h).

@@ -68,7 +68,7 @@ bool confirmed(LevelReport& r, const index::IndexEntry& other) {
            }) == puzzle::PuzzleDifference::None;
 }
 
-// Reports the confirmed matches among the reference entries equal to
+// Reports the confirmed matches among the library entries equal to
 // r.entry: the first only, or all of them with `allMatches`.
 void searchIndex(const index::LevelIndex& index, LevelReport& r, bool allMatches) {
     if (!index.mayHold(r.entry)) return;
@@ -110,7 +110,7 @@ void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settin
     // when an earlier level of the file has the player elsewhere.
     prepared.prepare(workspace, settings.checkPhase);
     if (!settings.checkPhase) return;
-    // Reference matches follow the -* option.
+    // Library matches follow the -* option.
     LevelReport r(prepared.text, prepared, workspace.walk());
     searchIndex(globalIndex, r, settings.showAllMatches);
     prepared.printed = r.printed;
@@ -118,13 +118,13 @@ void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settin
 
 FileMatcher::FileMatcher(const std::string& path, const MatchSettings& settings,
                          std::unique_ptr<index::OwnLevelIndex> fileIndex, canonical::HexWalk& walk,
-                         ReferenceEntries references)
+                         LibraryEntries references)
     : path_(path),
       settings_(settings),
       fileIndex_(std::move(fileIndex)),
       walk_(walk),
-      references_(std::move(references)) {
-    if (!settings.checkPhase) name_ = platform::referenceName(path);
+      library_(std::move(references)) {
+    if (!settings.checkPhase) name_ = platform::libraryName(path);
 }
 
 void FileMatcher::addLevel(const pipeline::PreparedLevel& prepared) {
@@ -133,10 +133,10 @@ void FileMatcher::addLevel(const pipeline::PreparedLevel& prepared) {
     const index::IndexEntry* entry = prepared.entry();
     if (entry == nullptr) return;
     if (!settings_.checkPhase) {
-        if (references_) {
+        if (library_) {
             index::IndexEntry named = *entry;
             named.collectionName = &name_;
-            references_(named);
+            library_(named);
         }
         return;
     }

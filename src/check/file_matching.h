@@ -1,10 +1,10 @@
 // One collection file: read it, count its levels, and either turn each level
-// into a reference entry, or look it up among the reference levels and the
+// into a library entry, or look it up among the library levels and the
 // earlier levels of the same file and report what it duplicates.
 //
 // The work is split so that a file's levels can be spread over threads:
 // prepareLevel does everything that depends on one level alone (its
-// canonical form and its matches in the reference index), on any thread;
+// canonical form and its matches in the library index), on any thread;
 // FileMatcher takes the prepared levels in file order and does what depends
 // on the earlier levels of the file.
 #pragma once
@@ -87,21 +87,21 @@ struct FileReport {
 void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settings,
                   const index::LevelIndex& globalIndex, canonical::CanonicalWorkspace& workspace);
 
-// Takes a reference file's entries in level order, as the matcher meets
+// Takes a library file's entries in level order, as the matcher meets
 // them. The collection name an entry points to is the matcher's, the same
 // for the whole file: a receiver that keeps entries keeps its own copy.
-using ReferenceEntries = std::function<void(const index::IndexEntry&)>;
+using LibraryEntries = std::function<void(const index::IndexEntry&)>;
 
 // The part of matching one file that follows the file's order.
 class FileMatcher {
   public:
     // `fileIndex` keeps the file's own levels; `walk` is the calling
-    // thread's, for the walks between players. In the reference phase each
+    // thread's, for the walks between players. In the library phase each
     // entry goes straight to `references`, so that it is copied once, into
     // the index that keeps it.
     FileMatcher(const std::string& path, const MatchSettings& settings,
                 std::unique_ptr<index::OwnLevelIndex> fileIndex, canonical::HexWalk& walk,
-                ReferenceEntries references = {});
+                LibraryEntries references = {});
 
     // The next level of the file, prepared.
     void addLevel(const pipeline::PreparedLevel& prepared);
@@ -114,11 +114,11 @@ class FileMatcher {
   private:
     std::string path_;
     MatchSettings settings_;
-    // The file's path below "Collections", the reference entries' name.
+    // The file's path below "Collections", the library entries' name.
     std::string name_;
     std::unique_ptr<index::OwnLevelIndex> fileIndex_;
     canonical::HexWalk& walk_;
-    ReferenceEntries references_;
+    LibraryEntries library_;
     FileReport report_;
 };
 

@@ -1,8 +1,8 @@
-// Where a run files its levels: reference levels into the run-wide index,
+// Where a run files its levels: library levels into the run-wide index,
 // and each checked file's own levels into an index of their own. The run's
-// filing is the fast one: reference entries wait unsorted and are ordered
-// once when the reference phase ends, and a checked file's levels go into a
-// flat hash table. Tests hand a run the literal filing (every entry inserted
+// filing is the fast one: library entries wait unsorted and are ordered
+// once when the library phase ends, and a checked file's levels go into a
+// flat hash table. Tests hand a run the oracle filing (every entry inserted
 // into a sorted index one at a time, tests/check/oracle_filing.h) and
 // compare the reports.
 #pragma once
@@ -18,22 +18,23 @@ class LevelFiling {
   public:
     virtual ~LevelFiling() = default;
 
-    // One reference entry, in walk order; its collection name is kept by
+    // One library entry, in walk order; its collection name is kept by
     // `index`.
-    virtual void addReference(index::LevelIndex& index, const index::IndexEntry& entry) const = 0;
-    // After the last reference entry, before the first lookup; `threads`
+    virtual void addLibraryLevel(index::LevelIndex& index,
+                                 const index::IndexEntry& entry) const = 0;
+    // After the last library entry, before the first lookup; `threads`
     // may share the work.
-    virtual void finishReferences(index::LevelIndex& index, unsigned threads) const = 0;
+    virtual void finishLibrary(index::LevelIndex& index, unsigned threads) const = 0;
     // An empty index for one checked file's own levels.
     virtual std::unique_ptr<index::OwnLevelIndex> makeFileIndex() const = 0;
 };
 
 class FastFiling final : public LevelFiling {
   public:
-    void addReference(index::LevelIndex& index, const index::IndexEntry& entry) const override {
+    void addLibraryLevel(index::LevelIndex& index, const index::IndexEntry& entry) const override {
         index.appendPending(entry);
     }
-    void finishReferences(index::LevelIndex& index, unsigned threads) const override {
+    void finishLibrary(index::LevelIndex& index, unsigned threads) const override {
         index.finishPending(threads);
     }
     std::unique_ptr<index::OwnLevelIndex> makeFileIndex() const override {

@@ -22,7 +22,7 @@ bool Run::execute(const std::vector<std::string>& arguments) {
     }
 
     if (!walk("Collections")) return false;
-    filing_.finishReferences(globalIndex_, std::max(workers_, 1u));
+    filing_.finishLibrary(globalIndex_, std::max(workers_, 1u));
     const unsigned total = globalIndex_.count();
     std::string text;
     support::appendFormat(text, "\nTotal number of levels: %u\n", total);
@@ -54,7 +54,7 @@ bool Run::walk(const std::string& path) {
 }
 
 // Messages and file reports come out in walk order, while the levels are
-// read, and their canonical forms and reference matches worked out, on other
+// read, and their canonical forms and library matches worked out, on other
 // threads. Everything that depends on a file's earlier levels happens here,
 // in level order, so the report never depends on the number of threads.
 bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
@@ -65,8 +65,8 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
     }
     // A walk that found no file needs no threads.
     const unsigned workers = files.empty() ? 0 : workers_;
-    // The reference index is only read while workers run: in the check phase
-    // it is complete, and in the reference phase entries enter it here, on
+    // The library index is only read while workers run: in the check phase
+    // it is complete, and in the library phase entries enter it here, on
     // this thread, while the workers never look at it.
     const index::LevelIndex& globalIndex = globalIndex_;
     pipeline::LevelPipeline pipeline(
@@ -82,16 +82,16 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
             if (!sink_.good()) return false;
             continue;
         }
-        // Reference entries enter the index as the file's levels come, under
+        // Library entries enter the index as the file's levels come, under
         // a collection name the index keeps once per file.
         const std::string* keptName = nullptr;
-        ReferenceEntries references;
+        LibraryEntries references;
         if (!settings.checkPhase) {
             references = [this, &keptName](const index::IndexEntry& entry) {
                 index::IndexEntry kept = entry;
                 if (keptName == nullptr) keptName = globalIndex_.keepName(*entry.collectionName);
                 kept.collectionName = keptName;
-                filing_.addReference(globalIndex_, kept);
+                filing_.addLibraryLevel(globalIndex_, kept);
             };
         }
         FileMatcher matcher(event.path, settings, filing_.makeFileIndex(), walk_,

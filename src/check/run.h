@@ -1,8 +1,8 @@
-// The run: banner, the reference phase over "Collections", the total, then
+// The run: banner, the library phase over "Collections", the total, then
 // the command-line arguments from left to right, options and paths. A run is
 // built from what its caller hands it: the report sink, the number of
 // worker threads and the level filing, so that a test runs a whole check in
-// memory with any number of workers, or with the literal filing.
+// memory with any number of workers, or with the oracle filing.
 #pragma once
 
 #include <string>
@@ -37,7 +37,7 @@ class Run {
     ReportSink& sink_;
     const unsigned workers_;
     const LevelFiling& filing_;
-    // False while the reference levels are indexed, true while files are checked.
+    // False while the library levels are indexed, true while files are checked.
     bool checkPhase_ = false;
     // Report every confirmed reference match instead of the first only.
     bool showAllMatches_ = false;

@@ -2,7 +2,7 @@
 // variable-length numbers, its key bytes among them, in large blocks, with
 // the collection names the records refer to. Storing an entry allocates
 // nothing of its own, a record never moves while its store lives, and a
-// store is released whole. A million reference levels then cost little more
+// store is released whole. A million library levels then cost little more
 // than their keys.
 #pragma once
 

@@ -43,7 +43,7 @@ class OwnLevelIndex {
 // in linear time. It keeps its entries in a store of its own. It must answer
 // exactly as a LevelIndex filled one entry at a time
 // (tests/index/file_index_test.cpp, and e2e.deferred-order-matches-insertion
-// through krovane-straight).
+// through krovane-oracle).
 class FileIndex final : public OwnLevelIndex {
   public:
     void insertEntry(const IndexEntry& entry) override;
@@ -57,7 +57,7 @@ class FileIndex final : public OwnLevelIndex {
     void visitThenInsert(const IndexEntry& entry, const Visit& visit) override;
 
   private:
-    // Slots are numbered in 32 bits, as the reference index numbers its
+    // Slots are numbered in 32 bits, as the library index numbers its
     // entries: a file of 2^32 levels would need far more memory for its
     // entries than a machine has.
     using SlotNumber = std::uint32_t;

@@ -57,7 +57,7 @@ class PreparedLevel {
     const std::vector<collection::CellCode>& cells() const { return cells_; }
 
     // The level's report lines so far (the invalid-level line, or its
-    // matches in the reference index), and whether they hold a match line.
+    // matches in the library index), and whether they hold a match line.
     std::string text;
     bool printed = false;
     // For library audits: the smallest canonical cell the player can walk

@@ -12,7 +12,7 @@ std::string everyEntryPattern(const std::string& path) {
     return path + "/*.*";
 }
 
-std::string referenceName(const std::string& path) {
+std::string libraryName(const std::string& path) {
     const std::size_t slash = path.find('/');
     if (slash == std::string::npos || slash == 0) return path;
     return path.substr(slash + 1);

@@ -16,7 +16,7 @@ std::string everyEntryPattern(const std::string& path) {
 
 // Only the backslash counts here: the walker joins every name below
 // "Collections" with one.
-std::string referenceName(const std::string& path) {
+std::string libraryName(const std::string& path) {
     const std::size_t slash = path.find('\\');
     if (slash == std::string::npos || slash == 0) return path;
     return path.substr(slash + 1);

@@ -104,7 +104,7 @@ class PlayerReach {
 std::int32_t playerRegion(const canonical::CanonicalFields& form,
                           const std::vector<collection::CellCode>& cells, canonical::HexWalk& walk);
 
-// The reference test, one walk per pair: `level` is the level under test as
+// The oracle of the player test, one walk per pair: `level` is the level under test as
 // read (its own grid), `entry` its index entry and `other` an entry that
 // compares equal to it. Computes the level's canonical grid afresh, frames
 // it and walks from one player to the other.

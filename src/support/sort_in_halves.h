@@ -1,6 +1,6 @@
 // Sorting a long list on two cores: the halves sorted at once, one on a
 // thread of its own, for steps where nothing else runs (the end of the
-// reference phase, the library audit's grouping, the near search's fold).
+// library phase, the library audit's grouping, the near search's fold).
 #pragma once
 
 #include <algorithm>

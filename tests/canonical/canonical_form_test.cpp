@@ -145,9 +145,9 @@ TEST(CanonicalForm, OneWorkspaceGivesWhatFreshOnesGive) {
             EXPECT_EQ(spare.get(), offered) << i;
             ++declined;
         }
-        std::optional<CanonicalForm> literal = workspace.computeCanonicalFormByTransforms(*level);
-        ASSERT_TRUE(literal) << i;
-        EXPECT_EQ(formOf(*literal), formOf(*fresh)) << i;
+        std::optional<CanonicalForm> oracle = workspace.computeCanonicalFormByTransforms(*level);
+        ASSERT_TRUE(oracle) << i;
+        EXPECT_EQ(formOf(*oracle), formOf(*fresh)) << i;
         spare = std::move(reused->keyBytes);
     }
     EXPECT_GT(lent, 20);
@@ -199,7 +199,7 @@ TEST(CanonicalForm, InvariantUnderTheTwelveSymmetriesAndPlacement) {
 namespace krovane::canonical {
 namespace {
 
-// The one kind of area the fast path hands to the reference: it touches the
+// The one kind of area the fast path hands to the oracle: it touches the
 // last inner column, and realigning the odd top row brings a border cell
 // into the grid, which the key records. The expected form is the one the
 // whole-grid procedures gave when the fallback was written.
@@ -235,17 +235,17 @@ TEST(CanonicalForm, AreasPastSixteenBitPlacesArePlacedFromWidePoints) {
     auto level = collection::buildGrid(testing::axialToText(cells), 1);
     ASSERT_TRUE(level && level->playerCell >= 0 && level->width <= 64);
     CanonicalWorkspace workspace;
-    std::vector<collection::CellCode> fastCells, literalCells;
+    std::vector<collection::CellCode> fastCells, oracleCells;
     const std::optional<CanonicalForm> fast = workspace.computeCanonicalForm(*level, &fastCells);
-    const std::optional<CanonicalForm> literal =
-        computeCanonicalFormByTransforms(*level, &literalCells);
-    ASSERT_TRUE(fast && literal);
-    EXPECT_EQ(formOf(*fast), formOf(*literal));
-    for (std::vector<collection::CellCode>* grid : {&fastCells, &literalCells}) {
+    const std::optional<CanonicalForm> oracle =
+        computeCanonicalFormByTransforms(*level, &oracleCells);
+    ASSERT_TRUE(fast && oracle);
+    EXPECT_EQ(formOf(*fast), formOf(*oracle));
+    for (std::vector<collection::CellCode>* grid : {&fastCells, &oracleCells}) {
         for (collection::CellCode& c : *grid)
             c = (c & collection::TERRAIN_MASK) != 0 ? collection::CELL_WALL : c;
     }
-    EXPECT_EQ(fastCells, literalCells);
+    EXPECT_EQ(fastCells, oracleCells);
     EXPECT_EQ(workspace.pathCounts().fast, 1u);
     EXPECT_EQ(workspace.pathCounts().narrow, 0u);
 }
@@ -271,15 +271,15 @@ TEST(CanonicalForm, TheFastPathEqualsTheWholeGridTransforms) {
         }
         auto level = collection::buildGrid(rows, 1);
         if (level->playerCell < 0) continue;
-        std::vector<collection::CellCode> fastCells, literalCells;
+        std::vector<collection::CellCode> fastCells, oracleCells;
         const std::uint64_t fastBefore = fastSide.pathCounts().fast;
         std::optional<CanonicalForm> fast = fastSide.computeCanonicalForm(*level, &fastCells);
         if (fastSide.pathCounts().fast == fastBefore) continue;
-        std::optional<CanonicalForm> literal =
-            computeCanonicalFormByTransforms(*level, &literalCells);
-        ASSERT_TRUE(fast && literal) << i;
-        ASSERT_EQ(formOf(*fast), formOf(*literal)) << i;
-        ASSERT_EQ(wallsAlike(fastCells), wallsAlike(literalCells)) << i;
+        std::optional<CanonicalForm> oracle =
+            computeCanonicalFormByTransforms(*level, &oracleCells);
+        ASSERT_TRUE(fast && oracle) << i;
+        ASSERT_EQ(formOf(*fast), formOf(*oracle)) << i;
+        ASSERT_EQ(wallsAlike(fastCells), wallsAlike(oracleCells)) << i;
         ++compared;
         openCompared += open;
     }

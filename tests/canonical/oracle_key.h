@@ -1,4 +1,4 @@
-// The packed key written the plain way, as the reference for the fast
+// The packed key written the plain way, as the oracle for the fast
 // listing and packing: cells to codes one at a time, runs cut as they close
 // and coded by the run rules, codes written into a bit stream one by one.
 #pragma once
@@ -10,19 +10,19 @@
 
 namespace krovane::testing {
 
-struct ReferenceKey {
+struct OracleKey {
     std::vector<std::uint8_t> codes;  // one 3-bit code per element
     std::vector<std::uint8_t> bytes;  // the packed key
 };
 
-inline std::uint8_t referenceCellCode(collection::CellCode b) {
+inline std::uint8_t oracleCellCode(collection::CellCode b) {
     int code = (b & 0x1F) != 0 ? 4 : ((b & 0x20) != 0 ? 1 : 0);
     if ((b & 0x40) != 0) code += 2;
     return static_cast<std::uint8_t>(code);
 }
 
 // The codes of one run of `n` cells of code `a`.
-inline void referenceRun(std::vector<std::uint8_t>& out, std::uint8_t a, int n) {
+inline void oracleRun(std::vector<std::uint8_t>& out, std::uint8_t a, int n) {
     while (n > 0) {
         if (a == 1 || a == 2 || a == 3 || a == 6 || n == 1) {
             out.insert(out.end(), static_cast<std::size_t>(n), a);
@@ -61,12 +61,12 @@ inline void referenceRun(std::vector<std::uint8_t>& out, std::uint8_t a, int n) 
     }
 }
 
-inline ReferenceKey referenceKey(const std::vector<collection::CellCode>& cells) {
-    ReferenceKey key;
+inline OracleKey oracleKey(const std::vector<collection::CellCode>& cells) {
+    OracleKey key;
     std::size_t start = 0;
     for (std::size_t i = 1; i <= cells.size(); ++i) {
-        if (i == cells.size() || referenceCellCode(cells[i]) != referenceCellCode(cells[start])) {
-            referenceRun(key.codes, referenceCellCode(cells[start]), static_cast<int>(i - start));
+        if (i == cells.size() || oracleCellCode(cells[i]) != oracleCellCode(cells[start])) {
+            oracleRun(key.codes, oracleCellCode(cells[start]), static_cast<int>(i - start));
             start = i;
         }
     }

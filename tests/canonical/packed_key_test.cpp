@@ -116,7 +116,7 @@ TEST(PackedKey, CodeListsOrderAsTheirPackedKeys) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const auto n = static_cast<std::int32_t>(levels[i].size());
         packer.listCodes(levels[i].data(), n, codes[i]);
-        keys[i] = testing::referenceKey(levels[i]).bytes;
+        keys[i] = testing::oracleKey(levels[i]).bytes;
         ASSERT_EQ(codes[i].keyLength(), static_cast<std::int32_t>(keys[i].size()));
     }
     int equalLengthsUnequalCounts = 0;
@@ -139,9 +139,9 @@ TEST(PackedKey, CodeListsOrderAsTheirPackedKeys) {
 }
 
 // Random cells of every byte value, in runs short and long, across many
-// 64-cell blocks: the fast listing and packing give the plain encoder's
+// 64-cell blocks: the fast listing and packing give the oracle encoder's
 // codes and bytes.
-TEST(PackedKey, ListingAndPackingEqualThePlainEncoder) {
+TEST(PackedKey, ListingAndPackingEqualTheOracleEncoder) {
     std::mt19937 rng(5);
     KeyPacker packer;
     int longRuns = 0;
@@ -155,7 +155,7 @@ TEST(PackedKey, ListingAndPackingEqualThePlainEncoder) {
             longRuns += n > 15 && (c == F || c == X);
             cells.insert(cells.end(), n, c);
         }
-        const testing::ReferenceKey expected = testing::referenceKey(cells);
+        const testing::OracleKey expected = testing::oracleKey(cells);
         KeyCodes listed;
         packer.listCodes(cells.data(), static_cast<std::int32_t>(cells.size()), listed);
         ASSERT_EQ(

@@ -9,7 +9,7 @@
 namespace krovane::check {
 namespace {
 
-// A reference entry as the matcher handed it on: what outlives the prepared
+// A library entry as the matcher handed it on: what outlives the prepared
 // level and the matcher (key bytes and name are theirs).
 struct HandedEntry {
     std::int64_t levelNumber;
@@ -18,12 +18,12 @@ struct HandedEntry {
 };
 
 // One file through the serial pipeline and the matcher, as a run does it;
-// `references`, when given, receives the reference entries handed on.
+// `references`, when given, receives the library entries handed on.
 FileReport matchFile(const std::string& path, const MatchSettings& settings,
                      const index::LevelIndex& globalIndex,
                      std::vector<HandedEntry>* references = nullptr) {
     canonical::HexWalk walk;
-    ReferenceEntries keep;
+    LibraryEntries keep;
     if (references != nullptr) {
         keep = [references](const index::IndexEntry& entry) {
             references->push_back(
@@ -63,7 +63,7 @@ TEST(FileMatching, AFileGoneOrUnreadableReportsNoLevels) {
     }
 }
 
-TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
+TEST(FileMatching, LibraryFilesShareOneNameAndReportNothingButInvalidLevels) {
     testing::TempDir dir;
     const std::string path = dir.write(
         "Collections/set.hsb", " # # # #\n# @ $ . #\n # # # #\n\n# . #\n\n # #\n# @ #\n # #\n");
@@ -76,8 +76,8 @@ TEST(FileMatching, ReferenceFilesShareOneNameAndReportNothingButInvalidLevels) {
     EXPECT_EQ(entries[0].levelNumber, 1);
     EXPECT_EQ(entries[1].levelNumber, 3);
     EXPECT_EQ(entries[0].name, entries[1].name);
-    EXPECT_EQ(entries[0].nameText, platform::referenceName(path));
-    EXPECT_EQ(entries[1].nameText, platform::referenceName(path));
+    EXPECT_EQ(entries[0].nameText, platform::libraryName(path));
+    EXPECT_EQ(entries[1].nameText, platform::libraryName(path));
 }
 
 TEST(FileMatching, AReportTooLargeForMemoryComesBackWholeFromItsTemporaryFile) {

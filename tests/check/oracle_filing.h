@@ -1,5 +1,5 @@
-// The literal way of filing a run's levels, which the run's fast filing must
-// report exactly like: every reference entry inserted into the sorted index
+// The oracle way of filing a run's levels, which the run's fast filing must
+// report exactly like: every library entry inserted into the sorted index
 // one at a time, and each checked file's own levels in a sorted index too.
 #pragma once
 
@@ -10,14 +10,14 @@
 
 namespace krovane::testing {
 
-class LiteralFiling final : public check::LevelFiling {
+class OracleFiling final : public check::LevelFiling {
   public:
-    void addReference(index::LevelIndex& index, const index::IndexEntry& entry) const override {
+    void addLibraryLevel(index::LevelIndex& index, const index::IndexEntry& entry) const override {
         index.insertEntry(entry);
     }
-    void finishReferences(index::LevelIndex&, unsigned) const override {}
+    void finishLibrary(index::LevelIndex&, unsigned) const override {}
     std::unique_ptr<index::OwnLevelIndex> makeFileIndex() const override {
-        return std::make_unique<SortedOwnIndex>();
+        return std::make_unique<OracleOwnIndex>();
     }
 };
 

@@ -1,5 +1,5 @@
-// krovane the straightforward way, for the order comparisons: one thread,
-// every reference level inserted into the sorted index one by one, each
+// krovane the oracle way, for the order comparisons: one thread,
+// every library level inserted into the sorted index one by one, each
 // checked file's own levels in a sorted index. The fast paths must report
 // exactly what this reports.
 #include <string>
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     krovane::check::StandardStreams streams;
-    const krovane::testing::LiteralFiling filing;
+    const krovane::testing::OracleFiling filing;
     krovane::check::Run run(streams, 0, filing);
     run.execute(std::vector<std::string>(argv + 1, argv + argc));
     return streams.finish();

@@ -35,7 +35,7 @@ std::string levelText(const std::vector<std::string>& rows) {
     return text + "\n";
 }
 
-// A library of random levels spread over reference files, and a check file
+// A library of random levels spread over library files, and a check file
 // that repeats some of them turned and mirrored, repeats itself, and holds
 // levels without a player.
 void writeLibrary(const testing::TempDir& dir) {
@@ -68,18 +68,18 @@ std::pair<std::string, std::string> runIn(const testing::TempDir& dir,
     return {sink.report, sink.messages};
 }
 
-// The whole check in memory: the serial run with the literal filing against
+// The whole check in memory: the serial run with the oracle filing against
 // the fast filing with no, one, two and three workers, with and without -*.
-TEST(Run, EveryWorkerCountReportsWhatTheLiteralRunReports) {
+TEST(Run, EveryWorkerCountReportsWhatTheOracleRunReports) {
     testing::TempDir dir;
     writeLibrary(dir);
-    const testing::LiteralFiling literal;
+    const testing::OracleFiling oracle;
     const FastFiling fast;
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"check.hsb", "missing.hsb"},
           std::vector<std::string>{"-*", "check.hsb", "-0", "Collections"}}) {
-        const auto expected = runIn(dir, arguments, 0, literal);
-        // The runs compared find matches in the reference files and within
+        const auto expected = runIn(dir, arguments, 0, oracle);
+        // The runs compared find matches in the library files and within
         // the check file, and report the missing path.
         EXPECT_NE(expected.first.find(" from set"), std::string::npos);
         EXPECT_NE(expected.first.find(" ***\n"), std::string::npos);

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # Generates small corpora and checks that krovane, threaded and with its
-# fast indexes, reports exactly what krovane-straight reports (one thread,
+# fast indexes, reports exactly what krovane-oracle reports (one thread,
 # every level inserted into a sorted index one by one), with and without -*:
-# many reference files, then one big check file that repeats itself.
+# many library files, then one big check file that repeats itself.
 set -eu
 make_corpus=$1
 krovane=$2
-straight=$3
+oracle=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$make_corpus" "$work" 3000 7 600 5
 cd "$work"
 for options in "" "-*"; do
   "$krovane" $options check.hsb Collections > fast.out 2> fast.err
-  "$straight" $options check.hsb Collections > straight.out 2> straight.err
-  diff -u straight.out fast.out
-  diff -u straight.err fast.err
+  "$oracle" $options check.hsb Collections > oracle.out 2> oracle.err
+  diff -u oracle.out fast.out
+  diff -u oracle.err fast.err
   grep -q ' from ' fast.out
 done
 
@@ -24,9 +24,9 @@ rm -rf "$work"/*
 "$make_corpus" --big-check "$work" 20000 300 7
 for options in "" "-*"; do
   "$krovane" $options check.hsb > fast.out 2> fast.err
-  "$straight" $options check.hsb > straight.out 2> straight.err
-  diff -u straight.out fast.out
-  diff -u straight.err fast.err
+  "$oracle" $options check.hsb > oracle.out 2> oracle.err
+  diff -u oracle.out fast.out
+  diff -u oracle.err fast.err
   tr -d '\r' < fast.out | grep -q ' \*\*\*$'
   grep -q ' from ' fast.out
 done

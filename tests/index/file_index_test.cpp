@@ -51,7 +51,7 @@ TEST(FileIndex, HashedAnswersAsTheSortedIndex) {
     for (const bool inOneCall : {false, true}) {
         SCOPED_TRACE(inOneCall ? "visitThenInsert" : "visitEqual, then insertEntry");
         FileIndex hashed;
-        testing::SortedOwnIndex sorted;
+        testing::OracleOwnIndex sorted;
         int nonEmpty = 0;
         for (const Made& made : levels) {
             const std::vector<std::int64_t> expected = answers(sorted, made.entry);

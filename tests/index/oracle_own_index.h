@@ -1,5 +1,5 @@
-// A checked file's own levels kept the literal way, in a LevelIndex filled
-// one entry at a time: the reference the flat FileIndex must answer like.
+// A checked file's own levels kept the oracle way, in a LevelIndex filled
+// one entry at a time: the oracle the flat FileIndex must answer like.
 #pragma once
 
 #include "index/file_index.h"
@@ -7,7 +7,7 @@
 
 namespace krovane::testing {
 
-class SortedOwnIndex final : public index::OwnLevelIndex {
+class OracleOwnIndex final : public index::OwnLevelIndex {
   public:
     void insertEntry(const index::IndexEntry& entry) override {
         index::IndexEntry unnamed = entry;

@@ -116,7 +116,7 @@ grep -qxF '(new-levels.hsb level 7 has no player)' <<< "$drawn" || {
   echo "FAIL: --draw does not name the level without a player"
   failed=1
 }
-# --groups: the example check file repeats three reference levels and one of
+# --groups: the example check file repeats three library levels and one of
 # its own; a path that names nothing is an error.
 groups=$("$inspect" --groups Collections new-levels.hsb --html page.html | tr -d '\r')
 summary="3 files, 13 levels read (2 invalid), 4 groups, 8 levels in groups"

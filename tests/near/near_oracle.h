@@ -1,4 +1,4 @@
-// The plain reference for near duplicates: every symmetry, every placement
+// The oracle for near duplicates: every symmetry, every placement
 // that brings two areas together, every cell, no bound and no early end.
 // Areas come from canonical grids and turn through the axial formulas of
 // tests/hex_text.h, not through the code under test.
@@ -17,11 +17,11 @@
 namespace krovane::testing {
 
 // Open cells at axial (q, r), with their box and goal bits.
-using ReferenceArea = std::map<std::pair<int, int>, collection::CellCode>;
+using OracleArea = std::map<std::pair<int, int>, collection::CellCode>;
 
-inline ReferenceArea referenceArea(const canonical::CanonicalFields& form,
-                                   const std::vector<collection::CellCode>& cells) {
-    ReferenceArea area;
+inline OracleArea oracleArea(const canonical::CanonicalFields& form,
+                             const std::vector<collection::CellCode>& cells) {
+    OracleArea area;
     for (int row = 0; row < form.canonicalHeight; ++row) {
         for (int column = 0; column < form.canonicalWidth; ++column) {
             const collection::CellCode code =
@@ -38,14 +38,14 @@ inline ReferenceArea referenceArea(const canonical::CanonicalFields& form,
 
 // What a comparison looks at, as in the product: all, the board, or B with
 // boxes and goals swapped.
-enum class ReferenceView { Contents, Board, Reversed };
+enum class OracleView { Contents, Board, Reversed };
 
-inline ReferenceArea viewed(const ReferenceArea& area, ReferenceView view, bool isB) {
-    ReferenceArea out;
+inline OracleArea viewed(const OracleArea& area, OracleView view, bool isB) {
+    OracleArea out;
     for (const auto& [at, code] : area) {
         collection::CellCode c = code;
-        if (view == ReferenceView::Board) c = 0;
-        if (view == ReferenceView::Reversed && isB) {
+        if (view == OracleView::Board) c = 0;
+        if (view == OracleView::Reversed && isB) {
             c = static_cast<collection::CellCode>(
                 ((code & collection::BOX_BIT) ? collection::GOAL_BIT : 0) |
                 ((code & collection::GOAL_BIT) ? collection::BOX_BIT : 0));
@@ -56,8 +56,8 @@ inline ReferenceArea viewed(const ReferenceArea& area, ReferenceView view, bool 
 }
 
 // The twelve orientations: mirrored top to bottom or not, then 0-5 turns.
-inline ReferenceArea orientArea(const ReferenceArea& area, int turns, bool mirror) {
-    ReferenceArea out;
+inline OracleArea orientArea(const OracleArea& area, int turns, bool mirror) {
+    OracleArea out;
     for (const auto& [at, code] : area) {
         int q = at.first, r = at.second;
         if (mirror) {
@@ -77,10 +77,10 @@ inline ReferenceArea orientArea(const ReferenceArea& area, int turns, bool mirro
 // The smallest count of differing cells (each counted once) over every
 // symmetry and every translation that makes the areas' bounding boxes meet;
 // any other leaves them apart, where every cell of both differs.
-inline int referenceDistance(const ReferenceArea& areaA, const ReferenceArea& areaB,
-                             ReferenceView view = ReferenceView::Contents) {
-    const ReferenceArea a = viewed(areaA, view, false);
-    const ReferenceArea b = viewed(areaB, view, true);
+inline int oracleDistance(const OracleArea& areaA, const OracleArea& areaB,
+                          OracleView view = OracleView::Contents) {
+    const OracleArea a = viewed(areaA, view, false);
+    const OracleArea b = viewed(areaB, view, true);
     int minQA = INT_MAX, maxQA = INT_MIN, minRA = INT_MAX, maxRA = INT_MIN;
     for (const auto& [at, code] : a) {
         minQA = std::min(minQA, at.first), maxQA = std::max(maxQA, at.first);
@@ -95,7 +95,7 @@ inline int referenceDistance(const ReferenceArea& areaA, const ReferenceArea& ar
     int best = static_cast<int>(a.size() + b.size());
     for (const bool mirror : {false, true}) {
         for (int turns = 0; turns < 6; ++turns) {
-            const ReferenceArea turned = orientArea(b, turns, mirror);
+            const OracleArea turned = orientArea(b, turns, mirror);
             int minQB = INT_MAX, maxQB = INT_MIN, minRB = INT_MAX, maxRB = INT_MIN;
             for (const auto& [at, code] : turned) {
                 minQB = std::min(minQB, at.first), maxQB = std::max(maxQB, at.first);

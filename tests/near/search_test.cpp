@@ -106,12 +106,12 @@ std::string collectionText(const std::vector<TextRows>& levels) {
     return text;
 }
 
-// One valid level as the reference sees it.
+// One valid level as the oracle sees it.
 struct KnownLevel {
     std::size_t file = 0;
     std::int64_t number = 0;
     canonical::CanonicalForm form;
-    testing::ReferenceArea area;
+    testing::OracleArea area;
     std::int32_t region = 0;
 };
 
@@ -206,7 +206,7 @@ void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& file
             KnownLevel& known = library.levels.emplace_back();
             known.file = f;
             known.number = level->levelNumber;
-            known.area = testing::referenceArea(*form, cells);
+            known.area = testing::oracleArea(*form, cells);
             known.region = puzzle::playerRegion(*form, cells, walk);
             known.form = std::move(*form);
         }
@@ -279,17 +279,17 @@ void expectPuzzlesAreTheSamePuzzleClasses(const NearSearch& search, const Librar
     }
 }
 
-// Against the reference: every pair of puzzles within N and a third of the
+// Against the oracle: every pair of puzzles within N and a third of the
 // smaller area, at each of `limits`, with and without --against.
-void expectSimilarAsTheReference(const Library& library, const std::vector<std::int32_t>& limits,
-                                 bool largeAreas) {
+void expectSimilarAsTheOracle(const Library& library, const std::vector<std::int32_t>& limits,
+                              bool largeAreas) {
     const std::size_t n = library.levels.size();
-    // The reference distance of every pair, once.
+    // The oracle distance of every pair, once.
     std::map<std::pair<std::size_t, std::size_t>, int> distance;
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
             distance[{i, j}] =
-                testing::referenceDistance(library.levels[i].area, library.levels[j].area);
+                testing::oracleDistance(library.levels[i].area, library.levels[j].area);
         }
     }
     const auto key = [&](std::size_t i, std::size_t j) {
@@ -387,14 +387,14 @@ TEST(NearDuplicates, SimilarFindsExactlyThePairsWithinTheLimit) {
     for (const Case& c : {Case{19, 24, 5, {0, 2, 4, 8, 16}}, Case{7, 10, 22, {1, 2, 4, 8}}}) {
         Library library;
         writeLibrary(library, c.seed, c.bases, 3, c.fewestCells);
-        expectSimilarAsTheReference(library, c.limits, c.fewestCells > 5);
+        expectSimilarAsTheOracle(library, c.limits, c.fewestCells > 5);
     }
 }
 
 // Levels of one board whose closest placement may be the board's near
 // symmetry (two walls apart): the merge of their contents equals the
 // reference whichever way the board lies over itself.
-TEST(NearDuplicates, LevelsOfOneBoardAsTheReferenceWhereTheBoardNearlyMirrors) {
+TEST(NearDuplicates, LevelsOfOneBoardAsTheOracleWhereTheBoardNearlyMirrors) {
     Library library;
     writeRoomLibrary(library, 7, 40);
     const std::size_t n = library.levels.size();
@@ -404,7 +404,7 @@ TEST(NearDuplicates, LevelsOfOneBoardAsTheReferenceWhereTheBoardNearlyMirrors) {
             for (std::size_t j = i + 1; j < n; ++j) {
                 const KnownLevel& a = library.levels[i];
                 const KnownLevel& b = library.levels[j];
-                const int d = testing::referenceDistance(a.area, b.area);
+                const int d = testing::oracleDistance(a.area, b.area);
                 if (d > limit || 3 * d > static_cast<int>(a.area.size()) ||
                     (d == 0 && samePuzzle(a, b))) {
                     continue;
@@ -434,27 +434,27 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
             const NearArea& a = search.layouts[i];
             const NearArea& b = search.layouts[j];
             const CellDifferences identity = compareAt(a, b, {}, CellView::Contents);
-            testing::ReferenceArea referenceA, referenceB;
+            testing::OracleArea oracleA, oracleB;
             for (const AreaCell& cell : a.cells)
-                referenceA[{cell.at().q, cell.at().r}] = cell.contents();
+                oracleA[{cell.at().q, cell.at().r}] = cell.contents();
             for (const AreaCell& cell : b.cells)
-                referenceB[{cell.at().q, cell.at().r}] = cell.contents();
-            const int reference = testing::referenceDistance(referenceA, referenceB);
+                oracleB[{cell.at().q, cell.at().r}] = cell.contents();
+            const int oracle = testing::oracleDistance(oracleA, oracleB);
             for (const int limit : {2, 8}) {
                 const bool mayMatch = linesMayMatch(a, b, limit);
-                ASSERT_TRUE(mayMatch || reference > limit) << i << " " << j << " " << limit;
+                ASSERT_TRUE(mayMatch || oracle > limit) << i << " " << j << " " << limit;
                 ruledOut += mayMatch ? 0 : 1;
             }
             ClosestPlacement ab, ba;
             const bool foundAB = placements.closest(a, b, 16, CellView::Contents, ab);
             const bool foundBA = placements.closest(b, a, 16, CellView::Contents, ba);
             ASSERT_EQ(foundAB, foundBA);
-            ASSERT_EQ(foundAB, reference <= 16);
+            ASSERT_EQ(foundAB, oracle <= 16);
             if (!foundAB) {
                 EXPECT_GT(identity.total(), 16);
                 continue;
             }
-            EXPECT_EQ(ab.differences.total(), reference);
+            EXPECT_EQ(ab.differences.total(), oracle);
             EXPECT_EQ(ab.differences.total(), ba.differences.total());
             EXPECT_LE(ab.differences.total(), identity.total());
             EXPECT_EQ(ab.differences.total() == 0,
@@ -550,7 +550,7 @@ TEST(NearDuplicates, LayoutsMetThroughLinesFindTheirVariantsWhicheverWayTheyLie)
         if (byNumber.count(number) == 0 || byNumber.count(number + 1) == 0) continue;
         const KnownLevel& a = *byNumber[number];
         const KnownLevel& b = *byNumber[number + 1];
-        const int d = testing::referenceDistance(a.area, b.area);
+        const int d = testing::oracleDistance(a.area, b.area);
         const auto smaller = static_cast<int>(std::min(a.area.size(), b.area.size()));
         if (d == 0 || d > 2 || 3 * d > smaller) continue;
         const auto found = pairs.find(PairKey{0, number, 0, number + 1});
@@ -742,10 +742,10 @@ TEST(Symmetry, ComposesAndInvertsAsItsPointMaps) {
 }
 
 // The groups of --same-board and --reversed hold exactly the levels that
-// the reference relates: members of one group are related to one another
+// the oracle relates: members of one group are related to one another
 // through the group, and every related pair that is not one puzzle lies in
 // one group.
-TEST(NearDuplicates, GroupsHoldExactlyTheReferencesRelatedLevels) {
+TEST(NearDuplicates, GroupsHoldExactlyTheOraclesRelatedLevels) {
     Library library;
     writeLibrary(library, 23, 30, 2);
     const std::size_t n = library.levels.size();
@@ -775,11 +775,11 @@ TEST(NearDuplicates, GroupsHoldExactlyTheReferencesRelatedLevels) {
                 // share a board.
                 const bool board =
                     a.area.size() == b.area.size() &&
-                    testing::referenceDistance(a.area, b.area, testing::ReferenceView::Board) == 0;
-                const bool same = board && testing::referenceDistance(a.area, b.area) == 0;
+                    testing::oracleDistance(a.area, b.area, testing::OracleView::Board) == 0;
+                const bool same = board && testing::oracleDistance(a.area, b.area) == 0;
                 const bool reversed =
-                    board && testing::referenceDistance(a.area, b.area,
-                                                        testing::ReferenceView::Reversed) == 0;
+                    board &&
+                    testing::oracleDistance(a.area, b.area, testing::OracleView::Reversed) == 0;
                 if (relation == NearRelation::SameBoard) {
                     // One board, and not one puzzle.
                     if (groupOf[i] >= 0 && groupOf[i] == groupOf[j]) {
@@ -845,14 +845,14 @@ TEST(NearDuplicates, GroupsAgainstALibraryHoldExactlyTheLevelsWithAPartner) {
                 if (i == j || (a.file == 0 && b.file == 0)) continue;
                 const bool board =
                     a.area.size() == b.area.size() &&
-                    testing::referenceDistance(a.area, b.area, testing::ReferenceView::Board) == 0;
+                    testing::oracleDistance(a.area, b.area, testing::OracleView::Board) == 0;
                 const bool related =
                     relation == NearRelation::SameBoard
                         ? board && !samePuzzle(a, b)
                         : board &&
-                              testing::referenceDistance(a.area, b.area,
-                                                         testing::ReferenceView::Reversed) == 0 &&
-                              testing::referenceDistance(a.area, b.area) != 0;
+                              testing::oracleDistance(a.area, b.area,
+                                                      testing::OracleView::Reversed) == 0 &&
+                              testing::oracleDistance(a.area, b.area) != 0;
                 if (related) expected.insert({a.file, a.number});
             }
         }
