@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "canonical/hex_grid.h"
+#include "support/lanes.h"
 #include "support/simd.h"
 
 namespace krovane::canonical {
@@ -338,7 +339,7 @@ void CanonicalWorkspace::placeOrientation(bool mirrored, int turns, const Bounds
         o.codeCount = DROPPED;
         ++pathCounts_.countedOut;
     } else if (o.codeCount >= 0) {
-        shortestKey_ = std::min(shortestKey_, static_cast<std::int32_t>((3 * o.codeCount + 7) / 8));
+        shortestKey_ = std::min(shortestKey_, packedKeyLength(o.codeCount));
     }
 }
 
@@ -349,7 +350,7 @@ void CanonicalWorkspace::evaluateOrientations() {
     for (std::int32_t k = 0; k < placedCount_; ++k) {
         Orientation& o = orientations_[static_cast<std::size_t>(k)];
         if (o.codeCount == DROPPED) continue;
-        if (o.codeCount >= 0 && (3 * o.codeCount + 7) / 8 > shortestKey_) {
+        if (o.codeCount >= 0 && packedKeyLength(o.codeCount) > shortestKey_) {
             ++pathCounts_.countedOut;
             continue;
         }
@@ -369,7 +370,7 @@ void CanonicalWorkspace::evaluateOrientations() {
         // A key of the best one's length that orders after it loses; the
         // listing says so at the first difference.
         const bool sameLength =
-            bestPresent_ && o.codeCount >= 0 && (3 * o.codeCount + 7) / 8 == maxKeyLength;
+            bestPresent_ && o.codeCount >= 0 && packedKeyLength(o.codeCount) == maxKeyLength;
         if (!listKeyCodes(o.codes.data(), o.cellCount(), candidate_, maxKeyLength,
                           sameLength ? &bestCodes_ : nullptr)) {
             if (sameLength) ++pathCounts_.listedOut;
@@ -548,7 +549,7 @@ void CanonicalWorkspace::padArea() {
 void CanonicalWorkspace::resizeArea(std::size_t count) {
     areaCount_ = count;
     widePointsMade_ = false;
-    const std::size_t padded = narrow_.usable ? (count + 7) / 8 * 8 : count;
+    const std::size_t padded = narrow_.usable ? support::wholeLanes(count, 8) : count;
     if (narrow_.usable) {
         narrow_.x.resize(padded);
         narrow_.y.resize(padded);

@@ -24,12 +24,17 @@ inline constexpr std::uint8_t KEY_FLOOR_RUN = 7;
 // with compareKeyCodes exactly as their packed keys compare with
 // compareKeys, so orientations can be compared as codes and only the
 // winner packed.
+// The bytes of a key of `codes` codes: three bits a code, rounded up.
+constexpr std::int32_t packedKeyLength(std::int32_t codes) {
+    return (3 * codes + 7) / 8;
+}
+
 struct KeyCodes {
     // `count` codes, then at least eight zero bytes.
     std::vector<std::uint8_t> codes;
     std::int32_t count = 0;
 
-    std::int32_t keyLength() const { return (3 * count + 7) / 8; }
+    std::int32_t keyLength() const { return packedKeyLength(count); }
 };
 
 // Bytes a code list needs behind its codes while it is written.

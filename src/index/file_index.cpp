@@ -3,11 +3,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/hashing.h"
+
 namespace krovane::index {
 
 // Eight key bytes at a time, multiplied and folded; the size goes in first.
 std::uint32_t FileIndex::layoutHash(const EntryForm& form) {
-    constexpr std::uint64_t MIX = 0x9E3779B97F4A7C15ull;
+    constexpr std::uint64_t MIX = support::GOLDEN_GAMMA;
     const std::size_t length = form.keyLength > 0 ? static_cast<std::size_t>(form.keyLength) : 0;
     std::uint64_t hash =
         ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(form.canonicalWidth)) << 32) |

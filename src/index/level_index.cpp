@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "index/layout_prefix.h"
+#include "support/hashing.h"
 #include "support/sort_in_halves.h"
 
 namespace krovane::index {
@@ -195,10 +196,8 @@ constexpr std::size_t FILTER_MIN_BITS = std::size_t{1} << 12;
 constexpr std::size_t FILTER_MAX_BITS = std::size_t{1} << 22;
 
 std::uint64_t filterHash(const LayoutPrefix& prefix) {
-    std::uint64_t h = prefix.head ^ (std::uint64_t{prefix.keyBytes2To5} * 0x9E3779B97F4A7C15ull);
-    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
+    return support::mixBits(prefix.head ^
+                            (std::uint64_t{prefix.keyBytes2To5} * support::GOLDEN_GAMMA));
 }
 
 }  // namespace

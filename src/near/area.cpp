@@ -86,7 +86,7 @@ constexpr std::size_t BYTE_LANES = 16;
 
 // A length in lines, padded to whole lanes of a byte each.
 std::size_t roundedToBytes(std::int32_t lines) {
-    return (static_cast<std::size_t>(lines) + BYTE_LANES - 1) / BYTE_LANES * BYTE_LANES;
+    return support::wholeLanes(static_cast<std::size_t>(lines), BYTE_LANES);
 }
 
 #if KROVANE_SSE2

@@ -14,6 +14,7 @@
 #include "canonical/canonical_fields.h"
 #include "canonical/symmetry.h"
 #include "collection/level.h"
+#include "support/lanes.h"
 
 namespace krovane::near {
 
@@ -76,7 +77,7 @@ struct AxisLines {
     std::int32_t last() const { return first + length - 1; }
     // Its counts padded with zeros to whole lanes of eight.
     std::size_t padded() const {
-        return (static_cast<std::size_t>(length) + LANES - 1) / LANES * LANES;
+        return support::wholeLanes(static_cast<std::size_t>(length), LANES);
     }
 };
 

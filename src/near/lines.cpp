@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "support/hashing.h"
 #include "support/in_parallel.h"
 
 namespace krovane::near {
 
 namespace {
-
-constexpr std::uint64_t PRIME = 0x100000001B3ull;
-
-std::uint64_t mixed(std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 27;
-    x *= 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 // How often each token is met, roughly: counts by the token's low bits,
 // 256 slots a layout up to about a million in all. Two tokens
@@ -47,9 +38,9 @@ void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens,
                                  static_cast<std::size_t>(area.lines[0].length) +
                                      static_cast<std::size_t>(area.lines[1].length)};
     const auto add = [](Line& line, std::uint64_t symbol) {
-        line.forward = line.forward * PRIME + symbol;
+        line.forward = line.forward * support::FNV_PRIME + symbol;
         line.backward += symbol * line.power;
-        line.power *= PRIME;
+        line.power *= support::FNV_PRIME;
     };
     for (const AreaCell& cell : area.cells) {
         const AreaPoint p = cell.at();
@@ -71,7 +62,8 @@ void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens,
         const std::size_t end = base[axis] + static_cast<std::size_t>(area.lines[axis].length);
         for (std::size_t line = base[axis]; line < end; ++line) {
             if (lines_[line].begun) {
-                tokens.push_back(mixed(std::min(lines_[line].forward, lines_[line].backward)));
+                tokens.push_back(
+                    support::mixBits(std::min(lines_[line].forward, lines_[line].backward)));
             }
         }
         // Copies of one line along the axis become tokens of their own.
@@ -82,7 +74,7 @@ void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens,
             const std::uint64_t token = tokens[i];
             copy = i > first && token == previous ? copy + 1 : 0;
             previous = token;
-            if (copy > 0) tokens[i] = mixed(token + copy * 0x9E3779B97F4A7C15ull);
+            if (copy > 0) tokens[i] = support::mixBits(token + copy * support::GOLDEN_GAMMA);
         }
         axisEnd[axis] = tokens.size();
     }

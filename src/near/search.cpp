@@ -8,6 +8,7 @@
 #include "index/level_index.h"
 #include "near/parts.h"
 #include "puzzle/same_puzzle.h"
+#include "support/hashing.h"
 #include "support/in_parallel.h"
 #include "support/sort_in_halves.h"
 
@@ -48,11 +49,9 @@ NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettin
     // holds its cells once.
     const auto hashOf = [](index::StoredEntry e) {
         const index::EntryForm form = index::EntryStore::form(e);
-        std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint64_t>(form.canonicalWidth);
-        for (std::int32_t i = 0; i < form.keyLength; ++i) {
-            h = (h ^ form.keyBytes[i]) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(h);
+        return static_cast<std::size_t>(support::hashBytes(
+            form.keyBytes, static_cast<std::size_t>(std::max(form.keyLength, 0)),
+            support::FNV_OFFSET ^ static_cast<std::uint64_t>(form.canonicalWidth)));
     };
     const auto sameLayout = [](index::StoredEntry a, index::StoredEntry b) {
         return index::compareLayouts(index::EntryStore::form(a), index::EntryStore::form(b)) == 0;

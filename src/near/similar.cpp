@@ -16,6 +16,7 @@
 #include "near/contents.h"
 #include "near/lines.h"
 #include "near/parts.h"
+#include "support/hashing.h"
 #include "support/in_parallel.h"
 
 namespace krovane::near {
@@ -406,11 +407,9 @@ std::vector<std::int32_t> boardGroups(const NearSearch& search, const NearSettin
     // laying one board onto the other.
     std::vector<std::uint64_t> keys(areas.size());
     support::inParallel(areas.size(), settings.workers, [&](unsigned, std::size_t l) {
-        std::uint64_t hash = 1469598103934665603ull;
-        for (const char c : areaKey(areas[l], CellView::Board)) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        }
-        keys[l] = hash;
+        const std::string key = areaKey(areas[l], CellView::Board);
+        keys[l] =
+            support::hashBytes(reinterpret_cast<const unsigned char*>(key.data()), key.size());
     });
     std::vector<std::size_t> order(areas.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
