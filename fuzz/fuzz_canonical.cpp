@@ -103,9 +103,9 @@ void checkOrientations(const Form& form, const std::vector<collection::CellCode>
     start.height = form.height;
     start.playerColumn = form.playerCell % form.width;
     start.playerRow = form.playerCell / form.width;
-    for (int canonical::mirror = 0; canonical::mirror < 2; ++canonical::mirror) {
+    for (int mirror = 0; mirror < 2; ++mirror) {
         canonical::LevelVariant v = start;
-        if (canonical::mirror == 1) {
+        if (mirror == 1) {
             canonical::flipVertical(v.cells, v.width, v.height);
             v.playerRow = v.height - 1 - v.playerRow;
             canonical::trimAndRealign(v, scratch);
