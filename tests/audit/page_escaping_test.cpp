@@ -1,0 +1,134 @@
+// The web pages show titles and file names that anyone may have written: a
+// title that is markup must stay text on every page, in the drawings'
+// <title> and in the captions alike, or opening the page would run it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audit/audit_page.h"
+#include "audit/hex_svg.h"
+#include "audit/library_audit.h"
+#include "audit/near_duplicates.h"
+#include "audit/near_page.h"
+#include "test_support.h"
+
+namespace krovane {
+namespace {
+
+struct EscapeCase {
+    const char* text;
+    const char* escaped;
+};
+
+// A tag's opening, alone and as an attack.
+const std::vector<EscapeCase> ESCAPE_CASES = {
+    {"plain title", "plain title"},
+    {"<", "&lt;"},
+    {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+};
+
+TEST(PageEscaping, EscapesEveryMarkupCharacter) {
+    for (const EscapeCase& c : ESCAPE_CASES) EXPECT_EQ(escapeHtml(c.text), c.escaped) << c.text;
+}
+
+// Two copies of a corridor and the corridor with its goal moved two cells:
+// one group of copies, one pair at distance 2 and one board, so that every
+// page draws and names each level. Every level bears `title`.
+std::string titledLevels(const std::string& title) {
+    std::string text;
+    for (const char* row : {"# @ $ . - - - #", "# @ $ . - - - #", "# @ $ - - . - #"}) {
+        text += std::string(" # # # # # # # #\n") + row + "\n # # # # # # # #\nTitle: " + title +
+                "\n\n";
+    }
+    return text;
+}
+
+struct Page {
+    const char* name;
+    std::string (*write)(const std::string& file);
+    // Captions, each with the level's title, and level names, in the
+    // drawings' <title> and in the captions.
+    std::size_t captions;
+    std::size_t names;
+};
+
+std::string nearPage(const std::string& file, NearRelation relation) {
+    NearSettings settings;
+    settings.relation = relation;
+    settings.limit = 2;
+    const NearSearch search = searchNearDuplicates({file}, settings);
+    EXPECT_EQ(search.pairs.size() + search.groups.size(), 1u) << file;
+    std::string page;
+    writeNearPage(search, SIZE_MAX, [&page](std::string_view part) { page += part; });
+    return page;
+}
+
+const std::vector<Page> PAGES = {
+    {"--groups --html",
+     [](const std::string& file) {
+         const LibraryAudit audit = auditLibrary({file}, 1, true);
+         EXPECT_EQ(audit.groups.size(), 1u) << file;
+         return auditPage(audit);
+     },
+     2, 4},
+    {"--similar 2 --html",
+     [](const std::string& file) { return nearPage(file, NearRelation::Similar); }, 3, 5},
+    {"--same-board --html",
+     [](const std::string& file) { return nearPage(file, NearRelation::SameBoard); }, 3, 5},
+};
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Neither the text as written (unless it is its own escape, or a lone
+// character the page's own markup holds) nor a tag the cases open.
+void expectNoMarkupOf(const std::string& html, const std::string& text, const char* escaped,
+                      const char* page) {
+    if (text.size() > 1 && text.find(escaped) == std::string::npos) {
+        EXPECT_EQ(html.find(text), std::string::npos) << page << ": " << text;
+    }
+    for (const char* tag : {"<img"}) {
+        EXPECT_EQ(html.find(tag), std::string::npos) << page << ": " << text;
+    }
+}
+
+TEST(PageEscaping, TitlesThatAreMarkupStayTextOnEveryPage) {
+    for (const EscapeCase& c : ESCAPE_CASES) {
+        const std::string title = c.text;
+        testing::TempDir dir;
+        const std::string file = dir.write("levels.hsb", titledLevels(title));
+        for (const Page& page : PAGES) {
+            const std::string html = page.write(file);
+            EXPECT_EQ(countOf(html, "<cite>" + std::string(c.escaped) + "</cite>"), page.captions)
+                << page.name << ", title " << title;
+            expectNoMarkupOf(html, title, c.escaped, page.name);
+        }
+    }
+}
+
+#ifndef _WIN32
+// A file name, which names each drawing and caption, may hold the same
+// characters where the system allows them.
+TEST(PageEscaping, FileNamesThatAreMarkupStayTextOnEveryPage) {
+    for (const EscapeCase& c : ESCAPE_CASES) {
+        const std::string name = c.text;
+        testing::TempDir dir;
+        const std::string file = dir.write(name + ".hsb", titledLevels("plain"));
+        const std::string escapedPath = dir.path().string() + "/" + c.escaped + ".hsb level ";
+        for (const Page& page : PAGES) {
+            const std::string html = page.write(file);
+            EXPECT_EQ(countOf(html, escapedPath), page.names) << page.name << ", file " << name;
+            expectNoMarkupOf(html, file, c.escaped, page.name);
+        }
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace krovane
