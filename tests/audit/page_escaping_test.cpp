@@ -21,11 +21,21 @@ struct EscapeCase {
     const char* escaped;
 };
 
-// A tag's opening, alone and as an attack.
+// Each character the markup gives a meaning to, alone and as an attack: a
+// '>' closes a tag, a '"' ends an attribute's value (were a name ever put
+// in one), an '&' starts an escape.
 const std::vector<EscapeCase> ESCAPE_CASES = {
     {"plain title", "plain title"},
     {"<", "&lt;"},
+    {">", "&gt;"},
+    {"\"", "&quot;"},
+    {"&", "&amp;"},
     {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+    {"\"><svg onload=alert(1)>", "&quot;&gt;&lt;svg onload=alert(1)&gt;"},
+    {"a\" onmouseover=\"alert(1)", "a&quot; onmouseover=&quot;alert(1)"},
+    // Already escaped text is shown as written, not unescaped.
+    {"&lt;b&gt;", "&amp;lt;b&amp;gt;"},
+    {"Tom & Jerry's <b>box</b>", "Tom &amp; Jerry's &lt;b&gt;box&lt;/b&gt;"},
 };
 
 TEST(PageEscaping, EscapesEveryMarkupCharacter) {
@@ -93,7 +103,7 @@ void expectNoMarkupOf(const std::string& html, const std::string& text, const ch
     if (text.size() > 1 && text.find(escaped) == std::string::npos) {
         EXPECT_EQ(html.find(text), std::string::npos) << page << ": " << text;
     }
-    for (const char* tag : {"<img"}) {
+    for (const char* tag : {"<img", "<svg onload", "<b>", "</b>"}) {
         EXPECT_EQ(html.find(tag), std::string::npos) << page << ": " << text;
     }
 }
