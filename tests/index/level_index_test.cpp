@@ -237,5 +237,39 @@ TEST(LevelIndex, FilterNeverHidesAHeldLayout) {
     EXPECT_GT(turnedAway, 4800);
 }
 
+// A layout inserted one by one after a filtered finish goes into the filter
+// too, whether the finish came before (nothing pending) or is the one the
+// insertion makes itself: a search for it must not be turned away. Missing
+// layouts still are, so the filter is there to hide one.
+TEST(LevelIndex, FilterLetsThroughLayoutsInsertedAfterTheFinish) {
+    const auto keyOf = [](int i) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(i),
+                                         static_cast<std::uint8_t>(i >> 8)};
+    };
+    for (const bool pendingAtInsertion : {false, true}) {
+        LevelIndex index;
+        std::vector<Keyed> entries;
+        for (int i = 0; i < 100; ++i) {
+            entries.push_back(makeEntry(keyOf(i), 3, 2, i));
+            index.appendPending(*entries.back());
+        }
+        if (!pendingAtInsertion) index.finishPending();
+        for (int i = 100; i < 300; ++i) {
+            entries.push_back(makeEntry(keyOf(i), 3, 2, i));
+            index.insertEntry(*entries.back());
+            std::uint32_t position = 0;
+            ASSERT_TRUE(index.findEntry(*entries.back(), &position)) << i;
+            ASSERT_TRUE(index.mayHold(*entries.back()))
+                << "inserted " << i << ", pending at insertion " << pendingAtInsertion;
+        }
+        for (const Keyed& entry : entries) {
+            ASSERT_TRUE(index.mayHold(*entry)) << (*entry).levelNumber;
+        }
+        int turnedAway = 0;
+        for (int i = 300; i < 1300; ++i) turnedAway += !index.mayHold(*makeEntry(keyOf(i), 3, 2));
+        EXPECT_GT(turnedAway, 900) << "pending at insertion " << pendingAtInsertion;
+    }
+}
+
 }  // namespace
 }  // namespace krovane::index

@@ -190,9 +190,24 @@ for mode in "" --draw --groups "--similar 0" --same-board --reversed; do
   grep -q -e '^\.hidden\.hsb 1 ' -e '^Title: \.hidden\.hsb level 1' -e '^1 file, 7 levels' out.txt ||
     { echo "FAIL: '$mode' did not read a dot-file named outright"; failed=1; }
 done
-if [ "$platform" = posix ] && "$inspect" . | grep -q '^\./\.hidden'; then
-  echo "FAIL: a folder's walk read a dot-file"
-  failed=1
+# On POSIX "." is walked as any folder is (an empty walk would pass the
+# dot-file check): its levels are listed and grouped, its dot-files left out.
+if [ "$platform" = posix ]; then
+  listed=$("$inspect" . | cut -d' ' -f1 | uniq)
+  if ! grep -qx './new-levels.hsb' <<< "$listed" ||
+    ! grep -qx './Collections/classic/starter.hsb' <<< "$listed"; then
+    echo "FAIL: the listing of . gave: $listed"
+    failed=1
+  fi
+  status=0
+  grouped=$("$inspect" --groups .) || status=$?
+  expect_status "$status" 0 "--groups ."
+  grep -qxF '  ./new-levels.hsb level 6 (lines 44 - 48)  Foxtrot again, turned and mirrored' \
+    <<< "$grouped" || { echo "FAIL: --groups . gave: $(tail -n 1 <<< "$grouped")"; failed=1; }
+  if printf '%s\n' "$listed" "$grouped" | grep -q '^ *\./\.hidden'; then
+    echo "FAIL: a folder's walk read a dot-file"
+    failed=1
+  fi
 fi
 rm .hidden.hsb
 
