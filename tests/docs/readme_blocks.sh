@@ -3,8 +3,10 @@
 # commands to paste, text for output, bat for Windows commands), no indented
 # code block hides among the paragraphs, and no sh block copies a prompt or
 # leaves the shell in another folder (a block that works elsewhere goes there
-# in a subshell). Only the first sh block, which fetches the source, may end
-# by entering it.
+# in a subshell), so that every block runs from the top of the source tree.
+# The test command that .ci/run runs is one of the commands, and exactly one
+# block installs the programs: pasted in order, a second install (into
+# /usr/local after the package, say) would hide the first.
 #   readme_blocks.sh README.md
 set -u
 readme=$1
@@ -29,7 +31,14 @@ awk '
     # What runs in a subshell cannot move the shell.
     while (line ~ /\([^()]*\)/) gsub(/\([^()]*\)/, "", line)
     if (line ~ /(^|[;&|[:space:]])(cd|pushd|popd)([[:space:]]|$)/) {
-      if (shBlocks != 1) fail("a command that leaves the shell in another folder: " $0)
+      fail("a command that leaves the shell in another folder: " $0)
+    }
+    if ($0 ~ /(^|[;&|[:space:]])cmake --workflow --preset dev([[:space:]]*($|[;&|]))/) testCommand = 1
+    if ($0 ~ /cmake --install|dpkg (-i|--install)|apt-get install [^;&|]*\.deb/) {
+      if (installBlock != "" && installBlock != shBlocks) {
+        fail("a second block that installs the programs (the first is sh block " installBlock ")")
+      }
+      installBlock = shBlocks
     }
     next
   }
@@ -42,6 +51,8 @@ awk '
   END {
     if (inside) fail("a block left open")
     if (shBlocks == 0) fail("no sh block at all")
+    if (!testCommand) fail("no sh block runs the test command, cmake --workflow --preset dev")
+    if (installBlock == "") fail("no sh block installs the programs")
     exit failed
   }
 ' "$readme"
