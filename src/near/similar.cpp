@@ -3,7 +3,8 @@
 // compared, never levels: a pair of layouts within the bound relates every
 // puzzle of one to every puzzle of the other, and the puzzles of one layout
 // are related to each other as "player elsewhere". Layouts on one board are
-// compared by their boxes and goals alone, a merge of two short lists.
+// compared by their boxes and goals alone, a merge of two short lists; the
+// others are met by the scan of layouts (layout_scan.h).
 #include <algorithm>
 #include <string>
 #include <tuple>
