@@ -60,9 +60,9 @@ LayoutScan::LayoutScan(NearSearch& search, const Layouts& layouts, const PairRul
 
 std::vector<LayoutPair> LayoutScan::run(NearStatistics& statistics) {
     if (byLines_) {
-        scanWindows();
+        scanByLines();
     } else {
-        scanBands();
+        scanByBand();
     }
     tick();
     std::vector<LayoutPair> all;
@@ -105,14 +105,14 @@ std::vector<std::int32_t> LayoutScan::groupByPlace(const std::vector<std::int32_
     return groupAt;
 }
 
-void LayoutScan::scanBands() {
+void LayoutScan::scanByBand() {
     support::inParallel(
         order_.size(), settings_.workers,
         [this](unsigned worker, std::size_t x) { meet(worker, x, areas_.size()); },
         [this] { tick(); });
 }
 
-void LayoutScan::scanWindows() {
+void LayoutScan::scanByLines() {
     // The lists held are a few of the library's.
     for (std::size_t first = 0; first < areas_.size();) {
         const std::int32_t open = areas_[first].open();

@@ -63,11 +63,11 @@ class LayoutScan {
     static std::vector<std::int32_t> groupByPlace(const std::vector<std::int32_t>& boardGroup,
                                                   const std::vector<std::size_t>& order);
 
-    // Through the band: every layout at once, against all after it.
-    void scanBands();
+    // Through the band: every layout, on all the workers at once.
+    void scanByBand();
     // Through the lines: layouts of one number of open cells at a time, with
     // the lines of only those they can meet looked up.
-    void scanWindows();
+    void scanByLines();
     // Layout x against the later layouts before `end` it may come near.
     void meet(unsigned worker, std::size_t x, std::size_t end);
     // Picks the axis of x whose first lines the fewest later layouts share,
@@ -87,8 +87,8 @@ class LayoutScan {
     std::uint16_t symmetriesByAxes(const Meeting& m, std::size_t y) const;
     // A pair met through the band: its tokens first, then every symmetry.
     void considerInBand(Meeting& m, std::size_t y);
-    // A pair whose tokens may match: the cheap bounds, then the placement
-    // search under the `byAxes` symmetries they leave.
+    // A pair whose tokens may match, under the symmetries `byAxes`: the
+    // cheap bounds, then the placement search under those they leave.
     void consider(Meeting& m, std::size_t y, std::uint16_t byAxes);
     // Calls the settings' progress, from the calling thread.
     void tick() const;
