@@ -106,20 +106,52 @@ std::vector<std::uint32_t> puzzlesOf(const Layouts& layouts, std::span<const std
     return puzzles;
 }
 
+// The layouts in order of their keys, in runs of equal keys (as boards, a
+// board's layouts; as contents, normally one layout), each run named by its
+// first place in that order.
+class KeyRuns {
+  public:
+    explicit KeyRuns(const std::vector<std::string>& keys) : keys_(keys), order_(byKey(keys)) {}
+
+    // The name of no run: past the last place.
+    std::size_t none() const { return order_.size(); }
+    // The run whose layouts' key is `key`, or none().
+    std::size_t of(const std::string& key) const {
+        const auto at =
+            std::lower_bound(order_.begin(), order_.end(), key,
+                             [this](std::size_t l, const std::string& k) { return keys_[l] < k; });
+        return at != order_.end() && keys_[*at] == key
+                   ? static_cast<std::size_t>(at - order_.begin())
+                   : none();
+    }
+    // Where the run that begins at `begin` ends.
+    std::size_t end(std::size_t begin) const {
+        std::size_t end = begin + 1;
+        while (end < order_.size() && keys_[order_[end]] == keys_[order_[begin]]) ++end;
+        return end;
+    }
+    // The run's first layout, and all of them.
+    std::size_t first(std::size_t begin) const { return order_[begin]; }
+    std::span<const std::size_t> layouts(std::size_t begin) const {
+        return {order_.data() + begin, end(begin) - begin};
+    }
+
+  private:
+    const std::vector<std::string>& keys_;
+    std::vector<std::size_t> order_;
+};
+
 }  // namespace
 
 void findSameBoards(NearSearch& search, const Layouts& layouts, const PairRule& rule,
                     const AreaSource& areaOf, unsigned workers) {
     const std::vector<std::string> keys =
         std::move(layoutKeys(layouts.count(), areaOf, {CellView::Board}, workers)[0]);
-    const std::vector<std::size_t> order = byKey(keys);
-    for (std::size_t begin = 0; begin < order.size();) {
-        std::size_t end = begin + 1;
-        while (end < order.size() && keys[order[end]] == keys[order[begin]]) ++end;
+    const KeyRuns boards(keys);
+    for (std::size_t begin = 0; begin != boards.none(); begin = boards.end(begin)) {
         // Each puzzle is a side of its own.
-        addGroup(search, rule, puzzlesOf(layouts, {order.data() + begin, end - begin}),
+        addGroup(search, rule, puzzlesOf(layouts, boards.layouts(begin)),
                  [](std::uint32_t puzzle) { return std::size_t{puzzle}; });
-        begin = end;
     }
 }
 
@@ -129,31 +161,16 @@ void findReversed(NearSearch& search, const Layouts& layouts, const PairRule& ru
         layoutKeys(layouts.count(), areaOf, {CellView::Contents, CellView::Reversed}, workers);
     const std::vector<std::string>& plain = keys[0];
     const std::vector<std::string>& reversed = keys[1];
-    // Layouts with equal contents form one class (normally a single layout):
-    // classes are runs of `order`, named by their first position in it.
-    const std::vector<std::size_t> order = byKey(plain);
-    const auto classOf = [&](const std::string& key) -> std::size_t {
-        const auto at = std::lower_bound(
-            order.begin(), order.end(), key,
-            [&plain](std::size_t l, const std::string& k) { return plain[l] < k; });
-        return at != order.end() && plain[*at] == key ? static_cast<std::size_t>(at - order.begin())
-                                                      : order.size();
-    };
-    const auto classEnd = [&](std::size_t begin) {
-        std::size_t end = begin + 1;
-        while (end < order.size() && plain[order[end]] == plain[order[begin]]) ++end;
-        return end;
-    };
-    for (std::size_t begin = 0; begin < order.size();) {
-        const std::size_t end = classEnd(begin);
-        const std::size_t other = classOf(reversed[order[begin]]);
+    // Layouts with equal contents form one class.
+    const KeyRuns classes(plain);
+    for (std::size_t begin = 0, end = 0; begin != classes.none(); begin = end) {
+        end = classes.end(begin);
+        const std::size_t other = classes.of(reversed[classes.first(begin)]);
         // A class that is its own reverse relates to nothing new; a pair of
         // classes is met twice and taken once.
-        if (other != order.size() && other > begin) {
-            std::vector<std::uint32_t> puzzles =
-                puzzlesOf(layouts, {order.data() + begin, end - begin});
-            const std::vector<std::uint32_t> others =
-                puzzlesOf(layouts, {order.data() + other, classEnd(other) - other});
+        if (other != classes.none() && other > begin) {
+            std::vector<std::uint32_t> puzzles = puzzlesOf(layouts, classes.layouts(begin));
+            const std::vector<std::uint32_t> others = puzzlesOf(layouts, classes.layouts(other));
             puzzles.insert(puzzles.end(), others.begin(), others.end());
             const std::uint32_t firstOther = others.front();
             // The side a puzzle is on: its layout's contents are one class's.
@@ -162,7 +179,6 @@ void findReversed(NearSearch& search, const Layouts& layouts, const PairRule& ru
                 return std::size_t{plain[search.puzzles[p].layout] == otherKey};
             });
         }
-        begin = end;
     }
 }
 

@@ -80,85 +80,126 @@ void LineTokens::of(const NearArea& area, std::vector<std::uint64_t>& tokens,
     }
 }
 
+namespace {
+
+// An area's rarest limit + 1 tokens of each axis are kept; whether that
+// pays is judged by its rarest 3 * limit + 1 of all, which a pair would
+// share were the axes not told apart.
+std::size_t keptPerAxis(std::int32_t limit) {
+    return static_cast<std::size_t>(std::max(limit, 0)) + 1;
+}
+std::size_t mostTaken(std::int32_t limit) {
+    return 3 * static_cast<std::size_t>(std::max(limit, 0)) + 1;
+}
+
+}  // namespace
+
+// A worker's tokenizer and an area's tokens: each area's are worked out
+// twice, as holding them all would cost more than the index.
+struct alignas(64) LineIndex::BuildWorker {
+    LineTokens tokenizer;
+    std::vector<std::uint64_t> tokens;  // axis by axis
+    std::array<std::size_t, 3> axisEnd{};
+    std::uint64_t met = 0;    // tokens worked out
+    std::uint64_t taken = 0;  // and taken by rank, at most mostTaken an area
+};
+
+// How often each token's slot is met, and each worker's scratch.
+struct LineIndex::Building {
+    Building(std::size_t areas, unsigned threads)
+        : workers(std::max(1u, threads)), mask(slotsFor(areas) - 1), often(mask + 1) {}
+
+    std::uint32_t countOf(std::uint64_t token) const {
+        return often[token & mask].load(std::memory_order_relaxed);
+    }
+
+    std::vector<BuildWorker> workers;
+    std::size_t mask;
+    std::vector<std::atomic<std::uint32_t>> often;
+};
+
 void LineIndex::build(std::span<const NearArea> areas, const std::vector<std::int32_t>& limits,
                       unsigned workers) {
-    const unsigned threads = std::max(1u, workers);
-    std::vector<LineTokens> tokenizers(threads);
-    std::vector<std::vector<std::uint64_t>> scratch(threads);
-    std::vector<std::array<std::size_t, 3>> axisEnds(threads);
-    // An area's rarest limit + 1 tokens of each axis are kept; whether that
-    // pays is judged by its rarest 3 * limit + 1 of all, which a pair
-    // would share were the axes not told apart.
-    const auto perAxis = [&limits](std::size_t at) {
-        return static_cast<std::size_t>(std::max(limits[at], 0)) + 1;
-    };
-    const auto most = [&limits](std::size_t at) {
-        return 3 * static_cast<std::size_t>(std::max(limits[at], 0)) + 1;
-    };
-    const std::size_t slots = slotsFor(areas.size());
-    const std::size_t mask = slots - 1;
-    std::vector<std::atomic<std::uint32_t>> often(slots);
-    std::vector<std::uint64_t> tokenCount(threads, 0), taken(threads, 0);
-    bits_.assign(areas.size(), TokenBits{});
-    support::inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
-        tokenizers[worker].of(areas[at], scratch[worker], axisEnds[worker]);
-        TokenBits& bits = bits_[at];
-        for (const std::uint64_t token : scratch[worker]) {
-            often[token & mask].fetch_add(1, std::memory_order_relaxed);
-            // The high bits: the low ones pick the count's slot.
-            const std::uint64_t bit = token >> (64 - std::countr_zero(TokenBits::BITS));
-            bits.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    std::vector<std::uint32_t> keptCount;  // by area and axis
+    {
+        Building building(areas.size(), workers);
+        bits_.assign(areas.size(), TokenBits{});
+        support::inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
+            countTokens(areas[at], limits[at], bits_[at], building, building.workers[worker]);
+        });
+        for (const BuildWorker& worker : building.workers) {
+            tokens_ += worker.met;
+            kept_ += worker.taken;
         }
-        tokenCount[worker] += scratch[worker].size();
-        taken[worker] += std::min(scratch[worker].size(), most(at));
-    });
-    for (const std::uint64_t count : tokenCount) tokens_ += count;
-    for (const std::uint64_t count : taken) kept_ += count;
-    if (!selective()) return;
-    // Each axis' rarest tokens, rarest first by count, then by token: one
-    // order for all. Written at the most an area may take, then closed up.
+        if (!selective()) return;
+        placeKept(areas, limits);
+        keptCount.assign(3 * areas.size(), 0);
+        support::inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
+            keepRarest(areas[at], limits[at], at, building, building.workers[worker], keptCount);
+        });
+    }
+    closeUp(keptCount);
+}
+
+void LineIndex::countTokens(const NearArea& area, std::int32_t limit, TokenBits& bits,
+                            Building& building, BuildWorker& worker) {
+    worker.tokenizer.of(area, worker.tokens, worker.axisEnd);
+    for (const std::uint64_t token : worker.tokens) {
+        building.often[token & building.mask].fetch_add(1, std::memory_order_relaxed);
+        // The high bits: the low ones pick the count's slot.
+        const std::uint64_t bit = token >> (64 - std::countr_zero(TokenBits::BITS));
+        bits.words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    worker.met += worker.tokens.size();
+    worker.taken += std::min(worker.tokens.size(), mostTaken(limit));
+}
+
+void LineIndex::placeKept(std::span<const NearArea> areas,
+                          const std::vector<std::int32_t>& limits) {
     keptStart_.assign(3 * areas.size() + 1, 0);
     for (std::size_t at = 0; at < areas.size(); ++at) {
         for (std::size_t axis = 0; axis < 3; ++axis) {
             keptStart_[3 * at + axis + 1] =
                 keptStart_[3 * at + axis] +
                 static_cast<std::uint32_t>(
-                    std::min(perAxis(at), static_cast<std::size_t>(areas[at].lines[axis].length)));
+                    std::min(keptPerAxis(limits[at]),
+                             static_cast<std::size_t>(areas[at].lines[axis].length)));
         }
     }
     keptTokens_.assign(keptStart_.back(), 0);
     keptMaps_.assign(3 * areas.size(), 0);
-    std::vector<std::uint32_t> keptCount(3 * areas.size(), 0);
-    support::inParallel(areas.size(), workers, [&](unsigned worker, std::size_t at) {
-        std::vector<std::uint64_t>& tokens = scratch[worker];
-        tokenizers[worker].of(areas[at], tokens, axisEnds[worker]);
-        const auto countOf = [&often, mask](std::uint64_t token) {
-            return often[token & mask].load(std::memory_order_relaxed);
-        };
-        std::size_t first = 0;
-        for (std::size_t axis = 0; axis < 3; ++axis) {
-            const auto begin = tokens.begin() + static_cast<std::ptrdiff_t>(first);
-            const std::size_t end = axisEnds[worker][axis];
-            const std::size_t take = std::min(end - first, perAxis(at));
-            std::partial_sort(begin, begin + static_cast<std::ptrdiff_t>(take),
-                              tokens.begin() + static_cast<std::ptrdiff_t>(end),
-                              [&countOf](std::uint64_t x, std::uint64_t y) {
-                                  return std::make_pair(countOf(x), x) <
-                                         std::make_pair(countOf(y), y);
-                              });
-            // A token no other area has meets nothing: only the rest are kept.
-            std::uint32_t count = 0;
-            for (std::size_t i = first; i < first + take; ++i) {
-                if (countOf(tokens[i]) < 2) continue;
-                const auto token = static_cast<std::uint32_t>(tokens[i]);
-                keptTokens_[keptStart_[3 * at + axis] + count++] = token;
-                keptMaps_[3 * at + axis] |= std::uint64_t{1} << (token >> 26);
-            }
-            keptCount[3 * at + axis] = count;
-            first = end;
+}
+
+void LineIndex::keepRarest(const NearArea& area, std::int32_t limit, std::size_t at,
+                           const Building& building, BuildWorker& worker,
+                           std::vector<std::uint32_t>& keptCount) {
+    std::vector<std::uint64_t>& tokens = worker.tokens;
+    worker.tokenizer.of(area, tokens, worker.axisEnd);
+    std::size_t first = 0;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const auto begin = tokens.begin() + static_cast<std::ptrdiff_t>(first);
+        const std::size_t end = worker.axisEnd[axis];
+        const std::size_t take = std::min(end - first, keptPerAxis(limit));
+        std::partial_sort(begin, begin + static_cast<std::ptrdiff_t>(take),
+                          tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                          [&building](std::uint64_t x, std::uint64_t y) {
+                              return std::make_pair(building.countOf(x), x) <
+                                     std::make_pair(building.countOf(y), y);
+                          });
+        // A token no other area has meets nothing: only the rest are kept.
+        std::uint32_t count = 0;
+        for (std::size_t i = first; i < first + take; ++i) {
+            if (building.countOf(tokens[i]) < 2) continue;
+            const auto token = static_cast<std::uint32_t>(tokens[i]);
+            keptTokens_[keptStart_[3 * at + axis] + count++] = token;
+            keptMaps_[3 * at + axis] |= std::uint64_t{1} << (token >> 26);
         }
-    });
-    std::vector<std::atomic<std::uint32_t>>().swap(often);
+        keptCount[3 * at + axis] = count;
+        first = end;
+    }
+}
+
+void LineIndex::closeUp(const std::vector<std::uint32_t>& keptCount) {
     std::size_t to = 0;
     for (std::size_t list = 0; list < keptCount.size(); ++list) {
         const std::size_t from = keptStart_[list];

@@ -100,8 +100,27 @@ class LineIndex {
         std::uint64_t words[WORDS] = {};
     };
 
+    // What a build holds until the tokens are kept, and for each worker.
+    struct Building;
+    struct BuildWorker;
+
+    // Ranks the tokens by how often they are met and judges whether the
+    // index pays; if so, keeps each axis' rarest.
     void build(std::span<const NearArea> areas, const std::vector<std::int32_t>& limits,
                unsigned workers);
+    // Counts an area's tokens in their slots and sets them in its bits.
+    void countTokens(const NearArea& area, std::int32_t limit, TokenBits& bits, Building& building,
+                     BuildWorker& worker);
+    // Makes room for each axis' rarest tokens of every area, as many as
+    // its bound asks for.
+    void placeKept(std::span<const NearArea> areas, const std::vector<std::int32_t>& limits);
+    // Keeps the rarest tokens of area `at`'s axes that another area has too,
+    // and their maps.
+    void keepRarest(const NearArea& area, std::int32_t limit, std::size_t at,
+                    const Building& building, BuildWorker& worker,
+                    std::vector<std::uint32_t>& keptCount);
+    // Closes up the lists to the tokens kept.
+    void closeUp(const std::vector<std::uint32_t>& keptCount);
 
     std::uint64_t tokens_ = 0;
     std::uint64_t kept_ = 0;                 // taken by rank, as 3D + 1 an area

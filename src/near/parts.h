@@ -1,7 +1,7 @@
 // The parts of the near-duplicate search, each in its own file: the pairs of
-// --similar (near_similar.cpp) and the groups of --same-board and --reversed
-// (near_groups.cpp). searchNearDuplicates reads the levels, folds them into
-// puzzles and layouts and hands them over.
+// --similar (similar.cpp, with the scan of layouts in layout_scan.h) and the
+// groups of --same-board and --reversed (groups.cpp). searchNearDuplicates
+// reads the levels, folds them into puzzles and layouts and hands them over.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +53,9 @@ void permute(std::vector<T>& items, const std::vector<std::size_t>& order, bool 
     }
 }
 
+// What each step ruled out and left is added to `statistics`.
 void findSimilarPairs(NearSearch& search, const Layouts& layouts, const PairRule& rule,
-                      const NearSettings& settings);
+                      const NearSettings& settings, NearStatistics& statistics);
 void findSameBoards(NearSearch& search, const Layouts& layouts, const PairRule& rule,
                     const AreaSource& areaOf, unsigned workers);
 void findReversed(NearSearch& search, const Layouts& layouts, const PairRule& rule,

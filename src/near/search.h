@@ -106,29 +106,6 @@ struct NearSearch {
     std::uint64_t pairsFound = 0;
     // --same-board, --reversed: groups in order of their first level.
     std::vector<NearGroup> groups;
-    // --similar: pairs of different layouts whose placements were searched,
-    // those left after the cheap bounds, and pairs of layouts on one board
-    // compared by their contents alone, so that tests can show each ran.
-    std::uint64_t layoutPairsSearched = 0;
-    std::uint64_t boardPairsMerged = 0;
-    // --similar: pairs of layouts met through a line they share, when the
-    // bound is small enough for that to pay (none otherwise).
-    std::uint64_t layoutsMetByLines = 0;
-    // --similar: pairs of layouts ruled out by the line tokens one has and
-    // the other lacks.
-    std::uint64_t layoutsApartByTokens = 0;
-    // --similar, meeting through lines: pairs ruled out as no symmetry pairs
-    // each axis of the first with one of the second's that shares one of
-    // its first lines, the symmetries left out so for the pairs searched,
-    // and layouts with too few lines along every axis to meet that way,
-    // which met every layout in their band.
-    std::uint64_t layoutsApartByAxes = 0;
-    std::uint64_t symmetriesApartByAxes = 0;
-    std::uint64_t layoutsWithoutLines = 0;
-    // --similar, meeting through the band: pairs of layouts ruled out as no
-    // symmetry lays the open cells, boxes and goals of their lines close
-    // enough.
-    std::uint64_t layoutsApartByContents = 0;
 
     std::span<const std::size_t> membersOf(std::uint32_t puzzle) const {
         const NearPuzzle& p = puzzles[puzzle];
@@ -141,9 +118,52 @@ struct NearSearch {
     }
 };
 
+// What the steps of --similar ruled out and left, so that tests can show
+// each ran; nothing the tool reports reads them.
+struct NearStatistics {
+    // Pairs of different layouts whose placements were searched (those left
+    // after the cheap bounds), and pairs of layouts on one board compared by
+    // their contents alone.
+    std::uint64_t layoutPairsSearched = 0;
+    std::uint64_t boardPairsMerged = 0;
+    // Pairs of layouts met through a line they share, when the bound is
+    // small enough for that to pay (none otherwise).
+    std::uint64_t layoutsMetByLines = 0;
+    // Pairs of layouts ruled out by the line tokens one has and the other
+    // lacks.
+    std::uint64_t layoutsApartByTokens = 0;
+    // Meeting through lines: pairs ruled out as no symmetry pairs each axis
+    // of the first with one of the second's that shares one of its first
+    // lines, the symmetries left out so for the pairs searched, and layouts
+    // with too few lines along every axis to meet that way, which met every
+    // layout in their band.
+    std::uint64_t layoutsApartByAxes = 0;
+    std::uint64_t symmetriesApartByAxes = 0;
+    std::uint64_t layoutsWithoutLines = 0;
+    // Meeting through the band: pairs of layouts ruled out as no symmetry
+    // lays the open cells, boxes and goals of their lines close enough.
+    std::uint64_t layoutsApartByContents = 0;
+
+    NearStatistics& operator+=(const NearStatistics& other) {
+        layoutPairsSearched += other.layoutPairsSearched;
+        boardPairsMerged += other.boardPairsMerged;
+        layoutsMetByLines += other.layoutsMetByLines;
+        layoutsApartByTokens += other.layoutsApartByTokens;
+        layoutsApartByAxes += other.layoutsApartByAxes;
+        symmetriesApartByAxes += other.symmetriesApartByAxes;
+        layoutsWithoutLines += other.layoutsWithoutLines;
+        layoutsApartByContents += other.layoutsApartByContents;
+        return *this;
+    }
+};
+
 // Reads every level of `files` and searches them. A file that cannot be
 // read counts with no levels and is handed to `unreadable` when one is given.
 NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettings& settings,
+                                const std::function<void(const std::string&)>& unreadable = {});
+// The same, adding what its steps did to `statistics`.
+NearSearch searchNearDuplicates(std::vector<std::string> files, const NearSettings& settings,
+                                NearStatistics& statistics,
                                 const std::function<void(const std::string&)>& unreadable = {});
 
 // The largest distance reported for a pair whose smaller area has `open`
