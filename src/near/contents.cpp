@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "near/placement_search.h"
 #include "support/simd.h"
 
 #if KROVANE_SSE2

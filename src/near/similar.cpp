@@ -13,9 +13,12 @@
 #include <string>
 #include <tuple>
 
+#include "near/area_key.h"
 #include "near/contents.h"
+#include "near/line_bounds.h"
 #include "near/lines.h"
 #include "near/parts.h"
+#include "near/placement_search.h"
 #include "support/hashing.h"
 #include "support/in_parallel.h"
 
@@ -103,9 +106,9 @@ class PairCollector {
 // The record of puzzles x and y, the one with the earlier first level first;
 // `yOntoX` lays y's layout over x's.
 PuzzlePair makePair(const NearSearch& search, std::uint32_t x, std::uint32_t y,
-                    const Placement& yOntoX, const CellDifferences& differences) {
+                    const AreaPlacement& yOntoX, const CellDifferences& differences) {
     const bool inOrder = search.firstMemberOf(x) < search.firstMemberOf(y);
-    const Placement placement = inOrder ? yOntoX : inversePlacement(yOntoX);
+    const AreaPlacement placement = inOrder ? yOntoX : inversePlacement(yOntoX);
     PuzzlePair pair;
     pair.first = inOrder ? x : y;
     pair.second = inOrder ? y : x;
@@ -495,14 +498,14 @@ void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule
     // Each layout's place on the first one's board; its contents there as
     // the first of a pair (the cells each way covers) and as the second
     // (laid by each way).
-    std::vector<Placement> onto(members.size());
+    std::vector<AreaPlacement> onto(members.size());
     std::vector<std::vector<Contents>> asFirst(members.size(), std::vector<Contents>(ways));
     std::vector<std::vector<Contents>> asSecond(members.size(), std::vector<Contents>(ways));
     for (std::size_t m = 0; m < members.size(); ++m) {
         const NearArea& area = areas[members[m]];
         onto[m] = boardPlacements(board, area, true).front();
         for (std::size_t h = 0; h < ways; ++h) {
-            const Placement laid = composePlacements(group.near[h].placement, onto[m]);
+            const AreaPlacement laid = composePlacements(group.near[h].placement, onto[m]);
             for (const AreaCell& cell : area.cells) {
                 if (cell.contents() == 0) continue;
                 const std::int32_t at = slotOf(onto[m].apply(cell.at()));
@@ -535,7 +538,7 @@ void mergeBoard(NearSearch& search, const Layouts& layouts, const PairRule& rule
             }
             if (bestWay == ways) continue;
             // j's layout onto the board, the board over itself, back to i's.
-            const Placement jOntoI =
+            const AreaPlacement jOntoI =
                 composePlacements(inversePlacement(onto[i]),
                                   composePlacements(group.near[bestWay].placement, onto[j]));
             const std::size_t a = members[i], b = members[j];
