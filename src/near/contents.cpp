@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "near/line_bounds.h"
+#include "near/placement_search.h"
 #include "support/simd.h"
 
 #if KROVANE_SSE2
@@ -39,18 +41,6 @@ std::int32_t blockApart(const std::uint8_t* a, std::size_t strideA, const std::u
     }
     return sum;
 #endif
-}
-
-// The most lines from the first, and from the last, of `open` (a count a
-// line) whose cells come to at most `limit`.
-template <typename Count>
-std::array<std::int32_t, 2> endLines(const Count* open, std::int32_t lines, std::int32_t limit) {
-    std::array<std::int32_t, 2> ends{};
-    std::int32_t sum = 0;
-    while (ends[0] < lines && (sum += open[ends[0]]) <= limit) ++ends[0];
-    sum = 0;
-    while (ends[1] < lines && (sum += open[lines - 1 - ends[1]]) <= limit) ++ends[1];
-    return ends;
 }
 
 // The symmetries that lay B's axis j on A's first, either way round (bit
@@ -103,7 +93,7 @@ LineContents::LineContents(std::span<const NearArea> areas, std::int32_t limit)
                 open[length + line] += collection::hasBox(cell.contents()) ? 1 : 0;
                 open[2 * length + line] += collection::hasGoal(cell.contents()) ? 1 : 0;
             }
-            ends_[3 * at + axis] = endLines(open, area.lines[axis].length, limit);
+            ends_[3 * at + axis] = endLinesWithin(area, axis, limit);
         }
     }
 }
@@ -154,7 +144,7 @@ void ContentBound::setA(const LineContents& contents, std::size_t at, const Near
                     before[static_cast<std::size_t>(std::clamp(shift + block, 0, length))];
             }
         }
-        const std::array<std::int32_t, 2> ends = endLines(counts, length, limit);
+        const std::array<std::int32_t, 2> ends = endLinesWithin(a, axis, limit);
         endsA_[axis] = {ends, {ends[1], ends[0]}};
     }
 }
@@ -174,8 +164,7 @@ bool ContentBound::axesMeet(std::size_t axisA, bool backwards, std::size_t axisB
     // is past it already.
     const std::array<std::int32_t, 2> endsA = endsA_[axisA][backwards ? 1 : 0];
     const std::array<std::int32_t, 2> endsB = contents_->ends(atB_, axisB);
-    const std::int32_t first = std::max(-endsB[0], linesA - linesB - endsA[1]);
-    const std::int32_t last = std::min(endsA[0], linesA - linesB + endsB[1]);
+    const auto [first, last] = shiftsByEnds(endsA, endsB, linesA, linesB);
     if (strideB == LineContents::BLOCK) {
         // One block: A's lines outside it are looked up by shift.
         const std::int32_t* outside = outside_[axisA][backwards ? 1 : 0].data() + margin_;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "near/area_key.h"
 #include "near/parts.h"
 #include "support/in_parallel.h"
 

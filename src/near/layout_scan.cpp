@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "near/line_bounds.h"
 #include "support/in_parallel.h"
 
 namespace krovane::near {

@@ -26,6 +26,7 @@
 #include "near/contents.h"
 #include "near/lines.h"
 #include "near/parts.h"
+#include "near/placement_search.h"
 
 namespace krovane::near {
 

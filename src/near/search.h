@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "near/area.h"
+#include "near/placement.h"
 
 namespace krovane::near {
 
@@ -81,7 +82,7 @@ struct PuzzlePair {
 
     CellDifferences differences() const { return {walls, boxes, goals}; }
     std::int32_t distance() const { return walls + boxes + goals; }
-    Placement placement() const {
+    AreaPlacement placement() const {
         return {canonical::Symmetry::fromIndex(symmetry), {offsetQ, offsetR}};
     }
 };

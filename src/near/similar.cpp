@@ -9,8 +9,10 @@
 #include <string>
 #include <tuple>
 
+#include "near/area_key.h"
 #include "near/layout_scan.h"
 #include "near/parts.h"
+#include "near/placement_search.h"
 #include "support/hashing.h"
 #include "support/in_parallel.h"
 
@@ -63,9 +65,9 @@ class PairCollector {
 // The record of puzzles x and y, the one with the earlier first level first;
 // `yOntoX` lays y's layout over x's.
 PuzzlePair makePair(const NearSearch& search, std::uint32_t x, std::uint32_t y,
-                    const Placement& yOntoX, const CellDifferences& differences) {
+                    const AreaPlacement& yOntoX, const CellDifferences& differences) {
     const bool inOrder = search.firstMemberOf(x) < search.firstMemberOf(y);
-    const Placement placement = inOrder ? yOntoX : inversePlacement(yOntoX);
+    const AreaPlacement placement = inOrder ? yOntoX : inversePlacement(yOntoX);
     PuzzlePair pair;
     pair.first = inOrder ? x : y;
     pair.second = inOrder ? y : x;
@@ -193,7 +195,7 @@ class BoardMerge {
     std::size_t closestWay(std::size_t i, std::size_t j, CellDifferences& best) const;
     // Member j's layout onto the board, the board over itself by `way`, and
     // back to member i's layout.
-    Placement jOntoI(std::size_t i, std::size_t j, std::size_t way) const;
+    AreaPlacement jOntoI(std::size_t i, std::size_t j, std::size_t way) const;
 
   private:
     // Which board cells each way covers: the others count as walls already.
@@ -207,7 +209,7 @@ class BoardMerge {
     const NearArea& board_;
     std::int32_t limit_;
     std::vector<std::vector<bool>> covered_;                 // by way, by board cell
-    std::vector<Placement> onto_;                            // by member
+    std::vector<AreaPlacement> onto_;                        // by member
     std::vector<std::vector<Contents>> asFirst_, asSecond_;  // by member, by way
 };
 
@@ -236,7 +238,7 @@ void BoardMerge::coverBoard() {
 void BoardMerge::layContents(std::size_t m, const NearArea& area) {
     onto_[m] = boardPlacements(board_, area, true).front();
     for (std::size_t h = 0; h < ways(); ++h) {
-        const Placement laid = composePlacements(group_.near[h].placement, onto_[m]);
+        const AreaPlacement laid = composePlacements(group_.near[h].placement, onto_[m]);
         for (const AreaCell& cell : area.cells) {
             if (cell.contents() == 0) continue;
             const std::int32_t at = slotOf(onto_[m].apply(cell.at()));
@@ -269,7 +271,7 @@ std::size_t BoardMerge::closestWay(std::size_t i, std::size_t j, CellDifferences
     return bestWay;
 }
 
-Placement BoardMerge::jOntoI(std::size_t i, std::size_t j, std::size_t way) const {
+AreaPlacement BoardMerge::jOntoI(std::size_t i, std::size_t j, std::size_t way) const {
     return composePlacements(inversePlacement(onto_[i]),
                              composePlacements(group_.near[way].placement, onto_[j]));
 }
@@ -277,7 +279,7 @@ Placement BoardMerge::jOntoI(std::size_t i, std::size_t j, std::size_t way) cons
 // Every allowed pair of a puzzle of layout a and one of layout b, b's
 // layout laid over a's by `bOntoA`.
 void addPuzzlePairs(const NearSearch& search, const Layouts& layouts, const PairRule& rule,
-                    std::size_t a, std::size_t b, const Placement& bOntoA,
+                    std::size_t a, std::size_t b, const AreaPlacement& bOntoA,
                     const CellDifferences& differences, PairCollector& pairs) {
     for (std::uint32_t x = layouts.begin(a); x < layouts.end(a); ++x) {
         for (std::uint32_t y = layouts.begin(b); y < layouts.end(b); ++y) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "near/placement_search.h"
 #include "report/hex_svg.h"
 #include "report/near_text.h"
 #include "support/text.h"
@@ -28,7 +29,7 @@ struct PlacedArea {
 };
 
 PlacedArea placeArea(const near::NearArea& area, canonical::AxialPoint player,
-                     const near::Placement& placement) {
+                     const near::AreaPlacement& placement) {
     PlacedArea placed;
     for (const near::AreaCell& cell : area.cells) {
         placed.cells.push_back({placement.apply(cell.at()), cell.contents()});

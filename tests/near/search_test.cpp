@@ -12,8 +12,11 @@
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
 #include "hex_text.h"
+#include "near/area_key.h"
 #include "near/contents.h"
+#include "near/line_bounds.h"
 #include "near/near_oracle.h"
+#include "near/placement_search.h"
 #include "puzzle/same_puzzle.h"
 #include "report/json.h"
 #include "report/near_page.h"
@@ -428,7 +431,8 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     writeLibrary(library, 5, 16, 1);
     // The search's own layouts: one per canonical layout.
     const NearSearch search = similarAt(library, 0);
-    PlacementSearch placements;
+    PlacementStatistics statistics;
+    PlacementSearch placements(&statistics);
     int nearOnes = 0;
     // The line-count bound that screens pairs never rules out a near one,
     // and rules out some far ones.
@@ -471,8 +475,9 @@ TEST(NearDuplicates, DistanceIsSymmetricZeroForEqualAreasAndAtMostTheIdentityPla
     EXPECT_GT(nearOnes, 20);
     EXPECT_GT(ruledOut, 20);
     // Small areas' line counts fit a byte a line.
-    EXPECT_GT(placements.shiftsCompared(true), 0u);
-    EXPECT_EQ(placements.shiftsCompared(false), 0u);
+    EXPECT_GT(statistics.shiftsInBytes, 0u);
+    EXPECT_EQ(statistics.shiftsInTwoBytes, 0u);
+    EXPECT_GT(statistics.placementsCompared, 0u);
 }
 
 // What the lines hold (open cells, boxes and goals, line by line at each
@@ -583,10 +588,13 @@ std::map<Axial, char> hexagonRoom(int radius) {
 }
 
 // A hexagon of seven lines along each axis (4, 5, 6, 7, 6, 5 and 4 cells)
-// laid on itself at a bound of eight: a shift of two lines either way
-// leaves at least nine cells uncovered, so only the shifts of one line or
-// none are compared. The first symmetry lays it exactly, so its three axis
-// pairings are all the search compares.
+// laid on itself at a bound of eight: only one line at either end holds at
+// most eight cells, so a shift of two lines either way leaves at least nine
+// cells uncovered, and only the shifts of one line or none are compared.
+// Corridors of 40 and 28 cells, one to a line along two axes (a box and a
+// goal by the player in both), at a bound of 12 are close only laid start
+// to start or end to end, which leaves twelve lines at the other end
+// uncovered, more than are summed in one step.
 TEST(NearDuplicates, ShiftsThatUncoverTooManyCellsAtTheEndsAreNotCompared) {
     Library library;
     writeFiles(library, {{testing::axialToText(hexagonRoom(3))}});
@@ -594,16 +602,6 @@ TEST(NearDuplicates, ShiftsThatUncoverTooManyCellsAtTheEndsAreNotCompared) {
     ASSERT_EQ(search.layouts.size(), 1u);
     const NearArea& hexagon = search.layouts.front();
     ASSERT_EQ(hexagon.open(), 37);
-    PlacementSearch placements;
-    ClosestPlacement found;
-    ASSERT_TRUE(placements.closest(hexagon, hexagon, 8, CellView::Contents, found));
-    EXPECT_EQ(found.differences.total(), 0);
-    EXPECT_EQ(placements.shiftsCompared(true), 3u * 3u);
-
-    // A corridor of 40 cells, one to a line along two axes, against one 12
-    // cells shorter, a box and a goal by the player in both: at a bound of
-    // 12 the two are close only laid start to start, which leaves twelve
-    // lines at the other end uncovered, more than are summed in one step.
     const auto corridor = [](int length) {
         std::map<Axial, char> cells;
         for (int q = 0; q < length; ++q) {
@@ -618,10 +616,59 @@ TEST(NearDuplicates, ShiftsThatUncoverTooManyCellsAtTheEndsAreNotCompared) {
     writeFiles(corridors, {{corridor(40), corridor(28)}});
     const NearSearch both = similarAt(corridors, 0);
     ASSERT_EQ(both.layouts.size(), 2u);
-    for (const bool longFirst : {true, false}) {
-        const NearArea& a = both.layouts[longFirst ? 0 : 1];
-        const NearArea& b = both.layouts[longFirst ? 1 : 0];
-        ASSERT_TRUE(placements.closest(a, b, 12, CellView::Contents, found)) << longFirst;
+    const bool longFirst = both.layouts[0].open() > both.layouts[1].open();
+    const NearArea* const corridor40 = &both.layouts[longFirst ? 0 : 1];
+    const NearArea* const corridor28 = &both.layouts[longFirst ? 1 : 0];
+    ASSERT_EQ(corridor40->open(), 40);
+
+    // The lines from each end within the limit, along every axis alike (but
+    // a corridor's single line along its length): within the eight summed
+    // at once, past them, all of them, and none.
+    struct EndCase {
+        const NearArea* area;
+        std::int32_t limit;
+        std::int32_t ends;  // from each end
+    };
+    for (const EndCase& c :
+         {EndCase{&hexagon, 8, 1}, EndCase{&hexagon, 9, 2}, EndCase{&hexagon, 36, 6},
+          EndCase{&hexagon, 37, 7}, EndCase{&hexagon, 3, 0}, EndCase{&hexagon, -1, 0},
+          EndCase{&hexagon, 40000, 7}, EndCase{corridor40, 12, 12}, EndCase{corridor28, 30, 28},
+          EndCase{corridor40, 40000, 40}}) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.area->open() << " cells, limit " << c.limit << ", axis " << axis);
+            const std::int32_t ends = c.area->lines[axis].length > 1 ? c.ends
+                                      : c.area->open() <= c.limit    ? 1
+                                                                     : 0;
+            EXPECT_EQ(endLinesWithin(*c.area, axis, c.limit), (std::array{ends, ends}));
+        }
+    }
+    // The shifts those leave: one line either way for the hexagon on
+    // itself; for the corridors, from start to start to end to end, the
+    // shorter's first line past the longer's or before it.
+    struct ShiftCase {
+        std::int32_t ends;  // of A and B, from each end
+        std::int32_t linesA, linesB;
+        std::int32_t first, last;
+    };
+    for (const ShiftCase& c :
+         {ShiftCase{1, 7, 7, -1, 1}, ShiftCase{12, 40, 28, 0, 12}, ShiftCase{12, 28, 40, -12, 0}}) {
+        const ShiftRange shifts =
+            shiftsByEnds({c.ends, c.ends}, {c.ends, c.ends}, c.linesA, c.linesB);
+        EXPECT_EQ(std::make_pair(shifts.first, shifts.last), std::make_pair(c.first, c.last))
+            << c.linesA << " lines against " << c.linesB;
+    }
+
+    PlacementStatistics statistics;
+    PlacementSearch placements(&statistics);
+    ClosestPlacement found;
+    ASSERT_TRUE(placements.closest(hexagon, hexagon, 8, CellView::Contents, found));
+    EXPECT_EQ(found.differences.total(), 0);
+    EXPECT_GT(statistics.shiftsInBytes, 0u);
+    for (const bool longAsA : {true, false}) {
+        const NearArea& a = longAsA ? *corridor40 : *corridor28;
+        const NearArea& b = longAsA ? *corridor28 : *corridor40;
+        ASSERT_TRUE(placements.closest(a, b, 12, CellView::Contents, found)) << longAsA;
         EXPECT_EQ(found.differences.total(), 12);
         EXPECT_FALSE(placements.closest(a, b, 11, CellView::Contents, found));
     }
@@ -708,7 +755,8 @@ TEST(NearDuplicates, CorridorsLongerThanAByteCountsAreComparedToo) {
         const auto kindOf = [&kinds](const NearArea& area) {
             return kinds.at({area.open(), area.boxes, area.goals});
         };
-        PlacementSearch placements;
+        PlacementStatistics statistics;
+        PlacementSearch placements(&statistics);
         for (const NearArea& a : search.layouts) {
             for (const NearArea& b : search.layouts) {
                 ClosestPlacement found;
@@ -717,8 +765,8 @@ TEST(NearDuplicates, CorridorsLongerThanAByteCountsAreComparedToo) {
                 EXPECT_EQ(compareAt(a, b, found.placement, CellView::Contents), found.differences);
             }
         }
-        EXPECT_EQ(placements.shiftsCompared(!c.inBytes), 0u);
-        EXPECT_GT(placements.shiftsCompared(c.inBytes), 0u);
+        EXPECT_EQ(c.inBytes ? statistics.shiftsInTwoBytes : statistics.shiftsInBytes, 0u);
+        EXPECT_GT(c.inBytes ? statistics.shiftsInBytes : statistics.shiftsInTwoBytes, 0u);
     }
 }
 
