@@ -1,7 +1,9 @@
 #include "pipeline/level_pipeline.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/cpu_budget.h"
 #include "platform/thread_scheduling.h"
 
 namespace krovane::pipeline {
@@ -14,9 +16,20 @@ constexpr std::size_t BATCHES_AHEAD_PER_WORKER = 4;
 
 }  // namespace
 
+unsigned workerCountFor(unsigned cpus, const char* requested) {
+    if (requested != nullptr && *requested != '\0') {
+        unsigned value = 0;
+        const char* c = requested;
+        for (; *c >= '0' && *c <= '9'; ++c) {
+            value = std::min(value * 10 + static_cast<unsigned>(*c - '0'), 1000u);
+        }
+        if (*c == '\0') return std::min(value, MAX_WORKERS);
+    }
+    return cpus <= 1 ? 0 : std::min(cpus, MAX_WORKERS);
+}
+
 unsigned workerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores, MAX_WORKERS);
+    return workerCountFor(platform::usableCpus(), std::getenv("KROVANE_THREADS"));
 }
 
 void SpareLevels::give(Batch& batch) {

@@ -31,10 +31,16 @@ inline constexpr std::size_t BATCH_CELLS = std::size_t{1} << 22;
 // The most threads that prepare levels; more only add contention.
 inline constexpr unsigned MAX_WORKERS = 16;
 
-// Worker threads for this machine: one per core, at most MAX_WORKERS, and
-// none on a single core, where the taking thread does everything. The only
-// place the core count is read.
+// Worker threads for this process: one per processor it may use (its
+// affinity and CPU quota), at most MAX_WORKERS, and none on a single one,
+// where the taking thread does everything; or the number KROVANE_THREADS
+// holds in the environment (0 to MAX_WORKERS, 0 for the taking thread
+// alone), which both programs honour. The only place either is read.
 unsigned workerCount();
+
+// The same for `cpus` processors and the text of KROVANE_THREADS (null when
+// it is unset); a value that is not a whole number is ignored.
+unsigned workerCountFor(unsigned cpus, const char* requested);
 
 // Consecutive levels of one file. The last batch of a file carries the
 // file's number of levels; a file without levels (or that cannot be read)

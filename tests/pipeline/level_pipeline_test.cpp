@@ -158,3 +158,39 @@ TEST(LevelPipeline, AnUnfinishedPipelineStopsCleanly) {
 
 }  // namespace
 }  // namespace krovane::pipeline
+
+namespace krovane::pipeline {
+namespace {
+
+// One worker per usable processor up to the cap, none on one processor;
+// KROVANE_THREADS overrides both ways, and a value that is not a whole
+// number is ignored rather than read as zero.
+TEST(WorkerCount, FollowsTheProcessorsOrKrovaneThreads) {
+    struct Case {
+        unsigned cpus;
+        const char* requested;
+        unsigned workers;
+    };
+    const Case cases[] = {
+        {1, nullptr, 0},
+        {2, nullptr, 2},
+        {15, nullptr, 15},
+        {64, nullptr, MAX_WORKERS},
+        {15, "2", 2},
+        {2, "8", 8},
+        {1, "3", 3},
+        {8, "0", 0},
+        {8, "", 8},
+        {8, "two", 8},
+        {8, "2x", 8},
+        {8, "-1", 8},
+        {8, "99999999999", MAX_WORKERS},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(workerCountFor(c.cpus, c.requested), c.workers)
+            << c.cpus << " cpus, KROVANE_THREADS=" << (c.requested ? c.requested : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace krovane::pipeline
