@@ -8,8 +8,9 @@
 #include "groups/library_audit.h"
 #include "inspect/modes.h"
 #include "pipeline/level_pipeline.h"
+#include "report/groups_json.h"
 #include "report/groups_page.h"
-#include "report/json.h"
+#include "report/groups_text.h"
 
 namespace krovane::inspect {
 
@@ -28,10 +29,16 @@ int auditGroups(const std::vector<std::string>& args) {
     const groups::LibraryAudit audit = groups::auditLibrary(
         std::move(files), pipeline::workerCount(), options.page.has_value(),
         [&status](const std::string& file) { reportUnreadable(file, status); });
-    const std::string text = options.json ? report::auditJson(audit) : groups::formatAudit(audit);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const report::TextSink out = [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    };
+    if (options.json) {
+        report::writeGroupsJson(audit, out);
+    } else {
+        report::writeGroupsText(audit, out);
+    }
     if (options.page) {
-        page.write(report::auditPage(audit));
+        report::writeGroupsPage(audit, [&page](std::string_view html) { page.write(html); });
         if (page.close() != SUCCESS) return BAD_ARGUMENTS;
     }
     return status;

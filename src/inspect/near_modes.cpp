@@ -12,7 +12,7 @@
 #include "near/search.h"
 #include "pipeline/level_pipeline.h"
 #include "platform/console.h"
-#include "report/json.h"
+#include "report/near_json.h"
 #include "report/near_page.h"
 #include "report/near_text.h"
 
