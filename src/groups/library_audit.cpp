@@ -10,7 +10,6 @@
 #include "platform/memory_advice.h"
 #include "puzzle/same_puzzle.h"
 #include "support/sort_in_halves.h"
-#include "support/text.h"
 
 namespace krovane::groups {
 
@@ -48,6 +47,107 @@ bool auditsBefore(const AuditedLevel& a, const AuditedLevel& b, bool packed) {
     const std::int32_t puzzle = puzzle::comparePuzzleIdentities(a.puzzle(), b.puzzle());
     if (puzzle != 0) return puzzle < 0;
     return a.order < b.order;
+}
+
+// The audit's one pass over the levels: each kept small as it is read, all
+// sorted once so that the levels of one puzzle are neighbours, and the runs
+// of two or more cut out as groups.
+class LibraryGrouping {
+  public:
+    explicit LibraryGrouping(bool draw) : draw_(draw) {}
+
+    // Keeps a level of file `file` (its entry, packed head, title, picture).
+    void keep(pipeline::PreparedLevel& prepared, std::size_t file);
+    // Sorts the kept levels: one puzzle after another, each in walk order.
+    void sort(unsigned workers);
+    // Appends every run of two or more levels of one puzzle to `groups`.
+    void cutGroups(std::vector<std::vector<AuditMember>>& groups);
+
+  private:
+    // Whether two neighbours after the sort are the same puzzle.
+    bool samePuzzle(const AuditedLevel& a, const AuditedLevel& b) const;
+    // A level's member line of its group, taking its picture.
+    AuditMember member(const AuditedLevel& level);
+    // The kept title `title`, or none.
+    std::string titleOf(std::uint32_t title) const;
+
+    bool draw_;
+    // A million levels take tens of megabytes, on huge pages where they can.
+    std::vector<AuditedLevel, platform::LargeBufferAllocator<AuditedLevel>> levels_;
+    // In walk order, when drawing.
+    std::vector<canonical::CanonicalPicture> pictures_;
+    // Titles are kept only for the levels that have one, by walk order, one
+    // after another in one text: where each ends, not a string each.
+    std::string titleText_;
+    std::vector<std::size_t, platform::LargeBufferAllocator<std::size_t>> titleEnds_;
+    index::EntryStore entries_;
+    // Whether every layout's size fits the packed head so far.
+    bool packed_ = true;
+};
+
+void LibraryGrouping::keep(pipeline::PreparedLevel& prepared, std::size_t file) {
+    const index::StoredEntry entry = entries_.add(*prepared.entry(), nullptr);
+    const index::EntryForm form = index::EntryStore::form(entry);
+    const index::LayoutPrefix prefix = index::LayoutPrefix::of(form);
+    packed_ = packed_ && index::LayoutPrefix::fits(form);
+    std::uint32_t title = AuditedLevel::NO_TITLE;
+    if (!prepared.level().title.empty() && titleEnds_.size() < AuditedLevel::NO_TITLE) {
+        titleText_ += prepared.level().title;
+        title = static_cast<std::uint32_t>(titleEnds_.size());
+        titleEnds_.push_back(titleText_.size());
+    }
+    levels_.push_back({entry, prepared.playerRegion, prefix.keyBytes2To5, prefix.head,
+                       static_cast<std::uint32_t>(file), title,
+                       static_cast<std::uint64_t>(levels_.size())});
+    if (draw_) pictures_.push_back(canonical::pictureCanonical(prepared.form(), prepared.cells()));
+}
+
+void LibraryGrouping::sort(unsigned workers) {
+    // Nothing else runs now, so both cores sort; the order (walk order last)
+    // leaves no two levels equal.
+    support::sortSplitAtMedian(
+        levels_,
+        [packed = packed_](const AuditedLevel& a, const AuditedLevel& b) {
+            return auditsBefore(a, b, packed);
+        },
+        workers);
+}
+
+// Neighbours with different packed heads are different layouts: their
+// entries, scattered over the store, are read only when the heads agree.
+bool LibraryGrouping::samePuzzle(const AuditedLevel& a, const AuditedLevel& b) const {
+    if (packed_ && a.prefix().compare(b.prefix()) != 0) return false;
+    return a.puzzle() == b.puzzle();
+}
+
+void LibraryGrouping::cutGroups(std::vector<std::vector<AuditMember>>& groups) {
+    for (std::size_t begin = 0; begin < levels_.size();) {
+        std::size_t end = begin + 1;
+        while (end < levels_.size() && samePuzzle(levels_[begin], levels_[end])) ++end;
+        if (end - begin >= 2) {
+            std::vector<AuditMember>& group = groups.emplace_back();
+            for (std::size_t i = begin; i < end; ++i) group.push_back(member(levels_[i]));
+        }
+        begin = end;
+    }
+}
+
+AuditMember LibraryGrouping::member(const AuditedLevel& level) {
+    const index::IndexEntry entry = entries_.entry(level.entry);
+    return {level.file,
+            entry.levelNumber,
+            entry.firstLine,
+            entry.lastLine,
+            entry.form.canonicalWidth,
+            entry.form.canonicalHeight,
+            titleOf(level.title),
+            draw_ ? std::move(pictures_[level.order]) : canonical::CanonicalPicture{}};
+}
+
+std::string LibraryGrouping::titleOf(std::uint32_t title) const {
+    if (title == AuditedLevel::NO_TITLE) return {};
+    const std::size_t from = title == 0 ? 0 : titleEnds_[title - 1];
+    return titleText_.substr(from, titleEnds_[title] - from);
 }
 
 }  // namespace
@@ -93,72 +193,13 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
                           const std::function<void(const std::string&)>& unreadable) {
     LibraryAudit audit;
     audit.files = std::move(files);
-    // A million levels take tens of megabytes, on huge pages where they can.
-    std::vector<AuditedLevel, platform::LargeBufferAllocator<AuditedLevel>> levels;
-    // In walk order, when drawing.
-    std::vector<canonical::CanonicalPicture> pictures;
-    // Titles are kept only for the levels that have one, by walk order, one
-    // after another in one text: where each ends, not a string each.
-    std::string titleText;
-    std::vector<std::size_t, platform::LargeBufferAllocator<std::size_t>> titleEnds;
-    index::EntryStore entries;
-    bool packed = true;
-    readAuditedLevels(
-        audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
-        [&](pipeline::PreparedLevel& prepared, std::size_t file) {
-            const index::StoredEntry entry = entries.add(*prepared.entry(), nullptr);
-            const index::EntryForm form = index::EntryStore::form(entry);
-            const index::LayoutPrefix prefix = index::LayoutPrefix::of(form);
-            packed = packed && index::LayoutPrefix::fits(form);
-            std::uint32_t title = AuditedLevel::NO_TITLE;
-            if (!prepared.level().title.empty() && titleEnds.size() < AuditedLevel::NO_TITLE) {
-                titleText += prepared.level().title;
-                title = static_cast<std::uint32_t>(titleEnds.size());
-                titleEnds.push_back(titleText.size());
-            }
-            levels.push_back({entry, prepared.playerRegion, prefix.keyBytes2To5, prefix.head,
-                              static_cast<std::uint32_t>(file), title,
-                              static_cast<std::uint64_t>(levels.size())});
-            if (draw) {
-                pictures.push_back(canonical::pictureCanonical(prepared.form(), prepared.cells()));
-            }
-        });
-
-    // Nothing else runs now, so both cores sort; the order (walk order last)
-    // leaves no two levels equal.
-    support::sortSplitAtMedian(
-        levels,
-        [packed](const AuditedLevel& a, const AuditedLevel& b) {
-            return auditsBefore(a, b, packed);
-        },
-        workers);
-    // Neighbours with different packed heads are different layouts: their
-    // entries, scattered over the store, are read only when the heads agree.
-    const auto samePuzzle = [packed](const AuditedLevel& a, const AuditedLevel& b) {
-        if (packed && a.prefix().compare(b.prefix()) != 0) return false;
-        return a.puzzle() == b.puzzle();
-    };
-    for (std::size_t begin = 0; begin < levels.size();) {
-        std::size_t end = begin + 1;
-        while (end < levels.size() && samePuzzle(levels[begin], levels[end])) ++end;
-        if (end - begin >= 2) {
-            std::vector<AuditMember>& group = audit.groups.emplace_back();
-            for (std::size_t i = begin; i < end; ++i) {
-                const index::IndexEntry entry = entries.entry(levels[i].entry);
-                const std::uint32_t title = levels[i].title;
-                std::string titleOf;
-                if (title != AuditedLevel::NO_TITLE) {
-                    const std::size_t from = title == 0 ? 0 : titleEnds[title - 1];
-                    titleOf.assign(titleText, from, titleEnds[title] - from);
-                }
-                group.push_back(
-                    {levels[i].file, entry.levelNumber, entry.firstLine, entry.lastLine,
-                     entry.form.canonicalWidth, entry.form.canonicalHeight, std::move(titleOf),
-                     draw ? std::move(pictures[levels[i].order]) : canonical::CanonicalPicture{}});
-            }
-        }
-        begin = end;
-    }
+    LibraryGrouping grouping(draw);
+    readAuditedLevels(audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
+                      [&grouping](pipeline::PreparedLevel& prepared, std::size_t file) {
+                          grouping.keep(prepared, file);
+                      });
+    grouping.sort(workers);
+    grouping.cutGroups(audit.groups);
     // Members are in walk order already (file, then level); groups follow
     // their first member.
     std::sort(audit.groups.begin(), audit.groups.end(),
@@ -168,46 +209,6 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
                   return std::tie(x.file, x.levelNumber) < std::tie(y.file, y.levelNumber);
               });
     return audit;
-}
-
-std::string auditSummary(const LibraryAudit& audit) {
-    std::string text =
-        support::countOf(static_cast<long long>(audit.files.size()), "file", "files");
-    text += ", " + support::countOf(audit.levelsRead, "level", "levels");
-    support::appendFormat(text, " read (%lld invalid), ",
-                          static_cast<long long>(audit.invalidLevels));
-    text += support::countOf(static_cast<long long>(audit.groups.size()), "group", "groups");
-    text += ", " + support::countOf(audit.levelsInGroups(), "level", "levels") + " in groups";
-    return text;
-}
-
-std::string memberLine(const std::string& path, std::int64_t levelNumber, std::int64_t firstLine,
-                       std::int64_t lastLine, const std::string& title) {
-    std::string text;
-    support::appendFormat(text, "  %s level %lld (lines %lld - %lld)", path.c_str(),
-                          static_cast<long long>(levelNumber), static_cast<long long>(firstLine),
-                          static_cast<long long>(lastLine));
-    if (!title.empty()) text += "  " + title;
-    return text;
-}
-
-std::string formatAudit(const LibraryAudit& audit) {
-    std::string text;
-    std::size_t number = 0;
-    for (const auto& group : audit.groups) {
-        support::appendFormat(text, "Group %llu: %llu levels\n",
-                              static_cast<unsigned long long>(++number),
-                              static_cast<unsigned long long>(group.size()));
-        for (const AuditMember& member : group) {
-            text += memberLine(audit.files[member.file], member.levelNumber, member.firstLine,
-                               member.lastLine, member.title);
-            text += "\n";
-        }
-        text += "\n";
-    }
-    text += auditSummary(audit);
-    text += "\n";
-    return text;
 }
 
 }  // namespace krovane::groups

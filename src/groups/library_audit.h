@@ -3,7 +3,8 @@
 // their canonical layout and size and by the player's region in it, which
 // is exactly the tool's rule (comparePuzzles, with the region telling
 // whether one player reaches the other); the grouping sorts once, so it
-// takes n log n time.
+// takes n log n time. The audit only groups: report/ writes it as text,
+// JSON or a page.
 #pragma once
 
 #include <cstdint>
@@ -62,16 +63,5 @@ void readAuditedLevels(
 // levels, and is handed to `unreadable` when one is given.
 LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw = false,
                           const std::function<void(const std::string&)>& unreadable = {});
-
-// "3 files, 12 levels read (1 invalid), 2 groups, 5 levels in groups"
-std::string auditSummary(const LibraryAudit& audit);
-
-// One block per group, then the summary line.
-std::string formatAudit(const LibraryAudit& audit);
-
-// "  PATH level N (lines A - B)", and "  TITLE" after it when there is one:
-// a member line of every group and pair the tools print.
-std::string memberLine(const std::string& path, std::int64_t levelNumber, std::int64_t firstLine,
-                       std::int64_t lastLine, const std::string& title);
 
 }  // namespace krovane::groups

@@ -1,15 +1,16 @@
-// Every group of duplicates in a library: the paths walked as krovane walks
-// its arguments, the levels grouped by the library audit, printed as text or
-// as JSON, and optionally the audit's page.
-#include <cstdio>
+// --groups: every group of duplicates in a library. The paths walked as
+// krovane walks its arguments, the levels grouped by the library audit,
+// written as text or as JSON, and optionally the audit's page.
 #include <string>
 #include <vector>
 
 #include "groups/library_audit.h"
+#include "inspect/arguments.h"
 #include "inspect/modes.h"
 #include "pipeline/level_pipeline.h"
+#include "report/groups_json.h"
 #include "report/groups_page.h"
-#include "report/json.h"
+#include "report/groups_text.h"
 
 namespace krovane::inspect {
 
@@ -22,16 +23,19 @@ int auditGroups(const std::vector<std::string>& args) {
     std::vector<std::string> files = walkPaths(options.paths, status);
     PageOutput page;
     if (options.page) {
-        const std::string problem = page.open(*options.page, files);
-        if (!problem.empty()) return refusePage(problem);
+        const std::string refused = page.open(*options.page, files);
+        if (!refused.empty()) return refusePage(refused);
     }
     const groups::LibraryAudit audit = groups::auditLibrary(
         std::move(files), pipeline::workerCount(), options.page.has_value(),
         [&status](const std::string& file) { reportUnreadable(file, status); });
-    const std::string text = options.json ? report::auditJson(audit) : groups::formatAudit(audit);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (options.json) {
+        report::writeGroupsJson(audit, standardOutput());
+    } else {
+        report::writeGroupsText(audit, standardOutput());
+    }
     if (options.page) {
-        page.write(report::auditPage(audit));
+        report::writeGroupsPage(audit, page.sink());
         if (page.close() != SUCCESS) return BAD_ARGUMENTS;
     }
     return status;

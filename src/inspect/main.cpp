@@ -1,80 +1,119 @@
 // krovane-inspect: shows authors and keepers what krovane compares, and finds
-// the duplicates within a whole library. `--help` lists the modes.
+// the duplicates within a whole library. One table of modes gives each its
+// option, usage, help and function: the usage, --help and the dispatch are
+// all made from it, so that they cannot disagree.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "inspect/arguments.h"
 #include "inspect/modes.h"
 #include "platform/console.h"
-#include "platform/regular_file.h"
 #include "support/version.h"
-#include "walk/path_walker.h"
 
 namespace krovane::inspect {
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: krovane-inspect [--draw] PATH...\n"
-    "       krovane-inspect --pair FILE LEVEL FILE LEVEL\n"
-    "       krovane-inspect --groups [--html PAGE] [--json] PATH...\n"
-    "       krovane-inspect --similar N [--against PATH]... [--limit K] [--html PAGE] [--json]\n"
-    "                       PATH...\n"
-    "       krovane-inspect --same-board [--against PATH]... [--limit K] [--html PAGE] [--json]\n"
-    "                       PATH...\n"
-    "       krovane-inspect --reversed [--against PATH]... [--limit K] [--html PAGE] [--json]\n"
-    "                       PATH...\n"
-    "       krovane-inspect --help | --version\n";
+// A mode's or an option's entry in --help: the synopsis, what it does
+// (wrapped to the help's width) and an example, whose lines after the
+// first continue it.
+struct HelpEntry {
+    const char* synopsis;
+    const char* text;
+    const char* example = "";
+};
 
-constexpr const char* HELP =
-    "\n"
+struct Mode {
+    // The option that selects the mode; empty for the listing, which is what
+    // a first argument that no mode claims selects.
+    const char* option;
+    // Its usage after "krovane-inspect", lines split by '\n'; empty when
+    // another mode's usage shows it.
+    const char* usage;
+    HelpEntry help;
+    // Takes the arguments after the option.
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// The modes, in the order of the usage and of --help.
+constexpr Mode MODES[] = {
+    {.option = "",
+     .usage = "[--draw] PATH...",
+     .help = {"PATH...",
+              "one line per level: path, level, first and last line, player cell, grid size, "
+              "canonical size and player cell, orientation code, key",
+              "krovane-inspect new-levels.hsb"},
+     .run = listLevels},
+    {.option = "--draw",
+     .usage = "",  // on the listing's line
+     .help = {"--draw PATH...", "each level drawn in its canonical orientation, as a collection",
+              "krovane-inspect --draw new-levels.hsb > canonical.hsb"},
+     .run = drawLevels},
+    {.option = "--pair",
+     .usage = "--pair FILE LEVEL FILE LEVEL",
+     .help = {"--pair FILE LEVEL FILE LEVEL",
+              "two levels side by side, and whether they are the same puzzle",
+              "krovane-inspect --pair new-levels.hsb 6 new-levels.hsb 5"},
+     .run = drawPair},
+    {.option = "--groups",
+     .usage = "--groups [--html PAGE] [--json] PATH...",
+     .help = {"--groups PATH...", "every group of two or more levels that are the same puzzle",
+              "krovane-inspect --groups Collections new-levels.hsb"},
+     .run = auditGroups},
+    {.option = "--similar",
+     .usage = "--similar N [--against PATH]... [--limit K]\n[--html PAGE] [--json] PATH...",
+     .help = {"--similar N PATH...",
+              "every pair of puzzles (each with its copies) that differ in at most N cells (0 to "
+              "16: walls, boxes, goals) and in at most a third of the smaller one's cells when "
+              "one is turned and placed over the other, or only in the player's region",
+              "krovane-inspect --similar 2 Collections new-levels.hsb"},
+     .run = findSimilar},
+    {.option = "--same-board",
+     .usage = "--same-board [--against PATH]... [--limit K]\n[--html PAGE] [--json] PATH...",
+     .help = {"--same-board PATH...",
+              "every group of levels on one board whatever their boxes, goals and player, "
+              "puzzle by puzzle, unless all are one",
+              "krovane-inspect --same-board Collections new-levels.hsb"},
+     .run = findSameBoard},
+    {.option = "--reversed",
+     .usage = "--reversed [--against PATH]... [--limit K]\n[--html PAGE] [--json] PATH...",
+     .help = {"--reversed PATH...",
+              "every group of levels and their reverses: boxes turned into goals and goals into "
+              "boxes",
+              "krovane-inspect --reversed Collections new-levels.hsb"},
+     .run = findReversed},
+};
+
+// The options, after the modes in --help; --help and --version are
+// answered before any mode is looked for.
+constexpr HelpEntry OPTIONS[] = {
+    {"--against PATH",
+     "with --similar, --same-board, --reversed: only pairs of a level of the PATHs with a level "
+     "of this library or an earlier level of its own file; may be given again",
+     "krovane-inspect --similar 2 --against Collections new.hsb"},
+    {"--limit K",
+     "with --similar, --same-board, --reversed: only the K closest pairs (or first K groups); "
+     "the summary still counts all",
+     "krovane-inspect --similar 4 --limit 20 Collections"},
+    {"--html PAGE",
+     "with --groups and the three above: also a web page that draws every group or pair",
+     "krovane-inspect --groups --html audit.html Collections \\\n  new-levels.hsb"},
+    {"--json", "with --groups and the three above: one JSON document instead of the text",
+     "krovane-inspect --groups --json Collections > groups.json"},
+    {"--help", "this text"},
+    {"--version", "the version"},
+};
+
+constexpr const char* LAST_USAGE = "--help | --version";
+
+constexpr const char* INTRO =
     "Shows what krovane compares, the canonical form of each level, and finds\n"
-    "the levels that krovane counts as the same puzzle across a whole library.\n"
-    "\n"
-    "  PATH...           one line per level: path, level, first and last line, player\n"
-    "                    cell, grid size, canonical size and player cell, orientation\n"
-    "                    code, key\n"
-    "                      krovane-inspect new-levels.hsb\n"
-    "  --draw PATH...    each level drawn in its canonical orientation, as a collection\n"
-    "                      krovane-inspect --draw new-levels.hsb > canonical.hsb\n"
-    "  --pair FILE LEVEL FILE LEVEL\n"
-    "                    two levels side by side, and whether they are the same puzzle\n"
-    "                      krovane-inspect --pair new-levels.hsb 6 new-levels.hsb 5\n"
-    "  --groups PATH...  every group of two or more levels that are the same puzzle\n"
-    "                      krovane-inspect --groups Collections new-levels.hsb\n"
-    "  --similar N PATH...\n"
-    "                    every pair of puzzles (each with its copies) that differ in\n"
-    "                    at most N cells (0 to 16: walls, boxes, goals) and in at most\n"
-    "                    a third of the smaller one's cells when one is turned and\n"
-    "                    placed over the other, or only in the player's region\n"
-    "                      krovane-inspect --similar 2 Collections new-levels.hsb\n"
-    "  --same-board PATH...\n"
-    "                    every group of levels on one board whatever their boxes,\n"
-    "                    goals and player, puzzle by puzzle, unless all are one\n"
-    "                      krovane-inspect --same-board Collections new-levels.hsb\n"
-    "  --reversed PATH...\n"
-    "                    every group of levels and their reverses: boxes turned into\n"
-    "                    goals and goals into boxes\n"
-    "                      krovane-inspect --reversed Collections new-levels.hsb\n"
-    "  --against PATH    with --similar, --same-board, --reversed: only pairs of a\n"
-    "                    level of the PATHs with a level of this library or an\n"
-    "                    earlier level of its own file; may be given again\n"
-    "                      krovane-inspect --similar 2 --against Collections new.hsb\n"
-    "  --limit K         with --similar, --same-board, --reversed: only the K closest\n"
-    "                    pairs (or first K groups); the summary still counts all\n"
-    "                      krovane-inspect --similar 4 --limit 20 Collections\n"
-    "  --html PAGE       with --groups and the three above: also a web page that\n"
-    "                    draws every group or pair\n"
-    "                      krovane-inspect --groups --html audit.html Collections new-levels.hsb\n"
-    "  --json            with --groups and the three above: one JSON document instead\n"
-    "                    of the text\n"
-    "                      krovane-inspect --groups --json Collections > groups.json\n"
-    "  --help            this text\n"
-    "  --version         the version\n"
-    "\n"
+    "the levels that krovane counts as the same puzzle across a whole library.\n";
+
+constexpr const char* CLOSING =
     "A PATH is a file, a folder (every file below it) or a pattern with * and ? in\n"
     "its last part, walked as krovane walks its arguments; a file named outright is\n"
     "always read. A level's title, when its file gives one, ends its line.\n"
@@ -83,149 +122,109 @@ constexpr const char* HELP =
     "or when a path names nothing or a file cannot be read (the other paths are\n"
     "still done).\n";
 
-// "-h" is what people try for help; as a path it would only be reported missing.
-bool isOption(const std::string& argument) {
-    return argument.rfind("--", 0) == 0 || argument == "-h";
+// The help's layout: no line wider than WIDTH, an entry's text from
+// TEXT_COLUMN (on the synopsis's line when the synopsis leaves two spaces
+// before it), its example from EXAMPLE_COLUMN.
+constexpr std::size_t WIDTH = 80;
+constexpr std::size_t SYNOPSIS_COLUMN = 2;
+constexpr std::size_t TEXT_COLUMN = 20;
+constexpr std::size_t EXAMPLE_COLUMN = 22;
+
+// The lines of `text`, split at '\n', each after `indent` spaces.
+void appendIndented(std::string& out, std::string_view text, std::size_t indent) {
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        out.append(indent, ' ').append(text.substr(from, end - from)).append("\n");
+        from = end + 1;
+    }
+}
+
+// `text` filled into lines from `column` to WIDTH, the first starting where
+// `out`'s last line ends (at `column`).
+void appendWrapped(std::string& out, std::string_view text, std::size_t column) {
+    std::size_t used = column;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find(' ', from), text.size());
+        const std::string_view word = text.substr(from, end - from);
+        if (used > column && used + 1 + word.size() > WIDTH) {
+            out.append("\n").append(column, ' ');
+            used = column;
+        }
+        if (used > column) out += ' ', ++used;
+        out.append(word);
+        used += word.size();
+        from = end + 1;
+    }
+    out += "\n";
+}
+
+void appendEntry(std::string& out, const HelpEntry& entry) {
+    const std::string_view synopsis = entry.synopsis;
+    out.append(SYNOPSIS_COLUMN, ' ').append(synopsis);
+    if (SYNOPSIS_COLUMN + synopsis.size() + 2 <= TEXT_COLUMN) {
+        out.append(TEXT_COLUMN - SYNOPSIS_COLUMN - synopsis.size(), ' ');
+    } else {
+        out.append("\n").append(TEXT_COLUMN, ' ');
+    }
+    appendWrapped(out, entry.text, TEXT_COLUMN);
+    if (*entry.example != '\0') appendIndented(out, entry.example, EXAMPLE_COLUMN);
+}
+
+// "usage: krovane-inspect ...", every mode's lines after it.
+std::string usageText() {
+    const std::string first = "usage: krovane-inspect ";
+    const std::string next = "       krovane-inspect ";
+    std::string out;
+    for (const Mode& mode : MODES) {
+        if (*mode.usage == '\0') continue;
+        const std::string_view usage = mode.usage;
+        const std::size_t end = std::min(usage.find('\n'), usage.size());
+        out += (out.empty() ? first : next) + std::string(usage.substr(0, end)) + "\n";
+        if (end < usage.size()) appendIndented(out, usage.substr(end + 1), next.size());
+    }
+    return out + next + LAST_USAGE + "\n";
+}
+
+std::string helpText() {
+    std::string out = usageText() + "\n" + INTRO + "\n";
+    for (const Mode& mode : MODES) appendEntry(out, mode.help);
+    for (const HelpEntry& option : OPTIONS) appendEntry(out, option);
+    return out + "\n" + CLOSING;
+}
+
+static_assert(*MODES[0].option == '\0', "the listing comes first");
+
+// The mode `argument` selects: the listing when no mode claims it.
+const Mode& modeOf(const std::string& argument) {
+    for (const Mode& mode : MODES) {
+        if (argument == mode.option) return mode;
+    }
+    return MODES[0];
 }
 
 }  // namespace
 
 int usageError(const std::string& problem) {
     if (!problem.empty()) std::fprintf(stderr, "krovane-inspect: %s\n", problem.c_str());
-    std::fputs(USAGE, stderr);
+    std::fputs(usageText().c_str(), stderr);
     std::fputs("Try 'krovane-inspect --help' for more.\n", stderr);
     return BAD_ARGUMENTS;
 }
 
-std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& status) {
-    walk::PathWalker walker;
-    std::vector<std::string> files;
-    for (const std::string& path : paths) {
-        std::vector<walk::WalkEvent> events;
-        walker.walkPath(path, events);
-        // A file named outright is read whatever its name or attributes: the
-        // walk leaves hidden and system entries out, which is meant for what
-        // folders and patterns find, not for what the user names.
-        const bool found = std::any_of(events.begin(), events.end(), [](const walk::WalkEvent& e) {
-            return e.kind == walk::WalkEvent::Kind::File;
-        });
-        if (!found) {
-            const std::optional<platform::PathFacts> facts = platform::inspectPath(path);
-            if (facts && facts->regular) {
-                files.push_back(path);
-                continue;
-            }
-        }
-        for (walk::WalkEvent& event : events) {
-            if (event.kind == walk::WalkEvent::Kind::File) {
-                files.push_back(std::move(event.path));
-            } else if (event.kind == walk::WalkEvent::Kind::MissingPath) {
-                // The argument itself, or a folder below it that cannot be listed.
-                if (event.path == path) {
-                    std::fprintf(stderr, "krovane-inspect: no file or directory matches %s\n",
-                                 path.c_str());
-                } else {
-                    std::fprintf(stderr, "%s\n", walk::walkMessage(event).c_str());
-                }
-                status = BAD_ARGUMENTS;
-            }
-        }
-    }
-    return files;
-}
-
-std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_t first,
-                                bool allowAgainst, LibraryOptions& options) {
-    for (std::size_t i = first; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--html" || (allowAgainst && arg == "--against")) {
-            if (i + 1 >= args.size()) {
-                return arg == "--html" ? "--html needs a file name" : "--against needs a PATH";
-            }
-            if (arg == "--html" && options.page) return "--html given twice";
-            (arg == "--html" ? options.page.emplace() : options.against.emplace_back()) = args[++i];
-        } else if (arg == "--json") {
-            if (options.json) return "--json given twice";
-            options.json = true;
-        } else if (allowAgainst && arg == "--limit") {
-            if (options.limit) return "--limit given twice";
-            const std::string count = i + 1 < args.size() ? args[++i] : "";
-            if (count.empty() || count.size() > 9 ||
-                count.find_first_not_of("0123456789") != std::string::npos) {
-                return "--limit needs a number of relations";
-            }
-            options.limit = static_cast<std::size_t>(std::stoul(count));
-        } else if (isOption(arg)) {
-            return "unknown option '" + arg + "'";
-        } else {
-            options.paths.push_back(arg);
-        }
-    }
-    return "";
-}
-
-std::string PageOutput::open(const std::string& page, const std::vector<std::string>& inputs) {
-    if (const std::optional<platform::PathFacts> facts = platform::inspectPath(page)) {
-        if (facts->directory) return "the page " + page + " is a folder";
-        for (const std::string& input : inputs) {
-            const std::optional<platform::PathFacts> read = platform::inspectPath(input);
-            if (read && read->sameFile(*facts)) {
-                return "the page " + page + " is " + input + ", which this run reads";
-            }
-        }
-    }
-    path_ = page;
-    out_.open(page, std::ios::binary | std::ios::trunc);
-    if (!out_) return "cannot write " + page;
-    return "";
-}
-
-int PageOutput::close() {
-    if (!out_.flush()) {
-        std::fprintf(stderr, "krovane-inspect: cannot write %s\n", path_.c_str());
-        return BAD_ARGUMENTS;
-    }
-    return SUCCESS;
-}
-
-int refusePage(const std::string& problem) {
-    std::fprintf(stderr, "krovane-inspect: %s\n", problem.c_str());
-    return BAD_ARGUMENTS;
-}
-
-void reportUnreadable(const std::string& path, int& status) {
-    std::fprintf(stderr, "krovane-inspect: cannot read %s\n", path.c_str());
-    status = BAD_ARGUMENTS;
-}
-
 int run(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return usageError("");
-    const std::string& mode = arguments.front();
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (mode == "--help") {
-        std::fputs(USAGE, stdout);
-        std::fputs(HELP, stdout);
+    const std::string& first = arguments.front();
+    if (first == "--help") {
+        std::fputs(helpText().c_str(), stdout);
         return SUCCESS;
     }
-    if (mode == "--version") {
+    if (first == "--version") {
         std::printf("%s\n", support::VERSION_LINE);
         return SUCCESS;
     }
-    if (mode == "--pair") {
-        if (rest.size() != 4) return usageError("--pair takes FILE LEVEL FILE LEVEL");
-        return drawPair(rest);
-    }
-    if (mode == "--groups") return auditGroups(rest);
-    if (mode == "--similar" || mode == "--same-board" || mode == "--reversed") {
-        return findNearDuplicates(mode, rest);
-    }
-    const bool draw = mode == "--draw";
-    const std::vector<std::string>& paths = draw ? rest : arguments;
-    for (const std::string& path : paths) {
-        if (isOption(path)) return usageError("unknown option '" + path + "'");
-    }
-    if (paths.empty()) return usageError("no PATH given");
-    return draw ? drawLevels(paths) : listLevels(paths);
+    const Mode& mode = modeOf(first);
+    const bool optionGiven = *mode.option != '\0';
+    return mode.run({arguments.begin() + (optionGiven ? 1 : 0), arguments.end()});
 }
 
 }  // namespace krovane::inspect

@@ -1,81 +1,25 @@
-// The modes of krovane-inspect, one file each: the listing and the
-// drawings, a pair side by side, and the library's groups. Each takes the
-// arguments after its option and returns the exit status.
+// The modes of krovane-inspect, one file each, named after its option:
+// list.cpp (no option: the listing), draw.cpp, pair.cpp, groups.cpp,
+// similar.cpp, same_board.cpp and reversed.cpp. Each takes the arguments
+// after its option and returns the exit status; main.cpp's table of modes
+// gives each its option, usage and help, and dispatches to it.
 #pragma once
 
-#include <cstdint>
-#include <fstream>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "support/text.h"
 
 namespace krovane::inspect {
 
-// Exit statuses.
-inline constexpr int SUCCESS = 0;
-inline constexpr int DIFFERENT = 1;  // --pair: different puzzles
-inline constexpr int BAD_ARGUMENTS = 2;
-
-int listLevels(const std::vector<std::string>& paths);
-int drawLevels(const std::vector<std::string>& paths);
-// Exactly four arguments: FILE LEVEL FILE LEVEL.
+int listLevels(const std::vector<std::string>& args);
+int drawLevels(const std::vector<std::string>& args);
 int drawPair(const std::vector<std::string>& args);
 int auditGroups(const std::vector<std::string>& args);
-// `mode` is --similar, --same-board or --reversed; `args` follow it.
-int findNearDuplicates(const std::string& mode, const std::vector<std::string>& args);
+int findSimilar(const std::vector<std::string>& args);
+int findSameBoard(const std::vector<std::string>& args);
+int findReversed(const std::vector<std::string>& args);
 
-// The largest N of --similar.
-inline constexpr std::int32_t MAX_DISTANCE = 16;
-
-// The files that `paths` name, walked as krovane walks its arguments: a
-// folder gives every file below it, a pattern every match, in walk order.
-// A path that names nothing is named on standard error and makes `status`
-// BAD_ARGUMENTS; the other paths are still walked.
-std::vector<std::string> walkPaths(const std::vector<std::string>& paths, int& status);
-
-// Names a file that could not be read on standard error.
-void reportUnreadable(const std::string& path, int& status);
-
-// The options of the library modes and their PATHs.
-struct LibraryOptions {
-    std::optional<std::string> page;   // --html PAGE
-    bool json = false;                 // --json
-    std::vector<std::string> against;  // --against PATH, where `allowAgainst`
-    std::optional<std::size_t> limit;  // --limit K, with --against's modes
-    std::vector<std::string> paths;
-};
-
-// Reads args[first...] into `options`; an empty string, or what is wrong.
-std::string parseLibraryOptions(const std::vector<std::string>& args, std::size_t first,
-                                bool allowAgainst, LibraryOptions& options);
-
-// The page of --html. Opened before the search, after the walk: refused
-// when it is a folder or one of the files the run reads (by identity, not
-// by spelling), so that no run writes over its input, and created at once,
-// so that an unwritable path fails before the work.
-class PageOutput {
-  public:
-    // Empty, or what is wrong.
-    std::string open(const std::string& page, const std::vector<std::string>& inputs);
-    void write(std::string_view html) {
-        out_.write(html.data(), static_cast<std::streamsize>(html.size()));
-    }
-    // After the last write: SUCCESS, or BAD_ARGUMENTS with a message naming
-    // the page.
-    int close();
-
-  private:
-    std::string path_;
-    std::ofstream out_;
-};
-
-// The message of a page that open refused, and the exit status.
-int refusePage(const std::string& problem);
-
-// A short usage on standard error, for bad arguments.
+// A short usage on standard error, after `problem` when there is one, for
+// bad arguments; returns BAD_ARGUMENTS.
 int usageError(const std::string& problem);
 
 }  // namespace krovane::inspect

@@ -1,17 +1,20 @@
-// Two levels side by side in their canonical orientations, and the verdict
-// of the one rule: the same puzzle, or why not.
+// --pair: two levels side by side in their canonical orientations, and the
+// verdict of the one rule: the same puzzle, or why not.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "canonical/canonical_drawing.h"
 #include "collection/collection_parser.h"
+#include "inspect/arguments.h"
 #include "inspect/modes.h"
 #include "pipeline/prepared_level.h"
 #include "platform/regular_file.h"
 #include "puzzle/same_puzzle.h"
+#include "support/text.h"
 
 namespace krovane::inspect {
 
@@ -68,6 +71,7 @@ std::optional<pipeline::PreparedLevel> loadLevel(const std::string& pathText,
 }  // namespace
 
 int drawPair(const std::vector<std::string>& args) {
+    if (args.size() != 4) return usageError("--pair takes FILE LEVEL FILE LEVEL");
     canonical::CanonicalWorkspace workspace;
     std::optional<pipeline::PreparedLevel> a = loadLevel(args[0], args[1], workspace);
     if (!a) return BAD_ARGUMENTS;

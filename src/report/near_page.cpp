@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
+#include <utility>
 
 #include "near/placement_search.h"
 #include "report/hex_svg.h"
@@ -86,92 +88,121 @@ struct AlignedPictures {
     std::int32_t fullHeight = 0;
 };
 
+// The rows and columns a drawing spans; empty until a point is included.
+struct Frame {
+    std::int32_t minR = INT32_MAX, maxR = INT32_MIN, minC = INT32_MAX, maxC = INT32_MIN;
+
+    void include(canonical::AxialPoint p) {
+        minR = std::min(minR, p.r), maxR = std::max(maxR, p.r);
+        minC = std::min(minC, canonical::columnOfAxial(p)),
+        maxC = std::max(maxC, canonical::columnOfAxial(p));
+    }
+    bool empty() const { return minR > maxR; }
+    // Of a frame that is not empty.
+    std::int32_t width() const { return maxC - minC + 1; }
+    std::int32_t height() const { return maxR - minR + 1; }
+    // The index of p's tile in a picture of the frame, or -1 outside it.
+    std::ptrdiff_t slot(canonical::AxialPoint p) const {
+        const std::int32_t column = canonical::columnOfAxial(p);
+        if (p.r < minR || p.r > maxR || column < minC || column > maxC) return -1;
+        return static_cast<std::ptrdiff_t>(p.r - minR) * width() + (column - minC);
+    }
+};
+
+// The frame of every open cell with its ring of walls, and of the marks.
+Frame frameOf(const std::vector<PlacedArea>& areas) {
+    Frame frame;
+    for (const PlacedArea& area : areas) {
+        for (const near::AreaCell& cell : area.cells) {
+            // The ring of walls: one row and one column beyond every open cell.
+            frame.include({cell.at().q - 1, cell.at().r - 1});
+            frame.include({cell.at().q + 1, cell.at().r + 1});
+            frame.include({cell.at().q + 1, cell.at().r - 1});
+            frame.include({cell.at().q - 1, cell.at().r + 1});
+        }
+        for (const canonical::AxialPoint mark : area.marks) frame.include(mark);
+    }
+    return frame;
+}
+
+// Along one axis of [min, max], at most WINDOW wide, centred on [low, high]
+// as far as the frame allows.
+std::pair<std::int32_t, std::int32_t> axisWindow(std::int32_t low, std::int32_t high,
+                                                 std::int32_t min, std::int32_t max) {
+    if (max - min + 1 <= WINDOW) return {min, max};
+    const std::int32_t start = std::clamp((low + high) / 2 - WINDOW / 2, min, max - WINDOW + 1);
+    return {start, start + WINDOW - 1};
+}
+
+// A window of `frame` about the marks (or the players, when nothing differs).
+Frame windowOf(const Frame& frame, const std::vector<PlacedArea>& areas) {
+    Frame focus;
+    for (const PlacedArea& area : areas) {
+        for (const canonical::AxialPoint mark : area.marks) focus.include(mark);
+        if (area.marks.empty()) focus.include(area.player);
+    }
+    Frame window;
+    std::tie(window.minR, window.maxR) = axisWindow(focus.minR, focus.maxR, frame.minR, frame.maxR);
+    std::tie(window.minC, window.maxC) = axisWindow(focus.minC, focus.maxC, frame.minC, frame.maxC);
+    return window;
+}
+
+// The tile of p in `drawn`, a picture of `frame`, or null outside it.
+canonical::Tile* tileAt(MarkedPicture& drawn, const Frame& frame, canonical::AxialPoint p) {
+    const std::ptrdiff_t at = frame.slot(p);
+    return at < 0 ? nullptr : &drawn.picture.tiles[static_cast<std::size_t>(at)];
+}
+
+// Flags p's tile with `bit`, drawing a wall there if it shows nothing.
+void markTile(MarkedPicture& drawn, const Frame& frame, canonical::AxialPoint p, std::uint8_t bit) {
+    canonical::Tile* tile = tileAt(drawn, frame, p);
+    if (tile == nullptr) return;
+    if (*tile == canonical::Tile::None) *tile = canonical::Tile::Wall;
+    drawn.marks[static_cast<std::size_t>(frame.slot(p))] |= bit;
+}
+
+// One area over `frame`: a wall on every cell next to an open one, the
+// open cells, then the marks.
+MarkedPicture drawOver(const Frame& frame, const PlacedArea& area) {
+    MarkedPicture drawn;
+    canonical::CanonicalPicture& picture = drawn.picture;
+    picture.width = frame.width();
+    picture.height = frame.height();
+    picture.firstRowParity = canonical::hex::rowParity(frame.minR);
+    picture.tiles.assign(static_cast<std::size_t>(picture.width) * picture.height,
+                         canonical::Tile::None);
+    drawn.marks.assign(picture.tiles.size(), 0);
+    for (const near::AreaCell& cell : area.cells) {
+        for (const canonical::AxialPoint step : STEPS) {
+            canonical::Tile* tile =
+                tileAt(drawn, frame, {cell.at().q + step.q, cell.at().r + step.r});
+            if (tile != nullptr && *tile == canonical::Tile::None) *tile = canonical::Tile::Wall;
+        }
+    }
+    for (const near::AreaCell& cell : area.cells) {
+        if (canonical::Tile* tile = tileAt(drawn, frame, cell.at()))
+            *tile = canonical::openTile(cell.contents(),
+                                        canonical::AxialPoint(cell.at()) == area.player);
+    }
+    for (const canonical::AxialPoint mark : area.marks) markTile(drawn, frame, mark, OUTLINE);
+    for (const canonical::AxialPoint cell : area.shaded) markTile(drawn, frame, cell, SHADE);
+    return drawn;
+}
+
 // The areas drawn over one frame, so that their drawings line up: each open
 // cell, a wall on every cell next to one, and the marks (a marked cell that
 // is not open is drawn as wall). A frame wider or taller than WINDOW is cut
 // to a window about the marks (or the players, when nothing differs).
 AlignedPictures alignedPictures(const std::vector<PlacedArea>& areas) {
-    std::int32_t minR = INT32_MAX, maxR = INT32_MIN, minC = INT32_MAX, maxC = INT32_MIN;
-    const auto include = [&](canonical::AxialPoint p) {
-        minR = std::min(minR, p.r), maxR = std::max(maxR, p.r);
-        minC = std::min(minC, canonical::columnOfAxial(p)),
-        maxC = std::max(maxC, canonical::columnOfAxial(p));
-    };
-    for (const PlacedArea& area : areas) {
-        for (const near::AreaCell& cell : area.cells) {
-            // The ring of walls: one row and one column beyond every open cell.
-            include({cell.at().q - 1, cell.at().r - 1});
-            include({cell.at().q + 1, cell.at().r + 1});
-            include({cell.at().q + 1, cell.at().r - 1});
-            include({cell.at().q - 1, cell.at().r + 1});
-        }
-        for (const canonical::AxialPoint mark : area.marks) include(mark);
-    }
     AlignedPictures aligned;
-    if (minR > maxR) return aligned;
-    if (maxC - minC + 1 > WINDOW || maxR - minR + 1 > WINDOW) {
-        aligned.fullWidth = maxC - minC + 1;
-        aligned.fullHeight = maxR - minR + 1;
-        std::int32_t lowR = INT32_MAX, highR = INT32_MIN, lowC = INT32_MAX, highC = INT32_MIN;
-        for (const PlacedArea& area : areas) {
-            const auto focus = [&](canonical::AxialPoint p) {
-                lowR = std::min(lowR, p.r), highR = std::max(highR, p.r);
-                lowC = std::min(lowC, canonical::columnOfAxial(p)),
-                highC = std::max(highC, canonical::columnOfAxial(p));
-            };
-            for (const canonical::AxialPoint mark : area.marks) focus(mark);
-            if (area.marks.empty()) focus(area.player);
-        }
-        const auto windowOf = [](std::int32_t low, std::int32_t high, std::int32_t min,
-                                 std::int32_t max) {
-            if (max - min + 1 <= WINDOW) return std::make_pair(min, max);
-            const std::int32_t start =
-                std::clamp((low + high) / 2 - WINDOW / 2, min, max - WINDOW + 1);
-            return std::make_pair(start, start + WINDOW - 1);
-        };
-        std::tie(minR, maxR) = windowOf(lowR, highR, minR, maxR);
-        std::tie(minC, maxC) = windowOf(lowC, highC, minC, maxC);
+    Frame frame = frameOf(areas);
+    if (frame.empty()) return aligned;
+    if (frame.width() > WINDOW || frame.height() > WINDOW) {
+        aligned.fullWidth = frame.width();
+        aligned.fullHeight = frame.height();
+        frame = windowOf(frame, areas);
     }
-    const std::int32_t width = maxC - minC + 1;
-    const std::int32_t height = maxR - minR + 1;
-    const auto slot = [&](canonical::AxialPoint p) -> std::ptrdiff_t {
-        const std::int32_t column = canonical::columnOfAxial(p);
-        if (p.r < minR || p.r > maxR || column < minC || column > maxC) return -1;
-        return static_cast<std::ptrdiff_t>(p.r - minR) * width + (column - minC);
-    };
-    for (const PlacedArea& area : areas) {
-        MarkedPicture& drawn = aligned.pictures.emplace_back();
-        canonical::CanonicalPicture& picture = drawn.picture;
-        picture.width = width;
-        picture.height = height;
-        picture.firstRowParity = canonical::hex::rowParity(minR);
-        picture.tiles.assign(static_cast<std::size_t>(width) * height, canonical::Tile::None);
-        drawn.marks.assign(picture.tiles.size(), 0);
-        const auto tileAt = [&](canonical::AxialPoint p) -> canonical::Tile* {
-            const std::ptrdiff_t at = slot(p);
-            return at < 0 ? nullptr : &picture.tiles[static_cast<std::size_t>(at)];
-        };
-        for (const near::AreaCell& cell : area.cells) {
-            for (const canonical::AxialPoint step : STEPS) {
-                canonical::Tile* tile = tileAt({cell.at().q + step.q, cell.at().r + step.r});
-                if (tile != nullptr && *tile == canonical::Tile::None)
-                    *tile = canonical::Tile::Wall;
-            }
-        }
-        for (const near::AreaCell& cell : area.cells) {
-            if (canonical::Tile* tile = tileAt(cell.at()))
-                *tile = canonical::openTile(cell.contents(),
-                                            canonical::AxialPoint(cell.at()) == area.player);
-        }
-        const auto flag = [&](canonical::AxialPoint p, std::uint8_t bit) {
-            canonical::Tile* tile = tileAt(p);
-            if (tile == nullptr) return;
-            if (*tile == canonical::Tile::None) *tile = canonical::Tile::Wall;
-            drawn.marks[static_cast<std::size_t>(slot(p))] |= bit;
-        };
-        for (const canonical::AxialPoint mark : area.marks) flag(mark, OUTLINE);
-        for (const canonical::AxialPoint cell : area.shaded) flag(cell, SHADE);
-    }
+    for (const PlacedArea& area : areas) aligned.pictures.push_back(drawOver(frame, area));
     return aligned;
 }
 
@@ -274,54 +305,73 @@ std::string legendItem(canonical::Tile tile, std::uint8_t marks, const char* tex
     return "<span>" + drawingSvg(picture, text, &flags) + text + "</span>";
 }
 
-}  // namespace
+// The page's title for the search's relation.
+const char* pageTitle(near::NearRelation relation) {
+    return relation == near::NearRelation::Similar    ? "Krovane near duplicates"
+           : relation == near::NearRelation::Reversed ? "Krovane levels and their reverses"
+                                                      : "Krovane levels on one board";
+}
 
-void writeNearPage(const near::NearSearch& search, std::size_t shown, const TextSink& sink) {
-    const bool pairs = search.relation == near::NearRelation::Similar;
-    const bool reversed = search.relation == near::NearRelation::Reversed;
-    const char* title = pairs      ? "Krovane near duplicates"
-                        : reversed ? "Krovane levels and their reverses"
-                                   : "Krovane levels on one board";
+// What the drawings show: the tiles, and the outlines and shades the
+// relation's drawings use.
+std::string legend(near::NearRelation relation) {
+    std::string page = "<p class=\"legend\">";
+    page += legendItem(canonical::Tile::Wall, 0, "wall");
+    page += legendItem(canonical::Tile::Floor, 0, "floor");
+    page += legendItem(canonical::Tile::Goal, 0, "goal");
+    page += legendItem(canonical::Tile::Box, 0, "box");
+    page += legendItem(canonical::Tile::Player, 0, "player");
+    if (relation == near::NearRelation::Similar) {
+        page += legendItem(canonical::Tile::Floor, OUTLINE,
+                           "outlined: the cell differs between the two");
+        page += legendItem(canonical::Tile::Floor, SHADE,
+                           "shaded: where the player walks without pushing a box (player "
+                           "elsewhere)");
+    } else if (relation != near::NearRelation::Reversed) {
+        page += legendItem(canonical::Tile::Floor, OUTLINE,
+                           "outlined: the cell differs from the group's first level");
+    }
+    return page + "</p>\n";
+}
+
+// How the drawings of a relation are placed.
+const char* placementNote(near::NearRelation relation) {
+    if (relation == near::NearRelation::Similar) {
+        return "<p>The second puzzle of each pair is turned and placed to match the first; each "
+               "drawing names every copy of its puzzle beneath it.</p>\n";
+    }
+    if (relation == near::NearRelation::Reversed) {
+        return "<p>The levels after \"and\" are the first ones with every box turned into a goal "
+               "and every goal into a box, turned and placed to match them.</p>\n";
+    }
+    return "<p>Every puzzle of the board is turned and placed to match the first.</p>\n";
+}
+
+// The page up to its first relation: the style, the summary, how many are
+// drawn, the legend and how the drawings are placed.
+std::string pageHead(const near::NearSearch& search, std::size_t shown) {
+    const char* title = pageTitle(search.relation);
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
     support::appendFormat(page, "<title>%s</title>\n<style>", title);
     page += PAGE_STYLE;
     page += MARK_STYLE;
     support::appendFormat(page, "</style>\n</head>\n<body>\n<h1>%s</h1>\n", title);
     page += "<p class=\"summary\">" + escapeHtml(nearSummary(search)) + "</p>\n";
-    const std::size_t relations = pairs ? search.pairsFound : search.groups.size();
+    const std::size_t relations =
+        search.relation == near::NearRelation::Similar ? search.pairsFound : search.groups.size();
     if (shown < relations) {
         support::appendFormat(page, "<p>The %llu closest are drawn.</p>\n",
                               static_cast<unsigned long long>(shown));
     }
-    page += "<p class=\"legend\">";
-    page += legendItem(canonical::Tile::Wall, 0, "wall");
-    page += legendItem(canonical::Tile::Floor, 0, "floor");
-    page += legendItem(canonical::Tile::Goal, 0, "goal");
-    page += legendItem(canonical::Tile::Box, 0, "box");
-    page += legendItem(canonical::Tile::Player, 0, "player");
-    if (pairs) {
-        page += legendItem(canonical::Tile::Floor, OUTLINE,
-                           "outlined: the cell differs between the two");
-        page += legendItem(canonical::Tile::Floor, SHADE,
-                           "shaded: where the player walks without pushing a box (player "
-                           "elsewhere)");
-    } else if (!reversed) {
-        page += legendItem(canonical::Tile::Floor, OUTLINE,
-                           "outlined: the cell differs from the group's first level");
-    }
-    page += "</p>\n";
-    if (pairs) {
-        page +=
-            "<p>The second puzzle of each pair is turned and placed to match the first; each "
-            "drawing names every copy of its puzzle beneath it.</p>\n";
-    } else if (reversed) {
-        page +=
-            "<p>The levels after \"and\" are the first ones with every box turned into a goal "
-            "and every goal into a box, turned and placed to match them.</p>\n";
-    } else {
-        page += "<p>Every puzzle of the board is turned and placed to match the first.</p>\n";
-    }
-    sink(page);
+    return page + legend(search.relation) + placementNote(search.relation);
+}
+
+}  // namespace
+
+void writeNearPage(const near::NearSearch& search, std::size_t shown, const TextSink& sink) {
+    const bool pairs = search.relation == near::NearRelation::Similar;
+    const bool reversed = search.relation == near::NearRelation::Reversed;
+    sink(pageHead(search, shown));
     for (std::size_t p = 0; pairs && p < search.pairs.size() && p < shown; ++p) {
         sink("<section>\n<h2>" + escapeHtml(pairHeading(search, search.pairs[p], p + 1)) +
              "</h2>\n");

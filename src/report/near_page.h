@@ -11,7 +11,7 @@
 #include <cstddef>
 
 #include "near/search.h"
-#include "report/near_text.h"
+#include "report/sink.h"
 
 namespace krovane::report {
 

@@ -1,6 +1,8 @@
 #include "report/near_text.h"
 
-#include "groups/library_audit.h"
+#include <span>
+
+#include "report/text_lines.h"
 #include "support/text.h"
 
 namespace krovane::report {
@@ -44,52 +46,59 @@ std::string groupHeading(const near::NearGroup& group, std::size_t number) {
 
 std::string nearMemberLine(const near::NearSearch& search, std::size_t level) {
     const near::NearLevel& l = search.levels[level];
-    return groups::memberLine(search.files[l.file], l.levelNumber, l.firstLine, l.lastLine,
-                              l.title);
+    return memberLine(search.files[l.file], l.levelNumber, l.firstLine, l.lastLine, l.title);
 }
 
 std::string nearSummary(const near::NearSearch& search) {
-    std::string text =
-        support::countOf(static_cast<long long>(search.files.size()), "file", "files");
-    text += ", " + support::countOf(search.levelsRead, "level", "levels");
-    support::appendFormat(text, " read (%lld invalid), ",
-                          static_cast<long long>(search.invalidLevels));
+    std::string text = readCounts(search.files.size(), search.levelsRead, search.invalidLevels);
     if (search.relation == near::NearRelation::Similar) {
-        text += support::countOf(static_cast<long long>(search.pairsFound), "pair", "pairs");
-        return text;
+        return text + ", " +
+               support::countOf(static_cast<long long>(search.pairsFound), "pair", "pairs");
     }
     std::size_t levels = 0;
     for (const near::NearGroup& group : search.groups) levels += levelsIn(group);
-    text += support::countOf(static_cast<long long>(search.groups.size()), "group", "groups");
-    text +=
-        ", " + support::countOf(static_cast<long long>(levels), "level", "levels") + " in groups";
-    return text;
+    return text + ", " + groupCounts(search.groups.size(), static_cast<std::int64_t>(levels));
 }
 
+namespace {
+
+// The lines of one side's levels.
+void appendSide(std::string& text, const near::NearSearch& search,
+                std::span<const std::size_t> levels) {
+    for (const std::size_t m : levels) text += nearMemberLine(search, m) + "\n";
+}
+
+// A pair's heading, its first puzzle's levels, "  and", its second's.
+std::string pairText(const near::NearSearch& search, const near::PuzzlePair& pair,
+                     std::size_t number) {
+    std::string text = pairHeading(search, pair, number) + "\n";
+    appendSide(text, search, search.membersOf(pair.first));
+    text += "  and\n";
+    appendSide(text, search, search.membersOf(pair.second));
+    return text + "\n";
+}
+
+// A group's heading and its sides, "  and" between them.
+std::string groupText(const near::NearSearch& search, const near::NearGroup& group,
+                      std::size_t number) {
+    std::string text = groupHeading(group, number) + "\n";
+    for (std::size_t s = 0; s < group.size(); ++s) {
+        if (s > 0) text += "  and\n";
+        appendSide(text, search, group[s]);
+    }
+    return text + "\n";
+}
+
+}  // namespace
+
 void writeNearText(const near::NearSearch& search, std::size_t shown, const TextSink& sink) {
-    std::string text;
-    const auto writeSide = [&](std::span<const std::size_t> levels) {
-        for (const std::size_t m : levels) text += nearMemberLine(search, m) + "\n";
-    };
     if (search.relation == near::NearRelation::Similar) {
         for (std::size_t p = 0; p < search.pairs.size() && p < shown; ++p) {
-            const near::PuzzlePair& pair = search.pairs[p];
-            text = pairHeading(search, pair, p + 1) + "\n";
-            writeSide(search.membersOf(pair.first));
-            text += "  and\n";
-            writeSide(search.membersOf(pair.second));
-            text += "\n";
-            sink(text);
+            sink(pairText(search, search.pairs[p], p + 1));
         }
     } else {
         for (std::size_t g = 0; g < search.groups.size() && g < shown; ++g) {
-            text = groupHeading(search.groups[g], g + 1) + "\n";
-            for (std::size_t s = 0; s < search.groups[g].size(); ++s) {
-                if (s > 0) text += "  and\n";
-                writeSide(search.groups[g][s]);
-            }
-            text += "\n";
-            sink(text);
+            sink(groupText(search, search.groups[g], g + 1));
         }
     }
     sink(nearSummary(search) + "\n");

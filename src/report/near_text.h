@@ -7,16 +7,12 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "near/search.h"
+#include "report/sink.h"
 
 namespace krovane::report {
-
-// Takes the report piece by piece, in order.
-using TextSink = std::function<void(std::string_view)>;
 
 // The text report: every relation up to `shown`, then the summary line.
 void writeNearText(const near::NearSearch& search, std::size_t shown, const TextSink& sink);
@@ -34,7 +30,7 @@ std::string describeDifferences(const near::PuzzlePair& pair);
 // "Group 2: 3 levels, one board" for the page, "Group 2: 3 levels" for text.
 std::string groupHeading(const near::NearGroup& group, std::size_t number);
 
-// The line of one level, as --groups prints it.
+// The line of one level, as the library's groups print it (memberLine).
 std::string nearMemberLine(const near::NearSearch& search, std::size_t level);
 
 // How many levels a group holds.

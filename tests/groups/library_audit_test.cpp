@@ -80,6 +80,86 @@ bool toolMatches(const collection::Level& a, const collection::Level& b, int& cu
     return match;
 }
 
+// Every level with a player of `files`, with its file and number, in walk
+// order.
+struct WalkedLevels {
+    std::vector<std::unique_ptr<collection::Level>> levels;
+    std::vector<std::pair<std::size_t, std::int64_t>> where;
+};
+
+WalkedLevels readLevels(const std::vector<std::string>& files) {
+    WalkedLevels walked;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        collection::Collection collection;
+        collection.readCollection(files[f]);
+        for (auto& level : collection.levels) {
+            if (!level || level->playerCell < 0) continue;
+            walked.where.emplace_back(f, level->levelNumber);
+            walked.levels.push_back(std::move(level));
+        }
+    }
+    return walked;
+}
+
+// The group of every level, or -1.
+void groupOfEach(const LibraryAudit& audit, const WalkedLevels& walked, std::vector<int>& groupOf) {
+    groupOf.assign(walked.levels.size(), -1);
+    for (std::size_t g = 0; g < audit.groups.size(); ++g) {
+        ASSERT_GE(audit.groups[g].size(), 2u);
+        for (const AuditMember& m : audit.groups[g]) {
+            const auto at = std::find(walked.where.begin(), walked.where.end(),
+                                      std::pair{m.file, m.levelNumber});
+            ASSERT_NE(at, walked.where.end());
+            groupOf[static_cast<std::size_t>(at - walked.where.begin())] = static_cast<int>(g);
+        }
+    }
+}
+
+// Members within a group are linked by matches; no match crosses groups or
+// reaches an ungrouped level. Counts the matches, and the pairs of one
+// layout whose players cannot meet.
+void expectGroupsAreTheMatches(const WalkedLevels& walked, const std::vector<int>& groupOf,
+                               int& matches, int& cutOff) {
+    const std::vector<std::unique_ptr<collection::Level>>& levels = walked.levels;
+    std::vector<std::size_t> parent(levels.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    auto root = [&parent](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        for (std::size_t j = i + 1; j < levels.size(); ++j) {
+            if (!toolMatches(*levels[i], *levels[j], cutOff)) continue;
+            ++matches;
+            ASSERT_NE(groupOf[i], -1) << i << " " << j;
+            ASSERT_EQ(groupOf[i], groupOf[j]) << i << " " << j;
+            parent[root(i)] = root(j);
+        }
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        for (std::size_t j = i + 1; j < levels.size(); ++j) {
+            if (groupOf[i] != -1 && groupOf[i] == groupOf[j]) {
+                EXPECT_EQ(root(i), root(j)) << i << " " << j;
+            }
+        }
+    }
+}
+
+// Groups come in the order of their first member, members in walk order.
+void expectWalkOrder(const LibraryAudit& audit) {
+    for (std::size_t g = 0; g < audit.groups.size(); ++g) {
+        const auto& group = audit.groups[g];
+        for (std::size_t k = 1; k < group.size(); ++k) {
+            EXPECT_LT(std::pair(group[k - 1].file, group[k - 1].levelNumber),
+                      std::pair(group[k].file, group[k].levelNumber));
+        }
+        if (g > 0) {
+            EXPECT_LT(std::pair(audit.groups[g - 1][0].file, audit.groups[g - 1][0].levelNumber),
+                      std::pair(group[0].file, group[0].levelNumber));
+        }
+    }
+}
+
 TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     std::mt19937 rng(77);
     const std::vector<Rows> library = generatedLibrary(rng, 40);
@@ -90,101 +170,20 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     files.push_back(dir.write("a.hsb", collectionText(library, 0, third)));
     files.push_back(dir.write("b.hsb", collectionText(library, third, 2 * third)));
     files.push_back(dir.write("c.hsb", collectionText(library, 2 * third, library.size())));
-
-    // Every level with its file and number, in walk order.
-    std::vector<std::unique_ptr<collection::Level>> levels;
-    std::vector<std::pair<std::size_t, std::int64_t>> where;
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        collection::Collection collection;
-        collection.readCollection(files[f]);
-        for (auto& level : collection.levels) {
-            if (!level || level->playerCell < 0) continue;
-            where.emplace_back(f, level->levelNumber);
-            levels.push_back(std::move(level));
-        }
-    }
+    const WalkedLevels walked = readLevels(files);
     for (unsigned workers : {0u, 1u, 3u}) {
         const LibraryAudit audit = auditLibrary(files, workers);
-        ASSERT_EQ(audit.levelsRead, static_cast<std::int64_t>(levels.size()));
-        // The group of every level, or none.
-        std::vector<int> groupOf(levels.size(), -1);
-        for (std::size_t g = 0; g < audit.groups.size(); ++g) {
-            ASSERT_GE(audit.groups[g].size(), 2u);
-            for (const AuditMember& m : audit.groups[g]) {
-                const auto at =
-                    std::find(where.begin(), where.end(), std::pair{m.file, m.levelNumber});
-                ASSERT_NE(at, where.end());
-                groupOf[static_cast<std::size_t>(at - where.begin())] = static_cast<int>(g);
-            }
-        }
-        // Members within a group are linked by matches; no match crosses
-        // groups or reaches an ungrouped level.
-        std::vector<std::size_t> parent(levels.size());
-        std::iota(parent.begin(), parent.end(), 0);
-        auto root = [&parent](std::size_t i) {
-            while (parent[i] != i) i = parent[i] = parent[parent[i]];
-            return i;
-        };
+        ASSERT_EQ(audit.levelsRead, static_cast<std::int64_t>(walked.levels.size()));
+        std::vector<int> groupOf;
+        groupOfEach(audit, walked, groupOf);
+        ASSERT_FALSE(HasFatalFailure());
         int matches = 0, cutOff = 0;
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            for (std::size_t j = i + 1; j < levels.size(); ++j) {
-                if (!toolMatches(*levels[i], *levels[j], cutOff)) continue;
-                ++matches;
-                ASSERT_NE(groupOf[i], -1) << i << " " << j;
-                ASSERT_EQ(groupOf[i], groupOf[j]) << i << " " << j;
-                parent[root(i)] = root(j);
-            }
-        }
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            for (std::size_t j = i + 1; j < levels.size(); ++j) {
-                if (groupOf[i] != -1 && groupOf[i] == groupOf[j]) {
-                    EXPECT_EQ(root(i), root(j)) << i << " " << j;
-                }
-            }
-        }
+        expectGroupsAreTheMatches(walked, groupOf, matches, cutOff);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_GT(matches, 30);
         EXPECT_GT(cutOff, 0);
-        // Groups come in the order of their first member, members in walk order.
-        for (std::size_t g = 0; g < audit.groups.size(); ++g) {
-            const auto& group = audit.groups[g];
-            for (std::size_t k = 1; k < group.size(); ++k) {
-                EXPECT_LT(std::pair(group[k - 1].file, group[k - 1].levelNumber),
-                          std::pair(group[k].file, group[k].levelNumber));
-            }
-            if (g > 0) {
-                EXPECT_LT(
-                    std::pair(audit.groups[g - 1][0].file, audit.groups[g - 1][0].levelNumber),
-                    std::pair(group[0].file, group[0].levelNumber));
-            }
-        }
+        expectWalkOrder(audit);
     }
-}
-
-// Members carry their titles: the titles of levels outside any group and
-// of invalid levels are kept apart from them.
-TEST(LibraryAudit, ReportAndSummaryCountInvalidLevels) {
-    testing::TempDir dir;
-    const std::string level = " # # # #\n# @ $ . #\n # # # #\n";
-    const std::string turned = " # # # #\n# . $ @ #\n # # # #\n";
-    const std::string lonely = " # # # # #\n# @ $ . . #\n # # # # #\n";
-    const std::string a =
-        dir.write("a.hsb", level + "Title: First\n\n# . #\nTitle: Invalid\n\n" + turned);
-    const std::string b =
-        dir.write("b.hsb", lonely + "Title: Lonely\n\n" + level + "Title: Second copy\n");
-    const LibraryAudit audit = auditLibrary({a, b}, 2);
-    EXPECT_EQ(formatAudit(audit),
-              "Group 1: 3 levels\n"
-              "  " +
-                  a +
-                  " level 1 (lines 1 - 3)  First\n"
-                  "  " +
-                  a +
-                  " level 3 (lines 9 - 11)\n"
-                  "  " +
-                  b +
-                  " level 2 (lines 6 - 8)  Second copy\n"
-                  "\n"
-                  "2 files, 5 levels read (1 invalid), 1 group, 3 levels in groups\n");
 }
 
 // Whether every tag of `page` is closed in order.
@@ -222,7 +221,8 @@ TEST(LibraryAudit, PageDrawsEveryMemberCellByCell) {
         dir.write("lib & more.hsb", collectionText(library, 0, library.size()));
     const LibraryAudit audit = auditLibrary({file}, 2, true);
     ASSERT_FALSE(audit.groups.empty());
-    const std::string page = report::auditPage(audit);
+    std::string page;
+    report::writeGroupsPage(audit, report::appendingTo(page));
     EXPECT_TRUE(wellFormed(page));
     EXPECT_EQ(countOf(page, "<section>"), audit.groups.size());
     EXPECT_EQ(countOf(page, "<svg "), static_cast<std::size_t>(audit.levelsInGroups()));

@@ -18,7 +18,7 @@
 #include "near/near_oracle.h"
 #include "near/placement_search.h"
 #include "puzzle/same_puzzle.h"
-#include "report/json.h"
+#include "report/near_json.h"
 #include "report/near_page.h"
 #include "report/near_text.h"
 #include "test_support.h"

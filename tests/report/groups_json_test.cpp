@@ -1,4 +1,4 @@
-#include "report/json.h"
+#include "report/groups_json.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <random>
 
 #include "hex_text.h"
+#include "json_layout.h"
+#include "report/groups_text.h"
 #include "report/hex_svg.h"
 #include "support/text.h"
 #include "test_support.h"
@@ -14,6 +16,12 @@ namespace krovane::report {
 namespace {
 
 using Json = nlohmann::json;
+
+std::string groupsJson(const groups::LibraryAudit& audit) {
+    std::string text;
+    writeGroupsJson(audit, appendingTo(text));
+    return text;
+}
 
 // The text report rebuilt from the JSON document alone.
 std::string textOf(const Json& document) {
@@ -39,7 +47,7 @@ std::string textOf(const Json& document) {
     return text;
 }
 
-TEST(AuditJson, ParsesAndCarriesWhatTheTextCarries) {
+TEST(GroupsJson, ParsesAndCarriesWhatTheTextCarries) {
     std::mt19937 rng(8);
     testing::TempDir dir;
     std::vector<std::string> files;
@@ -59,8 +67,10 @@ TEST(AuditJson, ParsesAndCarriesWhatTheTextCarries) {
     }
     const groups::LibraryAudit audit = groups::auditLibrary(files, 0);
     ASSERT_GT(audit.groups.size(), 5u);
-    const Json document = Json::parse(auditJson(audit));
-    EXPECT_EQ(textOf(document), groups::formatAudit(audit));
+    const Json document = Json::parse(groupsJson(audit));
+    std::string text;
+    writeGroupsText(audit, appendingTo(text));
+    EXPECT_EQ(textOf(document), text);
     // The canonical size of every member is its group's.
     for (std::size_t g = 0; g < audit.groups.size(); ++g) {
         for (std::size_t m = 0; m < audit.groups[g].size(); ++m) {
@@ -73,7 +83,7 @@ TEST(AuditJson, ParsesAndCarriesWhatTheTextCarries) {
 }
 
 // Names with every byte JSON must escape, and bytes that are not UTF-8.
-TEST(AuditJson, AnyFileNameGivesValidJson) {
+TEST(GroupsJson, AnyFileNameGivesValidJson) {
     groups::LibraryAudit audit;
     audit.files = {"quote\" and backslash\\", std::string("control\x01\x1f\t\n", 11),
                    "l\xc3\xa4tt \xe6\xbc\xa2\xe5\xad\x97", "bad \xff\xfe byte \xc3"};
@@ -81,7 +91,7 @@ TEST(AuditJson, AnyFileNameGivesValidJson) {
     for (std::size_t f = 0; f < audit.files.size(); ++f) {
         audit.groups.push_back({{f, 1, 1, 3, 2, 1, {}, {}}, {f, 2, 5, 7, 2, 1, {}, {}}});
     }
-    const std::string text = auditJson(audit);
+    const std::string text = groupsJson(audit);
     const Json document = Json::parse(text);  // throws on invalid JSON or UTF-8
     for (std::size_t f = 0; f < 3; ++f) {
         EXPECT_EQ(document["groups"][f]["members"][0]["path"], audit.files[f]);
@@ -93,9 +103,41 @@ TEST(AuditJson, AnyFileNameGivesValidJson) {
     EXPECT_EQ(text.find('\x01'), std::string::npos);
 }
 
+// Written a group at a time, the document is the one a dump of it whole
+// gives: with no group, with names and titles that need escapes or are not
+// UTF-8, and with groups read from files.
+TEST(GroupsJson, StreamsTheBytesOfTheWholeDocument) {
+    groups::LibraryAudit names;
+    names.files = {"plain.hsb", "tab\tand \"quote\"", "bad \xff byte"};
+    names.levelsRead = 6;
+    for (std::size_t f = 0; f < names.files.size(); ++f) {
+        names.groups.push_back(
+            {{f, 1, 1, 3, 2, 1, "Title \"one\"\x01 \xfe", {}}, {f, 2, 5, 7, 2, 1, {}, {}}});
+    }
+    std::mt19937 rng(3);
+    testing::TempDir dir;
+    std::string library;
+    for (int i = 0; i < 20; ++i) {
+        const auto rows = testing::randomLevel(rng, 3 + static_cast<int>(rng() % 3));
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const std::string& row : testing::orientText(rows, copy, false)) {
+                library += row + "\n";
+            }
+            library += "Title: level " + std::to_string(i) + "\n\n";
+        }
+    }
+    const groups::LibraryAudit read = groups::auditLibrary({dir.write("lib.hsb", library)}, 0);
+    ASSERT_FALSE(read.groups.empty());
+    testing::expectWholeDocumentLayout(groupsJson(names));
+    testing::expectWholeDocumentLayout(groupsJson(read));
+    const std::string empty = groupsJson(groups::LibraryAudit{});
+    testing::expectWholeDocumentLayout(empty);
+    EXPECT_NE(empty.find("\"groups\": []"), std::string::npos) << empty;
+}
+
 // Pages and JSON name a file alike: each invalid part of a path becomes one
 // U+FFFD, whether cut short, overlong, a surrogate or past U+10FFFF.
-TEST(AuditJson, PagesReplaceBadBytesAsTheJsonDoes) {
+TEST(GroupsJson, PagesReplaceBadBytesAsTheJsonDoes) {
     const std::string names[] = {"plain.hsb",        "a\xC3",
                                  "\xE2\x82z",        "\xF0\x28\x8C\x28",
                                  "\xED\xA0\x80",     "\xC0\xAF",
