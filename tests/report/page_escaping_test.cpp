@@ -79,7 +79,9 @@ const std::vector<Page> PAGES = {
      [](const std::string& file) {
          const groups::LibraryAudit audit = groups::auditLibrary({file}, 1, true);
          EXPECT_EQ(audit.groups.size(), 1u) << file;
-         return auditPage(audit);
+         std::string page;
+         writeGroupsPage(audit, [&page](std::string_view part) { page += part; });
+         return page;
      },
      2, 4},
     {"--similar 2 --html",
