@@ -4,8 +4,8 @@
 #include "check/report_sink.h"
 #include "check/run.h"
 #include "pipeline/level_pipeline.h"
-#include "support/version.h"
 #include "platform/console.h"
+#include "support/version.h"
 
 namespace {
 
