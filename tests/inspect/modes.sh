@@ -7,6 +7,8 @@
 # named outright, pages that would overwrite an input, and failed writes.
 #   canonical_tool_modes.sh KROVANE-INSPECT KROVANE PLATFORM
 set -u
+# A pipeline's status is its first failing command's: the tool's, not tr's.
+set -o pipefail
 inspect=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 krovane=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 platform=${3:-posix}
