@@ -9,11 +9,7 @@
 
 namespace krovane::collection {
 
-namespace {
-
-// A level row: its first character other than a space is a wall. Returns
-// where that wall is, or SIZE_MAX for other lines. Rows are indented by up
-// to a few dozen spaces, skipped sixteen at a time.
+// Rows are indented by up to a few dozen spaces, skipped sixteen at a time.
 std::size_t levelRowWall(std::string_view line) {
     std::size_t first = 0;
 #if KROVANE_SSE2
@@ -31,6 +27,8 @@ std::size_t levelRowWall(std::string_view line) {
     while (first < line.size() && line[first] == ' ') ++first;
     return first < line.size() && line[first] == '#' ? first : SIZE_MAX;
 }
+
+namespace {
 
 // Applies a "KEY: value" line to the collection header or to a level.
 template <typename Target>

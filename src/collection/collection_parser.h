@@ -20,6 +20,10 @@ namespace krovane::collection {
 // MAX_GRID_SIDE, make a level too large to build.
 inline constexpr std::size_t MAX_ROW_LENGTH = 16384;
 
+// A level row: its first character other than a space is a wall. Returns
+// where that wall is, or SIZE_MAX for other lines.
+std::size_t levelRowWall(std::string_view line);
+
 // Reads a collection file level by level. A level is handed out once it is
 // final: when the next level has been built (key lines after a level still
 // belong to it) or the file has ended.

@@ -89,6 +89,7 @@ void LineReader::appendSpaces(std::string& line, std::size_t count) {
 std::string_view LineReader::nextLine() {
     if (bufferPos_ == bufferEnd_ && !fill()) {
         cut_ = false;
+        firstTab_ = SIZE_MAX;
         column_ = 0;
         return {};
     }
@@ -109,6 +110,7 @@ std::string_view LineReader::nextLine() {
     position_ += used;
     column_ = length;
     cut_ = false;
+    firstTab_ = SIZE_MAX;
     ++linesInPlace_;
     return {begin, length};
 }
@@ -116,6 +118,7 @@ std::string_view LineReader::nextLine() {
 void LineReader::readLine(std::string& line) {
     line.clear();
     cut_ = false;
+    firstTab_ = SIZE_MAX;
     column_ = 0;
     for (;;) {
         if (bufferPos_ == bufferEnd_ && !fill()) return;
@@ -131,6 +134,7 @@ void LineReader::readLine(std::string& line) {
         ++bufferPos_;
         ++position_;
         if (c == '\t') {
+            if (firstTab_ == SIZE_MAX) firstTab_ = static_cast<std::size_t>(column_);
             appendSpaces(line, 8 - column_ % 8);
             continue;
         }

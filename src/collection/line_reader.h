@@ -49,6 +49,11 @@ class LineReader {
     // Whether the last line delivered was longer than MAX_LINE_LENGTH.
     bool lineWasCut() const { return cut_; }
 
+    // The column, after expansion, at which the last line delivered held
+    // its first tab; SIZE_MAX when it held none. The diagnostics name the
+    // rows that a tab moved.
+    std::size_t firstTabColumn() const { return firstTab_; }
+
     // Offset of the start of the next line.
     std::uint64_t position() const { return position_; }
     std::uint64_t length() const { return length_; }
@@ -71,6 +76,7 @@ class LineReader {
     std::uint64_t column_ = 0;  // expanded length of the current line, kept or not
     bool exhausted_ = false;
     bool cut_ = false;
+    std::size_t firstTab_ = SIZE_MAX;
     std::string assembled_;
     std::uint64_t linesInPlace_ = 0;
 };

@@ -110,9 +110,36 @@ TEST(LineReader, NextLineSeesWholeLinesInPlace) {
             ASSERT_EQ(viewer.nextLine(), expected) << bufferSize;
             ASSERT_EQ(viewer.position(), reference.position());
             ASSERT_EQ(viewer.lineWasCut(), reference.lineWasCut());
+            ASSERT_EQ(viewer.firstTabColumn(), reference.firstTabColumn());
         }
         EXPECT_TRUE(viewer.atEnd());
         EXPECT_GT(viewer.linesInPlace(), 100u) << bufferSize;
+    }
+}
+
+// Where each line's first tab stood, after the expansion before it: a
+// line without a tab says none, also right after one that had tabs, and a
+// line cut by the buffer's end says the same as a whole one.
+TEST(LineReader, NamesTheColumnOfALinesFirstTab) {
+    testing::TempDir dir;
+    const std::string path = dir.write("f.txt", "ab\tc\td\n\t#\nplain\r\n1234567\t\ty\nz\t");
+    const std::vector<std::size_t> expected = {2, 0, SIZE_MAX, 7, 1};
+    for (std::size_t bufferSize : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
+        for (bool inPlace : {false, true}) {
+            LineReader reader(bufferSize);
+            ASSERT_TRUE(reader.open(path));
+            std::string line;
+            for (std::size_t column : expected) {
+                ASSERT_FALSE(reader.atEnd());
+                if (inPlace) {
+                    reader.nextLine();
+                } else {
+                    reader.readLine(line);
+                }
+                EXPECT_EQ(reader.firstTabColumn(), column) << bufferSize << " " << inPlace;
+            }
+            EXPECT_TRUE(reader.atEnd());
+        }
     }
 }
 

@@ -1,0 +1,65 @@
+#include "diagnostics/title_line.h"
+
+#include "support/text.h"
+
+namespace krovane::diagnostics {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    return support::trimmedLeft(support::trimmedRight(text));
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isWordChar(char c) {
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+}  // namespace
+
+std::string_view titleLineText(std::string_view line) {
+    std::string_view text = trimmed(line);
+    if (!text.empty() && text.front() == ';') text = trimmed(text.substr(1));
+    if (text.size() >= 2 && text.front() == text.back() &&
+        (text.front() == '"' || text.front() == '\'')) {
+        text = trimmed(text.substr(1, text.size() - 2));
+    }
+    return text;
+}
+
+bool isKeyLine(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view key = trimmed(line.substr(0, colon));
+    if (key.empty() || !isLetter(key.front())) return false;
+    for (char c : key) {
+        if (!isWordChar(c)) return false;
+    }
+    return true;
+}
+
+void TitleLineTracker::otherLine(std::string_view line, bool drawnLikeRow) {
+    if (support::trimmedLeft(line).empty()) {
+        afterBlank_ = true;
+        return;
+    }
+    titled_ = afterBlank_ && !drawnLikeRow && !isKeyLine(line);
+    if (titled_) {
+        title_.assign(titleLineText(line));
+        titled_ = !title_.empty();
+    }
+    afterBlank_ = false;
+}
+
+std::string_view TitleLineTracker::levelStarts() {
+    const std::string_view title = titled_ ? std::string_view(title_) : std::string_view();
+    // The level's rows stand before whatever line comes next.
+    titled_ = false;
+    afterBlank_ = false;
+    return title;
+}
+
+}  // namespace krovane::diagnostics

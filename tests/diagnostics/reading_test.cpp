@@ -1,0 +1,139 @@
+// The diagnostics read a file as krovane's collection reader does: the same
+// levels, numbers, lines and Title keys, on the fixtures, the examples and
+// random files (rows, tabs, keys, line ends and levels too large to build).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "collection/collection_parser.h"
+#include "diagnostics/file_check.h"
+#include "test_support.h"
+
+namespace krovane::diagnostics {
+namespace {
+
+struct Seen {
+    std::vector<LevelReport> levels;
+    std::vector<std::string> titles;
+    std::vector<Warning> warnings;
+};
+
+class KeepingSink final : public Sink {
+  public:
+    explicit KeepingSink(Seen& seen) : seen_(seen) {}
+    void level(const LevelReport& l) override {
+        seen_.levels.push_back(l);
+        seen_.titles.emplace_back(l.title);
+    }
+    void warning(const Warning& w) override { seen_.warnings.push_back(w); }
+
+  private:
+    Seen& seen_;
+};
+
+// Compares one file's reading with the collection reader's; returns the
+// number of levels compared.
+std::size_t compareReadings(const std::string& path, std::int64_t lineCount) {
+    collection::Collection collection;
+    collection.readCollection(path);
+    std::size_t compared = 0;
+    for (bool checkLevels : {true, false}) {
+        Seen seen;
+        KeepingSink sink(seen);
+        FileCheck check;
+        EXPECT_TRUE(check.run(path, path, sink, {checkLevels}));
+        EXPECT_EQ(static_cast<std::int64_t>(seen.levels.size()), collection.levelCount()) << path;
+        for (std::size_t i = 0; i < seen.levels.size() && i + 1 < collection.levels.size(); ++i) {
+            const collection::Level& level = *collection.level(static_cast<std::int64_t>(i + 1));
+            const LevelReport& report = seen.levels[i];
+            EXPECT_EQ(report.level, level.levelNumber) << path;
+            EXPECT_EQ(report.firstLine, level.firstLine) << path << " level " << i + 1;
+            EXPECT_EQ(report.lastLine, level.lastLine) << path << " level " << i + 1;
+            EXPECT_EQ(report.titleSource == TitleSource::Key, !level.title.empty()) << path;
+            if (report.titleSource == TitleSource::Key) {
+                EXPECT_EQ(seen.titles[i], level.title);
+            }
+            ++compared;
+        }
+        for (const Warning& w : seen.warnings) {
+            EXPECT_LE(w.level, static_cast<std::int64_t>(seen.levels.size())) << path;
+            EXPECT_LE(w.firstLine, w.lastLine) << path;
+            if (lineCount >= 0) {
+                EXPECT_LE(w.lastLine, lineCount) << path;
+            }
+        }
+    }
+    return compared;
+}
+
+TEST(Reading, TheFixturesAndExamplesReadAsKrovaneReadsThem) {
+    std::size_t compared = 0;
+    for (const char* root : {KROVANE_DIAGNOSTICS_FIXTURES, KROVANE_EXAMPLES_DIR}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) compared += compareReadings(entry.path().string(), -1);
+        }
+    }
+    EXPECT_GT(compared, 0u);
+}
+
+// A random line of the kinds that collection files hold, and of the kinds
+// that make the readers differ if either errs.
+std::string randomLine(std::mt19937& rng) {
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    static const char* const texts[] = {
+        "",           "   ",           "Title: A",        "title : b:c",
+        "Title:",     "Game: Sokoban", "GAME:hexoban",    "; name",
+        "\"quoted\"", "Author: X",     "text # with wall"};
+    switch (pick(4)) {
+        case 0:
+            return texts[pick(std::size(texts))];
+        case 1: {
+            // Drawn like a row, led by something other than a wall.
+            std::string line(pick(3), ' ');
+            line += "$.@-_"[pick(5)];
+            return line + " # # #";
+        }
+        default: {
+            std::string line = pick(4) == 0 ? "\t" : std::string(pick(4), ' ');
+            line += '#';
+            const std::size_t length = pick(14);
+            for (std::size_t i = 0; i < length; ++i) line += " # $.@+*-\t"[pick(10)];
+            return line;
+        }
+    }
+}
+
+TEST(Reading, RandomFilesReadAsKrovaneReadsThem) {
+    testing::TempDir dir;
+    std::mt19937 rng(20240601);
+    static const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::size_t compared = 0;
+    for (int file = 0; file < 300; ++file) {
+        std::string text;
+        const int lines = static_cast<int>(rng() % 40);
+        for (int i = 0; i < lines; ++i) {
+            text += randomLine(rng);
+            if (i + 1 < lines || rng() % 2 == 0) text += ends[rng() % 3];
+        }
+        compared += compareReadings(dir.write("r.hsb", text), lines);
+    }
+    EXPECT_GT(compared, 0u);
+}
+
+// Levels too large to build keep their numbers, as in the collection
+// reader: a row too long, and more rows than a grid may have.
+TEST(Reading, LevelsTooLargeKeepTheirNumbers) {
+    testing::TempDir dir;
+    const std::string row = "# @ $ . #\n";
+    std::string tall;
+    for (int i = 0; i <= collection::MAX_GRID_SIDE; ++i) tall += row;
+    const std::string text = row + "\n" + "#" + std::string(collection::MAX_ROW_LENGTH, ' ') +
+                             "#\n" + row + "\n" + tall + "\n" + row;
+    EXPECT_EQ(compareReadings(dir.write("large.hsb", text), -1), 2u * 4);
+}
+
+}  // namespace
+}  // namespace krovane::diagnostics

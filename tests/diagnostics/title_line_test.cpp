@@ -1,0 +1,101 @@
+#include "diagnostics/title_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagnostics/file_check.h"
+
+namespace krovane::diagnostics {
+namespace {
+
+const std::string FIXTURES = KROVANE_DIAGNOSTICS_FIXTURES;
+
+TEST(TitleLine, DropsSpacesACommentMarkAndQuotes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"; erim_hex1", "erim_hex1"},
+        {"\"dws001\"", "dws001"},
+        {"; \"jkr001\"", "jkr001"},
+        {"  'single'  ", "single"},
+        {";erim", "erim"},
+        {"\" spaced \"", "spaced"},
+        {"Plain title", "Plain title"},
+        // Quotes count only as a pair around the whole title.
+        {"\"open", "\"open"},
+        {"it's", "it's"},
+        {"'mixed\"", "'mixed\""},
+        // Only one comment mark goes.
+        {";; twice", "; twice"},
+        {";", ""},
+        {"\"\"", ""},
+        {"   ", ""},
+    };
+    for (const auto& [line, title] : cases) EXPECT_EQ(titleLineText(line), title) << line;
+}
+
+TEST(TitleLine, KnowsKeyLinesFromTitlesWithAColon) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"Author: Someone", true},
+        {"difficulty:3", true},
+        {"  Created-On : 2002", true},
+        {"Game_Kind: Hexoban", true},
+        {"Level 8: the last one", false},
+        {"; Note: a comment", false},
+        {": no key", false},
+        {"2nd: place", false},
+        {"no colon at all", false},
+    };
+    for (const auto& [line, key] : cases) EXPECT_EQ(isKeyLine(line), key) << line;
+}
+
+struct TitleCase {
+    const char* file;
+    // Each level's title and where it comes from, in order.
+    std::vector<std::pair<std::string, TitleSource>> titles;
+};
+
+class TitleSink final : public Sink {
+  public:
+    void level(const LevelReport& l) override {
+        titles.emplace_back(std::string(l.title), l.titleSource);
+        EXPECT_EQ(l.level, static_cast<std::int64_t>(titles.size()));
+    }
+    void warning(const Warning&) override {}
+    std::vector<std::pair<std::string, TitleSource>> titles;
+};
+
+TEST(TitleLine, EachLevelHasItsTitleKeyOrElseItsTitleLine) {
+    using enum TitleSource;
+    const std::vector<TitleCase> cases = {
+        {"titles.hsb",
+         {
+             {"erim_hex1", Line},      // after a blank line, the file's comment before it
+             {"dws001", Line},         // quoted
+             {"jkr001", Line},         // a blank line between it and the level
+             {"", None},               // the last text line is a key line (Author:)
+             {"", None},               // the remark follows a row, not a blank line
+             {"single quoted", Line},  // an empty Title key does not hide it
+             {"Keyed", Key},           // a Title key wins over the title line
+             {"", None},               // ';' alone names nothing
+             {"Level 9: the last one", Line},
+         }},
+        {"titles_start.hsb", {{"At the start", Line}}},
+        // The header's Title is the file's; Author: is no title line.
+        {"titles_header_key.hsb", {{"First", Key}}},
+        // A row drawn without its leading wall is no title line.
+        {"row_outside_before.hsb", {{"", None}}},
+        {"clean_hex.hsb", {{"First", Key}, {"second", Line}, {"odd reference row", Line}}},
+    };
+    for (const TitleCase& c : cases) {
+        for (bool checkLevels : {true, false}) {
+            TitleSink sink;
+            FileCheck check;
+            ASSERT_TRUE(check.run(FIXTURES + "/" + c.file, c.file, sink, {checkLevels}));
+            EXPECT_EQ(sink.titles, c.titles) << c.file << " " << checkLevels;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace krovane::diagnostics
