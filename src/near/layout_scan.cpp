@@ -225,10 +225,13 @@ void LayoutScan::meetBand(Meeting& m) {
 std::uint16_t LayoutScan::symmetriesByAxes(const Meeting& m, std::size_t y) const {
     const std::uint64_t mapsY[3] = {lines_.keptMap(y, 0), lines_.keptMap(y, 1),
                                     lines_.keptMap(y, 2)};
+    // Bit 3i + j: axis i of X meets axis j of Y.
     unsigned meet = m.anyPairing;
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) {
-            meet |= ((m.maps[i] & mapsY[j]) != 0 ? 1u : 0u) << (3 * i + j);
+    unsigned bit = 0;
+    for (const std::uint64_t mapX : m.maps) {
+        for (const std::uint64_t mapY : mapsY) {
+            if ((mapX & mapY) != 0) meet |= 1u << bit;
+            ++bit;
         }
     }
     return SYMMETRIES_BY_MEETINGS[meet];
