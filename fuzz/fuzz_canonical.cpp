@@ -103,9 +103,9 @@ void checkOrientations(const Form& form, const std::vector<collection::CellCode>
     start.height = form.height;
     start.playerColumn = form.playerCell % form.width;
     start.playerRow = form.playerCell / form.width;
-    for (int canonical::mirror = 0; canonical::mirror < 2; ++canonical::mirror) {
+    for (int mirror = 0; mirror < 2; ++mirror) {
         canonical::LevelVariant v = start;
-        if (canonical::mirror == 1) {
+        if (mirror == 1) {
             canonical::flipVertical(v.cells, v.width, v.height);
             v.playerRow = v.height - 1 - v.playerRow;
             canonical::trimAndRealign(v, scratch);
@@ -122,12 +122,12 @@ void checkOrientations(const Form& form, const std::vector<collection::CellCode>
 void checkLevel(const collection::Level& level) {
     const std::vector<collection::CellCode> before = level.cells;
     std::vector<collection::CellCode> cells;
-    const std::uint64_t fastBefore = workspace().pathCounts().fast;
+    canonical::CanonicalStatistics paths;
     const std::optional<canonical::CanonicalForm> computed =
-        workspace().computeCanonicalForm(level, &cells);
+        workspace().computeCanonicalForm(level, &cells, nullptr, &paths);
     // A level the fast path hands to the oracle would be compared with
     // itself; only the others say something.
-    const bool tookFastPath = workspace().pathCounts().fast > fastBefore;
+    const bool tookFastPath = paths.fast > 0;
     KROVANE_CHECK(computed.has_value());
     const Form form = formFrom(*computed);
     KROVANE_CHECK(level.cells == before);
