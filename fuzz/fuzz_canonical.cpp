@@ -122,12 +122,12 @@ void checkOrientations(const Form& form, const std::vector<collection::CellCode>
 void checkLevel(const collection::Level& level) {
     const std::vector<collection::CellCode> before = level.cells;
     std::vector<collection::CellCode> cells;
-    const std::uint64_t fastBefore = workspace().pathCounts().fast;
+    canonical::CanonicalStatistics paths;
     const std::optional<canonical::CanonicalForm> computed =
-        workspace().computeCanonicalForm(level, &cells);
+        workspace().computeCanonicalForm(level, &cells, nullptr, &paths);
     // A level the fast path hands to the oracle would be compared with
     // itself; only the others say something.
-    const bool tookFastPath = workspace().pathCounts().fast > fastBefore;
+    const bool tookFastPath = paths.fast > 0;
     KROVANE_CHECK(computed.has_value());
     const Form form = formFrom(*computed);
     KROVANE_CHECK(level.cells == before);
