@@ -2,19 +2,12 @@
 
 #include <bit>
 
+#include "canonical/canonical_form.h"
 #include "canonical/hex_grid.h"
 
 namespace krovane::canonical {
 
 namespace {
-
-// The same condition as the canonical form's: the walks rely on the border
-// around the player.
-bool hasArea(const collection::Level& level) {
-    if (level.cells.empty() || level.width < 3 || level.playerCell < 0) return false;
-    const auto [column, row] = hex::cellPosition(level.playerCell, level.width);
-    return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
-}
 
 // The contents of an open cell, 0 to 3: its box and goal bits.
 constexpr std::uint32_t contentsOf(collection::CellCode code) {
@@ -54,7 +47,7 @@ std::uint32_t LayoutInvariantMaker::describeCell(const collection::Level& level,
 }
 
 LayoutInvariant LayoutInvariantMaker::of(const collection::Level& level) {
-    if (!hasArea(level)) return NO_AREA_INVARIANT;
+    if (!hasCanonicalForm(level)) return NO_AREA_INVARIANT;
     if (walk_.floodAreaRows(level)) return sumRows(level);
     walk_.floodArea(level);
     return sumWalked(level);
