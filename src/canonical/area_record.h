@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "canonical/hex_walk.h"
@@ -36,9 +37,9 @@ class AreaRecord {
     // equals that of the level kept, field for field.
     void rebuild(collection::Level& level) const;
 
-    // Bytes the record holds, its buffer's and its own.
+    // Bytes the record takes: its own, its spans' and its nibbles'.
     std::size_t bytes() const {
-        return sizeof(*this) + spans_.capacity() * sizeof(Span) + nibbles_.capacity();
+        return sizeof(*this) + spans_.size() * sizeof(Span) + nibbles_.size();
     }
 
   private:
@@ -49,9 +50,15 @@ class AreaRecord {
     };
     static constexpr std::uint8_t OFF_AREA = 15;
 
-    // The area's rows as flooded, into spans and nibbles.
-    void keepRows(const collection::Level& level, const std::vector<collection::CellCode>& flooded,
-                  std::int32_t top, std::int32_t bottom);
+    // The area's rows from the row masks of grids up to 64 cells wide.
+    void keepMaskedRows(const collection::Level& level, std::span<const std::uint64_t> rows);
+    // The area's rows from the cell-by-cell flood of wider grids.
+    void keepWalkedRows(const collection::Level& level, HexWalk& walk);
+    // Sets the rows kept for an area from row `top` to `bottom`, with the
+    // empty spans of the rows above it from the even row.
+    void startRows(std::int32_t top, std::int32_t bottom);
+    // Appends one cell's nibble; `kept` counts them.
+    void keepCell(std::size_t& kept, std::uint8_t code);
     // The nibble of cell `i` of the spans, in order.
     std::uint8_t nibble(std::size_t i) const {
         return static_cast<std::uint8_t>((nibbles_[i >> 1] >> ((i & 1) * 4)) & 15);

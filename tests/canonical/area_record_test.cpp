@@ -40,10 +40,13 @@ class RebuiltForms {
             << what;
         EXPECT_LE(rebuilt_.height, level.height) << what;
         ++compared;
+        wide += level.width > 64;
     }
 
     CanonicalStatistics paths;
     int compared = 0;
+    // Levels too wide for row masks, whose areas are kept from the walk.
+    int wide = 0;
 
   private:
     CanonicalWorkspace workspace_;
@@ -70,12 +73,18 @@ TEST(AreaRecord, ARebuiltLevelHasTheLevelsForm) {
     for (int i = 0; i < 300; ++i) {
         Rows rows = testing::randomLevel(rng, 3 + i % 80);
         if (i % 3 == 1 && rows.size() > 2) rows.erase(i % 2 == 0 ? rows.begin() : rows.end() - 1);
-        if (i % 5 == 2) rows = testing::orientText(rows, i % 6, i % 2 == 0, 90 + i % 7);
+        if (i % 5 == 2) {
+            // A far wall on the first row makes the grid too wide for row masks.
+            rows = testing::orientText(rows, i % 6, i % 2 == 0);
+            rows[0].resize(rows[0].find('#') + 150 + 2 * (i % 7), ' ');
+            rows[0] += '#';
+        }
         auto level = collection::buildGrid(rows, 1);
         if (!hasCanonicalForm(*level)) continue;
         forms.expectSameForm(*level, "random " + std::to_string(i));
     }
     EXPECT_GT(forms.compared, 250);
+    EXPECT_GT(forms.wide, 20);
     EXPECT_GT(forms.paths.fast, 0u);
     EXPECT_GT(forms.paths.wholeGrid, 0u);
 }
