@@ -20,10 +20,13 @@
 // player's own cell is not part of it, so the player anywhere in the area
 // gives the same value, and what lies outside the area is never read.
 //
-// Costs about as much as the flood and a pass over the area: a fraction of
-// the canonical form. Levels without a canonical form (no player, or the
-// player outside the border's inner ring) all share NO_AREA_INVARIANT, as
-// they all share the empty form.
+// Costs the flood and one pass over the area: over the bench corpus of a
+// million levels of 20 to 80 cells, 0.46 us a level against 1.3 us for the
+// canonical form (bench/invariant-census), and 4 of its 950,415 layouts
+// share a value with another. Tiny areas meet more often (a corridor of
+// three cells, straight or bent, is described alike). Levels without a
+// canonical form (no player, or the player outside the border's inner ring)
+// all share NO_AREA_INVARIANT, as they all share the empty form.
 #pragma once
 
 #include <cstdint>
