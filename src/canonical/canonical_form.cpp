@@ -4,17 +4,11 @@
 
 namespace krovane::canonical {
 
-namespace {
-
-// The walks rely on the border around the player, so the player must stand
-// inside it.
 bool hasCanonicalForm(const collection::Level& level) {
     if (level.cells.empty() || level.width < 3 || level.playerCell < 0) return false;
     const auto [column, row] = hex::cellPosition(level.playerCell, level.width);
     return row >= 1 && row <= level.height - 2 && column >= 1 && column <= level.width - 2;
 }
-
-}  // namespace
 
 std::optional<CanonicalForm> CanonicalWorkspace::computeCanonicalForm(
     const collection::Level& level, std::vector<collection::CellCode>* cells, KeyBuffer* spareKey,

@@ -112,6 +112,10 @@ class CanonicalWorkspace {
     std::vector<collection::CellCode> cellBuffer_;
 };
 
+// Whether `level` has a canonical form: it has cells and its player stands
+// inside the border, on which the walks rely.
+bool hasCanonicalForm(const collection::Level& level);
+
 // The first cell, in row order, of the box-free region around `playerCell`
 // in a `width` x `height` grid of canonical cells (row * width + column);
 // `playerCell` itself when it is not free.
