@@ -8,6 +8,7 @@
 
 #include "canonical/hex_grid.h"
 #include "support/lanes.h"
+#include "support/memory.h"
 #include "support/simd.h"
 
 namespace krovane::canonical {
@@ -236,7 +237,7 @@ std::optional<CanonicalForm> CanonicalWorkspace::takeBest(std::vector<collection
         form.keyBytes = std::move(*spareKey);
     } else {
         form.keyBytes =
-            std::make_unique_for_overwrite<std::uint8_t[]>(std::max(length, KEY_BUFFER_BYTES));
+            support::makeUniqueForOverwrite<std::uint8_t[]>(std::max(length, KEY_BUFFER_BYTES));
     }
     packKeyCodes(bestCodes_, form.keyBytes.get());
     if (cells != nullptr) cells->swap(best_.cells);
