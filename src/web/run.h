@@ -26,7 +26,8 @@ struct RunOptions {
     std::string mode;
     // similar: N, 0 to 16.
     std::int32_t distance = 4;
-    // similar: only the K closest relations are written (--limit K).
+    // similar: only the K closest relations are kept and written (--limit
+    // K); the verdicts then see those alone.
     std::optional<std::size_t> limit;
     // Worker threads: none in the browser, which runs the module in one
     // worker of its own.

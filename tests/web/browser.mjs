@@ -102,16 +102,40 @@ async function clearChoice(tab, selector) {
   });
 }
 
-// Clicks a button and waits for the report of that run; the seconds from
-// the click to the report, as the page's own clock tells.
-async function runAndWait(tab, button) {
+// Starts a run (a click on `button`, or `start` when given) and waits for
+// its report; the seconds from the start to the report, as the page's own
+// clock tells.
+async function runAndWait(tab, button, start = () => tab.click(button)) {
   await tab.evaluate(() => {
     window.krovaneStarted = performance.now();
     document.getElementById('report').removeAttribute('data-mode');
   });
-  await tab.click(button);
+  await start();
   await tab.waitForSelector('#report[data-mode]', { timeout: 60000 });
   return tab.evaluate(() => (performance.now() - window.krovaneStarted) / 1000);
+}
+
+// The controls in the order Tab reaches them from the top of the page.
+async function tabOrder(tab) {
+  await tab.evaluate(() => document.activeElement && document.activeElement.blur());
+  const order = [];
+  for (let i = 0; i < 8; ++i) {
+    await tab.keyboard.press('Tab');
+    order.push(await tab.evaluate(() => document.activeElement.id));
+  }
+  return order;
+}
+
+// Files dropped on the submission's box, as a drag from the desktop would
+// bring them (a DataTransfer of files).
+async function dropSubmission(tab, files) {
+  await tab.$eval('#levels-drop', (zone, dropped) => {
+    const transfer = new DataTransfer();
+    for (const { name, text } of dropped) transfer.items.add(new File([text], name));
+    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+  await tab.waitForFunction((names) => document.getElementById('levels-chosen').textContent === names,
+    { timeout: 10000 }, files.map((file) => file.name).join(', '));
 }
 
 async function shownVerdicts(tab) {
@@ -156,13 +180,25 @@ async function reviewPasted(tab) {
     area.value = value;
     area.dispatchEvent(new Event('input', { bubbles: true }));
   }, pasted);
-  await runAndWait(tab, '#review');
+  // By keyboard: Review has the focus, Enter runs it.
+  await runAndWait(tab, '#review', async () => {
+    await tab.focus('#review');
+    await tab.keyboard.press('Enter');
+  });
   const shown = await shownVerdicts(tab);
   check('the pasted text is one level', shown.length === 1 && expected.length === 1,
         JSON.stringify(shown));
   sameVerdicts('the pasted level\'s verdict', shown, expected);
   console.log(`pasted: ${pasted.split('\n').length - 1} lines, ${shown.map((l) => l.verdict)}`);
   await tab.$eval('#paste', (area) => { area.value = ''; });
+}
+
+async function reviewDropped(tab) {
+  await dropSubmission(tab, [{ name: 'new-levels.hsb',
+    text: readFileSync(join(examples, 'new-levels.hsb'), 'utf8') }]);
+  await runAndWait(tab, '#review');
+  sameVerdicts('the dropped file\'s verdicts', await shownVerdicts(tab),
+               expectedVerdicts(tool, examples, ['Collections'], ['new-levels.hsb']));
 }
 
 async function libraryGroups(tab) {
@@ -223,12 +259,25 @@ try {
   const foreign = watchRequests(tab);
   const errors = [];
   tab.on('pageerror', (error) => errors.push(String(error)));
+  // The page's own policy refuses any connection before it is made; what
+  // it refused is an attempt all the same, and fails the test too.
+  await tab.evaluateOnNewDocument(() => {
+    window.krovaneRefused = [];
+    document.addEventListener('securitypolicyviolation',
+      (event) => window.krovaneRefused.push(`${event.violatedDirective} ${event.blockedURI}`));
+  });
   await tab.setViewport({ width: 1280, height: 900 });
   await tab.goto(pageUrl);
   await tab.waitForSelector('body[data-ready]', { timeout: 60000 });
 
+  const order = (await tabOrder(tab)).filter((id) => id !== '');
+  const controls = ['library', 'levels', 'paste', 'review', 'groups'];
+  check('Tab reaches every control in order', JSON.stringify(order.slice(0, controls.length)) ===
+        JSON.stringify(controls), order.join(' '));
+
   await reviewExamples(tab);
   await reviewPasted(tab);
+  await reviewDropped(tab);
   await libraryGroups(tab);
   await choose(tab, '#levels', [join(examples, 'new-levels.hsb'), join(examples, 'variants.hsb')]);
   await runAndWait(tab, '#review');
@@ -240,6 +289,8 @@ try {
     console.log('collections: not present, no timing');
   }
   check('the page made no request', foreign.length === 0, foreign.join(' '));
+  const refused = await tab.evaluate(() => window.krovaneRefused);
+  check('the page tried no request', refused.length === 0, refused.join(' '));
   check('the page raised no error', errors.length === 0, errors.join(' '));
 } finally {
   await browser.close();

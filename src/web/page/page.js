@@ -229,7 +229,8 @@
       showReport(spec, reply.result, seconds);
       say(`${spec.title}: done in ${duration(seconds)}.`);
     } catch (error) {
-      say(`${spec.title} failed: ${error.message}`);
+      say(error.message === 'stopped' ? `${spec.title} stopped.`
+        : `${spec.title} failed: ${error.message}`);
     } finally {
       setBusy(false);
     }
