@@ -7,6 +7,7 @@
 
 #include "canonical/canonical_form.h"
 #include "canonical/tight_grid.h"
+#include "support/memory.h"
 
 namespace krovane::canonical {
 
@@ -137,7 +138,7 @@ std::optional<CanonicalForm> OrientationChoice::takeBest(std::vector<collection:
         form.keyBytes = std::move(*spareKey);
     } else {
         form.keyBytes =
-            std::make_unique_for_overwrite<std::uint8_t[]>(std::max(length, KEY_BUFFER_BYTES));
+            support::makeUniqueForOverwrite<std::uint8_t[]>(std::max(length, KEY_BUFFER_BYTES));
     }
     packKeyCodes(bestCodes_, form.keyBytes.get());
     if (cells != nullptr) cells->swap(best_.cells);
