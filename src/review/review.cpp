@@ -32,6 +32,20 @@ std::string_view relationKindName(RelationKind kind) {
     return "similar";
 }
 
+std::string_view invalidReasonText(InvalidReason reason) {
+    switch (reason) {
+        case InvalidReason::None:
+            return "";
+        case InvalidReason::NoPlayer:
+            return "no player";
+        case InvalidReason::TooLarge:
+            return "too large";
+        case InvalidReason::PlayerOnBorder:
+            return "the player on the grid's border";
+    }
+    return "";
+}
+
 int ReviewSummary::exitStatus() const {
     return levels == news && warnings == 0 ? 0 : 1;
 }

@@ -20,8 +20,10 @@
 // level's canonical area over the submitted level's (cell p of the related
 // area goes to placement.apply(p)), so the related level drawn to match the
 // submitted drawing is placement, then the submitted orientation's inverse;
-// `lies` is how the related level's own drawing lies against the submitted
-// one's (what the text says: "turned 60 degrees clockwise").
+// `lies` is how the submitted level is drawn against the related level's
+// own drawing, as the near search words a pair with the library level
+// first: the submitted drawing is the related one under `lies` ("a copy,
+// turned 60 degrees clockwise, of ...").
 #pragma once
 
 #include <cstddef>
@@ -46,6 +48,17 @@ enum class Verdict : std::uint8_t {
 
 // "copy", "variant", "new", "invalid", as the JSON writes them.
 std::string_view verdictName(Verdict verdict);
+
+// Why a level is invalid: it has no canonical form.
+enum class InvalidReason : std::uint8_t {
+    None,
+    NoPlayer,
+    TooLarge,
+    PlayerOnBorder,  // its player stands outside the grid's inner ring
+};
+
+// "no player", "too large", "the player on the grid's border"; empty for None.
+std::string_view invalidReasonText(InvalidReason reason);
 
 // What relates a submitted level to another, most specific first: a pair
 // that is two of these is given the first.
@@ -94,7 +107,7 @@ struct Relation {
     near::CellDifferences differences;
     // A copy whose player starts on another cell of its region.
     bool playerMoved = false;
-    // How the named level's drawing lies against the submitted level's.
+    // How the submitted level's drawing lies against the named level's.
     canonical::Symmetry lies;
     // The named level's canonical area over the submitted level's.
     near::AreaPlacement placement;
@@ -106,6 +119,7 @@ struct LevelResult {
     LevelRef level;
     diagnostics::TitleSource titleSource = diagnostics::TitleSource::None;
     Verdict verdict = Verdict::New;
+    InvalidReason invalid = InvalidReason::None;
     // A copy: one relation, of kind Copy. A variant: the closest relations,
     // closest first (then most specific kind, then walk order), at most the
     // review's limit. New and invalid: none.
@@ -119,8 +133,8 @@ struct LevelResult {
     LevelDrawing drawing;
 };
 
-// The warnings that belong to a whole submitted file (a Game key naming
-// another grid, a file without levels).
+// A submitted file and the warnings that belong to it as a whole (a Game
+// key naming another grid, a file without levels), often none.
 struct FileResult {
     std::size_t file = 0;
     std::vector<diagnostics::Warning> warnings;
@@ -151,9 +165,9 @@ struct ReviewStart {
     ReviewSummary summary;    // known before the first level is handed on
 };
 
-// Where a review goes, in this order: start, the submitted files' whole-file
-// warnings (each file with any, in walk order), every submitted level in
-// order, finish. What a call is handed is valid only during the call.
+// Where a review goes, in this order: start, each submitted file with its
+// whole-file warnings (in walk order), every submitted level in order,
+// finish. What a call is handed is valid only during the call.
 class ReviewSink {
   public:
     virtual ~ReviewSink() = default;
