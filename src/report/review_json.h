@@ -20,6 +20,7 @@
 // that is not UTF-8 has its bytes in hexadecimal under "fileBytes" too.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class ReviewJsonWriter : public review::ReviewSink {
   public:
     explicit ReviewJsonWriter(const TextSink& sink);
     ~ReviewJsonWriter() override;
+    // The document under way writes to this writer's own sink.
+    ReviewJsonWriter(const ReviewJsonWriter&) = delete;
+    ReviewJsonWriter& operator=(const ReviewJsonWriter&) = delete;
 
     void start(const review::ReviewStart& start) override;
     void file(const review::FileResult& file) override;
@@ -43,7 +47,7 @@ class ReviewJsonWriter : public review::ReviewSink {
 
   private:
     struct State;
-    const TextSink& sink_;
+    const TextSink sink_;
     std::unique_ptr<State> state_;
 };
 

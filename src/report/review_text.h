@@ -35,7 +35,7 @@ class ReviewTextWriter : public review::ReviewSink {
     // The relation's own line: what relates the two, and how the other lies.
     std::string relationLine(const review::Relation& relation, review::Verdict verdict) const;
 
-    const TextSink& sink_;
+    const TextSink sink_;
     const std::vector<std::string>* files_ = nullptr;
 };
 

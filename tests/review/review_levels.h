@@ -5,7 +5,8 @@
 // and goals, the player shut in another region), each drawn through the
 // axial formulas of tests/hex_text.h rather than the code under test. And
 // the oracle's view of every level of some files: its form, region and
-// area as the near search's oracle reads them.
+// area as the near search's oracle reads them; and the oracle of the
+// review, the most specific relation between a level and an earlier one.
 #pragma once
 
 #include <map>
@@ -19,8 +20,13 @@
 #include "canonical/hex_walk.h"
 #include "collection/collection_parser.h"
 #include "hex_text.h"
+#include "index/level_index.h"
+#include "near/area.h"
 #include "near/near_oracle.h"
+#include "near/placement.h"
+#include "near/search.h"
 #include "puzzle/same_puzzle.h"
+#include "review/review.h"
 
 namespace krovane::testing {
 
@@ -255,6 +261,80 @@ inline std::vector<KnownLevel> knownLevels(const std::vector<std::string>& files
         }
     }
     return known;
+}
+
+// The relation the oracle finds between a level and an earlier one, by the
+// most specific kind, with the distance of a pair within the bound.
+struct OracleRelation {
+    review::RelationKind kind;
+    int distance;
+};
+
+inline bool samePuzzle(const KnownLevel& a, const KnownLevel& b) {
+    return puzzle::comparePuzzles(index::borrowForm(a.form), index::borrowForm(b.form), [&] {
+               return a.region == b.region;
+           }) == puzzle::PuzzleDifference::None;
+}
+
+inline bool sameLayout(const KnownLevel& a, const KnownLevel& b) {
+    return a.form.canonicalWidth == b.form.canonicalWidth &&
+           a.form.canonicalHeight == b.form.canonicalHeight &&
+           index::compareLayouts(index::borrowForm(a.form), index::borrowForm(b.form)) == 0;
+}
+
+// Every pair's oracle distances, worked out once for all bounds.
+struct OracleDistances {
+    int contents = 0;
+    bool board = false;
+    bool reversed = false;
+};
+
+inline OracleDistances oracleDistances(const KnownLevel& a, const KnownLevel& b) {
+    OracleDistances d;
+    d.contents = oracleDistance(a.area, b.area);
+    // Equal boards have equal sizes; equal contents and reverses share a board.
+    d.board =
+        a.area.size() == b.area.size() && oracleDistance(a.area, b.area, OracleView::Board) == 0;
+    d.reversed = d.board && oracleDistance(a.area, b.area, OracleView::Reversed) == 0;
+    return d;
+}
+
+inline std::optional<OracleRelation> oracleRelation(const KnownLevel& earlier,
+                                                    const KnownLevel& level,
+                                                    const OracleDistances& d, std::int32_t within) {
+    if (samePuzzle(earlier, level)) return OracleRelation{review::RelationKind::Copy, 0};
+    if (sameLayout(earlier, level)) return OracleRelation{review::RelationKind::PlayerElsewhere, 0};
+    if (d.reversed) return OracleRelation{review::RelationKind::Reversed, d.contents};
+    if (d.board) return OracleRelation{review::RelationKind::SameBoard, d.contents};
+    const auto smaller =
+        static_cast<std::int32_t>(std::min(earlier.area.size(), level.area.size()));
+    if (d.contents <= near::relativeLimit(within, smaller)) {
+        return OracleRelation{review::RelationKind::Similar, d.contents};
+    }
+    return std::nullopt;
+}
+
+// The cells that differ with B laid over A by `placement`, counted as the
+// oracle counts them: a cell open in one only, or holding other contents.
+inline int differingAt(const near::NearArea& a, const near::NearArea& b,
+                       const near::AreaPlacement& placement) {
+    std::map<Axial, collection::CellCode> cells;
+    for (const near::AreaCell& cell : a.cells) {
+        cells[{cell.at().q, cell.at().r}] = cell.contents();
+    }
+    int differing = 0;
+    std::size_t covered = 0;
+    for (const near::AreaCell& cell : b.cells) {
+        const canonical::AxialPoint p = placement.apply(cell.at());
+        const auto under = cells.find({p.q, p.r});
+        if (under == cells.end()) {
+            ++differing;
+            continue;
+        }
+        ++covered;
+        if (under->second != cell.contents()) ++differing;
+    }
+    return differing + static_cast<int>(a.cells.size() - covered);
 }
 
 }  // namespace krovane::testing

@@ -174,69 +174,6 @@ void writeScenario(Scenario& s, std::uint32_t seed) {
     s.submitted = s.dir.write("submitted.hsb", testing::collectionText(levels));
 }
 
-// The relation the oracle finds between a level and an earlier one, by the
-// most specific kind, with the distance of a pair within the bound.
-struct OracleRelation {
-    RelationKind kind;
-    int distance;
-};
-
-bool samePuzzle(const KnownLevel& a, const KnownLevel& b) {
-    return puzzle::comparePuzzles(index::borrowForm(a.form), index::borrowForm(b.form), [&] {
-               return a.region == b.region;
-           }) == puzzle::PuzzleDifference::None;
-}
-
-bool sameLayout(const KnownLevel& a, const KnownLevel& b) {
-    return a.form.canonicalWidth == b.form.canonicalWidth &&
-           a.form.canonicalHeight == b.form.canonicalHeight &&
-           index::compareLayouts(index::borrowForm(a.form), index::borrowForm(b.form)) == 0;
-}
-
-// Every pair's oracle distances, worked out once for all bounds.
-struct OracleDistances {
-    int contents = 0;
-    bool board = false;
-    bool reversed = false;
-};
-
-std::optional<OracleRelation> oracleRelation(const KnownLevel& earlier, const KnownLevel& level,
-                                             const OracleDistances& d, std::int32_t within) {
-    if (samePuzzle(earlier, level)) return OracleRelation{RelationKind::Copy, 0};
-    if (sameLayout(earlier, level)) return OracleRelation{RelationKind::PlayerElsewhere, 0};
-    if (d.reversed) return OracleRelation{RelationKind::Reversed, d.contents};
-    if (d.board) return OracleRelation{RelationKind::SameBoard, d.contents};
-    const auto smaller =
-        static_cast<std::int32_t>(std::min(earlier.area.size(), level.area.size()));
-    if (d.contents <= near::relativeLimit(within, smaller)) {
-        return OracleRelation{RelationKind::Similar, d.contents};
-    }
-    return std::nullopt;
-}
-
-// The cells that differ with B laid over A by `placement`, counted as the
-// oracle counts them: a cell open in one only, or holding other contents.
-int differingAt(const near::NearArea& a, const near::NearArea& b,
-                const near::AreaPlacement& placement) {
-    std::map<Axial, collection::CellCode> cells;
-    for (const near::AreaCell& cell : a.cells) {
-        cells[{cell.at().q, cell.at().r}] = cell.contents();
-    }
-    int differing = 0;
-    std::size_t covered = 0;
-    for (const near::AreaCell& cell : b.cells) {
-        const canonical::AxialPoint p = placement.apply(cell.at());
-        const auto under = cells.find({p.q, p.r});
-        if (under == cells.end()) {
-            ++differing;
-            continue;
-        }
-        ++covered;
-        if (under->second != cell.contents()) ++differing;
-    }
-    return differing + static_cast<int>(a.cells.size() - covered);
-}
-
 ReviewStatistics reviewInto(Collected& collected, const Scenario& s,
                             const std::vector<std::string>& submitted, std::int32_t within,
                             unsigned workers) {
@@ -251,13 +188,13 @@ ReviewStatistics reviewInto(Collected& collected, const Scenario& s,
 
 // Every relation the review lists, level by level: each level it names or
 // lists as a copy, with the relation's kind and distance.
-std::map<Place, std::map<Place, OracleRelation>> reviewed(const Collected& collected) {
-    std::map<Place, std::map<Place, OracleRelation>> found;
+std::map<Place, std::map<Place, testing::OracleRelation>> reviewed(const Collected& collected) {
+    std::map<Place, std::map<Place, testing::OracleRelation>> found;
     for (const KeptResult& kept : collected.levels) {
         const LevelResult& r = kept.result;
         auto& of = found[{r.level.file, r.level.level}];
         for (const Relation& relation : r.relations) {
-            const OracleRelation what{relation.kind, relation.distance};
+            const testing::OracleRelation what{relation.kind, relation.distance};
             EXPECT_TRUE(of.emplace(Place{relation.level.file, relation.level.level}, what).second);
             for (const LevelRef& copy : relation.copies) {
                 EXPECT_TRUE(of.emplace(Place{copy.file, copy.level}, what).second);
@@ -277,27 +214,21 @@ TEST(Review, VerdictsAndRelationsAreTheOraclesForEveryKindOfCopyAndVariant) {
     std::vector<std::string> walk = s.library;
     walk.push_back(s.submitted);
     const std::vector<KnownLevel> known = testing::knownLevels(walk);
-    std::map<std::pair<std::size_t, std::size_t>, OracleDistances> distances;
+    std::map<std::pair<std::size_t, std::size_t>, testing::OracleDistances> distances;
     for (std::size_t j = 0; j < known.size(); ++j) {
         if (known[j].file != 2) continue;
         for (std::size_t i = 0; i < j; ++i) {
-            OracleDistances& d = distances[{i, j}];
-            d.contents = testing::oracleDistance(known[i].area, known[j].area);
-            d.board = known[i].area.size() == known[j].area.size() &&
-                      testing::oracleDistance(known[i].area, known[j].area,
-                                              testing::OracleView::Board) == 0;
-            d.reversed = d.board && testing::oracleDistance(known[i].area, known[j].area,
-                                                            testing::OracleView::Reversed) == 0;
+            distances[{i, j}] = testing::oracleDistances(known[i], known[j]);
         }
     }
     RelateStatistics total;
     std::set<RelationKind> kindsSeen;
     for (const std::int32_t within : {4, 8}) {
-        std::map<Place, std::map<Place, OracleRelation>> expected;
+        std::map<Place, std::map<Place, testing::OracleRelation>> expected;
         for (const auto& [ij, d] : distances) {
             const KnownLevel& a = known[ij.first];
             const KnownLevel& b = known[ij.second];
-            if (const auto relation = oracleRelation(a, b, d, within)) {
+            if (const auto relation = testing::oracleRelation(a, b, d, within)) {
                 expected[{b.file, b.number}][{a.file, a.number}] = *relation;
             }
         }
@@ -313,16 +244,16 @@ TEST(Review, VerdictsAndRelationsAreTheOraclesForEveryKindOfCopyAndVariant) {
         for (const unsigned workers : {0u, 3u}) {
             Collected collected;
             total += reviewInto(collected, s, {s.submitted}, within, workers).relate;
-            std::map<Place, std::map<Place, OracleRelation>> found = reviewed(collected);
+            std::map<Place, std::map<Place, testing::OracleRelation>> found = reviewed(collected);
             for (auto& [place, relations] : found) {
                 const auto e = expected.find(place);
-                const std::map<Place, OracleRelation> none;
-                const std::map<Place, OracleRelation>& want =
+                const std::map<Place, testing::OracleRelation> none;
+                const std::map<Place, testing::OracleRelation>& want =
                     e == expected.end() ? none : e->second;
                 ASSERT_EQ(relations.size(), want.size())
                     << "level " << place.second << " within " << within;
                 for (const auto& [other, relation] : relations) {
-                    const OracleRelation& w = want.at(other);
+                    const testing::OracleRelation& w = want.at(other);
                     EXPECT_EQ(relation.kind, w.kind) << place.second << " to " << other.second;
                     kindsSeen.insert(relation.kind);
                     // The same board's distance is at its closest placement of
@@ -337,8 +268,9 @@ TEST(Review, VerdictsAndRelationsAreTheOraclesForEveryKindOfCopyAndVariant) {
             for (const KeptResult& kept : collected.levels) {
                 for (std::size_t k = 0; k < kept.result.relations.size(); ++k) {
                     const Relation& relation = kept.result.relations[k];
-                    EXPECT_EQ(differingAt(kept.area, kept.relatedAreas[k], relation.placement),
-                              relation.distance);
+                    EXPECT_EQ(
+                        testing::differingAt(kept.area, kept.relatedAreas[k], relation.placement),
+                        relation.distance);
                     EXPECT_EQ(relation.distance, relation.differences.total());
                 }
             }
