@@ -42,8 +42,7 @@ struct Mode {
 // the use most people come for.
 constexpr Mode MODES[] = {
     {.option = "--review",
-     .usage =
-         "--review [--against PATH]... [--within N] [--limit K]\n[--html PAGE] [--json] PATH...",
+     .usage = "--review [--against PATH]... [--within N] [--limit K]\n[--json] PATH...",
      .help = {"--review PATH...",
               "each level of the PATHs in order, with its verdict: copy (the same puzzle as a "
               "library level or an earlier one, the first named), variant (within N cells, 4 "
