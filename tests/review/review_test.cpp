@@ -29,6 +29,8 @@ using testing::VariantKind;
 
 // A level by its place in the walk: file, level number.
 using Place = std::pair<std::size_t, std::int64_t>;
+// Each submitted level's related levels, with how they relate.
+using Relations = std::map<Place, std::map<Place, testing::OracleRelation>>;
 
 // A result as the sink handed it, with the areas its drawings borrowed.
 struct KeptResult {
@@ -94,28 +96,8 @@ struct Scenario {
     std::map<std::int64_t, Planted> planted;  // by submitted level number
 };
 
-void writeScenario(Scenario& s, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<Blob> bases;
-    std::vector<std::vector<TextRows>> files(2);
-    std::vector<std::vector<std::string>> heads(2);
-    for (int b = 0; b < 24; ++b) {
-        bases.push_back(testing::randomBlob(rng, 8 + b % 12));
-        const std::size_t f = b % 2;
-        files[f].push_back(testing::draw(bases.back()));
-        heads[f].push_back(b % 4 < 2 ? "; line base " + std::to_string(b)
-                                     : "Title: key base " + std::to_string(b));
-    }
-    // Shut-in bases: the library holds the player outside the shut cell.
-    std::vector<Blob> shutInside;
-    for (const Blob& base : bases) {
-        if (const auto shut = testing::shutIn(base); shut && shutInside.size() < 3) {
-            files[1].push_back(testing::draw(shut->first));
-            heads[1].emplace_back();
-            shutInside.push_back(shut->second);
-        }
-    }
-    // A hexagonal room of seven lines each way, with two boxes and goals.
+// A hexagonal room of seven lines each way, with two boxes and goals.
+std::map<Axial, char> hexagonalRoom() {
     std::map<Axial, char> room;
     for (int q = -4; q <= 4; ++q) {
         for (int r = -4; r <= 4; ++r) {
@@ -125,53 +107,105 @@ void writeScenario(Scenario& s, std::uint32_t seed) {
     }
     room[{0, 0}] = '@';
     room[{1, 1}] = '$', room[{-2, 1}] = '$', room[{2, -1}] = '.', room[{-1, -1}] = '.';
-    files[0].push_back(testing::axialToText(room));
-    heads[0].emplace_back();
+    return room;
+}
+
+// The library: the bases, some with a cell shut in by boxes (whose levels
+// with the player inside go to `shutInside`), and the room.
+void writeLibrary(Scenario& s, std::mt19937& rng, std::vector<Blob>& bases,
+                  std::vector<Blob>& shutInside) {
+    std::vector<std::vector<TextRows>> files(2);
+    std::vector<std::vector<std::string>> titles(2);
+    for (int b = 0; b < 24; ++b) {
+        bases.push_back(testing::randomBlob(rng, 8 + b % 12));
+        const std::size_t f = b % 2;
+        files[f].push_back(testing::draw(bases.back()));
+        titles[f].push_back(b % 4 < 2 ? "; line base " + std::to_string(b)
+                                      : "Title: key base " + std::to_string(b));
+    }
+    for (const Blob& base : bases) {
+        if (const auto shut = testing::shutIn(base); shut && shutInside.size() < 3) {
+            files[1].push_back(testing::draw(shut->first));
+            titles[1].emplace_back();
+            shutInside.push_back(shut->second);
+        }
+    }
+    files[0].push_back(testing::axialToText(hexagonalRoom()));
+    titles[0].emplace_back();
     for (std::size_t f = 0; f < files.size(); ++f) {
         s.library.push_back(s.dir.write("Collections/set" + std::to_string(f) + ".hsb",
-                                        testing::collectionText(files[f], heads[f])));
+                                        testing::collectionText(files[f], titles[f])));
     }
+}
 
-    std::vector<TextRows> levels;
-    const auto plant = [&](TextRows rows, Planted p) {
-        levels.push_back(std::move(rows));
-        s.planted[static_cast<std::int64_t>(levels.size())] = p;
-    };
+// The submission, each level with what was planted there.
+class SubmissionWriter {
+  public:
+    SubmissionWriter(Scenario& s, std::mt19937& rng) : s_(s), rng_(rng) {}
+
+    void plant(TextRows rows, Planted planted) {
+        levels_.push_back(std::move(rows));
+        s_.planted[static_cast<std::int64_t>(levels_.size())] = planted;
+    }
+    // A copy of each kind of bases [0, 10), of its base.
+    void copies(const std::vector<Blob>& bases) {
+        for (std::size_t b = 0; b < 10; ++b) {
+            const auto kind = static_cast<CopyKind>(b % 5);
+            int turns = 0;
+            bool mirror = false;
+            if (auto copy = testing::copyOf(rng_, bases[b], kind, turns, mirror)) {
+                plant(*copy,
+                      Planted(Planted::What::Copy, RelationKind::Copy,
+                              canonical::Symmetry{turns, mirror}, kind == CopyKind::PlayerMoved));
+            }
+        }
+    }
+    // A variant of each kind of bases [10, 20), turned and mirrored at random.
+    void variants(const std::vector<Blob>& bases) {
+        // A wall added is within the bound; a box or a goal moved, or other
+        // boxes and goals, keep the board.
+        const RelationKind kinds[] = {RelationKind::Similar, RelationKind::SameBoard,
+                                      RelationKind::SameBoard, RelationKind::Reversed,
+                                      RelationKind::SameBoard};
+        for (std::size_t b = 10; b < 20; ++b) {
+            const auto kind = static_cast<VariantKind>(b % 5);
+            if (auto variant = testing::variantOf(rng_, bases[b], kind)) {
+                plant(testing::draw(*variant, static_cast<int>(rng_() % 6), rng_() % 2 == 0),
+                      Planted(Planted::What::Variant, kinds[b % 5]));
+            }
+        }
+    }
+    void write() { s_.submitted = s_.dir.write("submitted.hsb", testing::collectionText(levels_)); }
+
+  private:
+    Scenario& s_;
+    std::mt19937& rng_;
+    std::vector<TextRows> levels_;
+};
+
+void writeScenario(Scenario& s, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<Blob> bases, shutInside;
+    writeLibrary(s, rng, bases, shutInside);
+    SubmissionWriter submission(s, rng);
     using W = Planted::What;
-    for (std::size_t b = 0; b < 10; ++b) {
-        const CopyKind kind = static_cast<CopyKind>(b % 5);
-        int turns = 0;
-        bool mirror = false;
-        if (auto copy = testing::copyOf(rng, bases[b], kind, turns, mirror)) {
-            // A base that is its own turn or mirror image may be named so.
-            plant(*copy, Planted(W::Copy, RelationKind::Copy, canonical::Symmetry{turns, mirror},
-                                 kind == CopyKind::PlayerMoved));
-        }
-    }
-    // A wall added is within the bound; a box or a goal moved, or other
-    // boxes and goals, keep the board.
-    const RelationKind kinds[] = {RelationKind::Similar, RelationKind::SameBoard,
-                                  RelationKind::SameBoard, RelationKind::Reversed,
-                                  RelationKind::SameBoard};
-    for (std::size_t b = 10; b < 20; ++b) {
-        const auto kind = static_cast<VariantKind>(b % 5);
-        if (auto variant = testing::variantOf(rng, bases[b], kind)) {
-            plant(testing::draw(*variant, static_cast<int>(rng() % 6), rng() % 2 == 0),
-                  Planted(W::Variant, kinds[b % 5]));
-        }
-    }
+    submission.copies(bases);
+    submission.variants(bases);
     for (const Blob& inside : shutInside) {
-        plant(testing::draw(inside, 1), Planted(W::Variant, RelationKind::PlayerElsewhere));
+        submission.plant(testing::draw(inside, 1),
+                         Planted(W::Variant, RelationKind::PlayerElsewhere));
     }
+    std::map<Axial, char> room = hexagonalRoom();
     room[{2, 0}] = '#';
-    plant(testing::axialToText(room), Planted(W::Variant, RelationKind::Similar));
+    submission.plant(testing::axialToText(room), Planted(W::Variant, RelationKind::Similar));
     const Blob fresh = testing::randomBlob(rng, 30);
-    plant(testing::draw(fresh), Planted(W::New));
-    plant(testing::draw(fresh, 3, true), Planted(W::Copy, RelationKind::Copy));
-    plant(testing::draw(testing::randomBlob(rng, 4)), {});
-    plant(testing::draw(testing::randomBlob(rng, 13)), {});
-    plant({"# . #"}, Planted(W::Invalid));
-    s.submitted = s.dir.write("submitted.hsb", testing::collectionText(levels));
+    submission.plant(testing::draw(fresh), Planted(W::New));
+    submission.plant(testing::draw(fresh, 3, true), Planted(W::Copy, RelationKind::Copy));
+    // Tiny and middling levels, whatever they come to.
+    submission.plant(testing::draw(testing::randomBlob(rng, 4)), {});
+    submission.plant(testing::draw(testing::randomBlob(rng, 13)), {});
+    submission.plant({"# . #"}, Planted(W::Invalid));
+    submission.write();
 }
 
 ReviewStatistics reviewInto(Collected& collected, const Scenario& s,
@@ -188,8 +222,8 @@ ReviewStatistics reviewInto(Collected& collected, const Scenario& s,
 
 // Every relation the review lists, level by level: each level it names or
 // lists as a copy, with the relation's kind and distance.
-std::map<Place, std::map<Place, testing::OracleRelation>> reviewed(const Collected& collected) {
-    std::map<Place, std::map<Place, testing::OracleRelation>> found;
+Relations reviewed(const Collected& collected) {
+    Relations found;
     for (const KeptResult& kept : collected.levels) {
         const LevelResult& r = kept.result;
         auto& of = found[{r.level.file, r.level.level}];
@@ -204,80 +238,103 @@ std::map<Place, std::map<Place, testing::OracleRelation>> reviewed(const Collect
     return found;
 }
 
+using Distances = std::map<std::pair<std::size_t, std::size_t>, testing::OracleDistances>;
+
+// The oracle's distances of every submitted level (file `submittedFile`) to
+// every level before it.
+Distances oracleDistances(const std::vector<KnownLevel>& known, std::size_t submittedFile) {
+    Distances distances;
+    for (std::size_t j = 0; j < known.size(); ++j) {
+        if (known[j].file != submittedFile) continue;
+        for (std::size_t i = 0; i < j; ++i) {
+            distances[{i, j}] = testing::oracleDistances(known[i], known[j]);
+        }
+    }
+    return distances;
+}
+
+// The relations the oracle finds at bound `within`; a copy's are its copies.
+Relations expectedRelations(const std::vector<KnownLevel>& known, const Distances& distances,
+                            std::int32_t within) {
+    Relations expected;
+    for (const auto& [ij, d] : distances) {
+        const KnownLevel& a = known[ij.first];
+        const KnownLevel& b = known[ij.second];
+        if (const auto relation = testing::oracleRelation(a, b, d, within)) {
+            expected[{b.file, b.number}][{a.file, a.number}] = *relation;
+        }
+    }
+    for (auto& [place, relations] : expected) {
+        if (std::any_of(relations.begin(), relations.end(),
+                        [](const auto& r) { return r.second.kind == RelationKind::Copy; })) {
+            std::erase_if(relations,
+                          [](const auto& r) { return r.second.kind != RelationKind::Copy; });
+        }
+    }
+    return expected;
+}
+
+// Every reviewed level's relations are the expected ones, of the same kinds
+// and distances; the kinds met go to `kinds`.
+void expectRelations(const Relations& found, const Relations& expected, std::int32_t within,
+                     std::set<RelationKind>& kinds) {
+    const std::map<Place, testing::OracleRelation> none;
+    for (const auto& [place, relations] : found) {
+        const auto e = expected.find(place);
+        const std::map<Place, testing::OracleRelation>& want =
+            e == expected.end() ? none : e->second;
+        ASSERT_EQ(relations.size(), want.size())
+            << "level " << place.second << " within " << within;
+        for (const auto& [other, relation] : relations) {
+            const testing::OracleRelation& w = want.at(other);
+            EXPECT_EQ(relation.kind, w.kind) << place.second << " to " << other.second;
+            kinds.insert(relation.kind);
+            // The same board's distance is at its closest placement of one
+            // board on the other, the oracle's at any placement.
+            if (relation.kind == RelationKind::SameBoard) {
+                EXPECT_GE(relation.distance, w.distance);
+            } else if (relation.kind != RelationKind::Reversed) {
+                EXPECT_EQ(relation.distance, w.distance);
+            }
+        }
+    }
+}
+
+// Each relation's placement lays the related area at its distance.
+void expectPlacements(const Collected& collected) {
+    for (const KeptResult& kept : collected.levels) {
+        for (std::size_t k = 0; k < kept.result.relations.size(); ++k) {
+            const Relation& relation = kept.result.relations[k];
+            EXPECT_EQ(testing::differingAt(kept.area, kept.relatedAreas[k], relation.placement),
+                      relation.distance);
+            EXPECT_EQ(relation.distance, relation.differences.total());
+        }
+    }
+}
+
 // The review's verdicts and relations are the oracle's, for every pair of a
 // submitted level and an earlier level, at two bounds and any number of
-// workers; the planted levels get the verdicts they were made for; each
-// relation's placement lays the related area at its distance.
+// workers, and each relation's placement lays the related area at its
+// distance; every kind of relation is met, and every path of the relater.
 TEST(Review, VerdictsAndRelationsAreTheOraclesForEveryKindOfCopyAndVariant) {
     Scenario s;
     writeScenario(s, 17);
     std::vector<std::string> walk = s.library;
     walk.push_back(s.submitted);
     const std::vector<KnownLevel> known = testing::knownLevels(walk);
-    std::map<std::pair<std::size_t, std::size_t>, testing::OracleDistances> distances;
-    for (std::size_t j = 0; j < known.size(); ++j) {
-        if (known[j].file != 2) continue;
-        for (std::size_t i = 0; i < j; ++i) {
-            distances[{i, j}] = testing::oracleDistances(known[i], known[j]);
-        }
-    }
+    const Distances distances = oracleDistances(known, 2);
     RelateStatistics total;
-    std::set<RelationKind> kindsSeen;
+    std::set<RelationKind> kinds;
     for (const std::int32_t within : {4, 8}) {
-        std::map<Place, std::map<Place, testing::OracleRelation>> expected;
-        for (const auto& [ij, d] : distances) {
-            const KnownLevel& a = known[ij.first];
-            const KnownLevel& b = known[ij.second];
-            if (const auto relation = testing::oracleRelation(a, b, d, within)) {
-                expected[{b.file, b.number}][{a.file, a.number}] = *relation;
-            }
-        }
-        // A copy is reported with its copies alone.
-        for (auto& [place, relations] : expected) {
-            if (std::none_of(relations.begin(), relations.end(),
-                             [](const auto& r) { return r.second.kind == RelationKind::Copy; })) {
-                continue;
-            }
-            std::erase_if(relations,
-                          [](const auto& r) { return r.second.kind != RelationKind::Copy; });
-        }
+        const Relations expected = expectedRelations(known, distances, within);
         for (const unsigned workers : {0u, 3u}) {
             Collected collected;
             total += reviewInto(collected, s, {s.submitted}, within, workers).relate;
-            std::map<Place, std::map<Place, testing::OracleRelation>> found = reviewed(collected);
-            for (auto& [place, relations] : found) {
-                const auto e = expected.find(place);
-                const std::map<Place, testing::OracleRelation> none;
-                const std::map<Place, testing::OracleRelation>& want =
-                    e == expected.end() ? none : e->second;
-                ASSERT_EQ(relations.size(), want.size())
-                    << "level " << place.second << " within " << within;
-                for (const auto& [other, relation] : relations) {
-                    const testing::OracleRelation& w = want.at(other);
-                    EXPECT_EQ(relation.kind, w.kind) << place.second << " to " << other.second;
-                    kindsSeen.insert(relation.kind);
-                    // The same board's distance is at its closest placement of
-                    // one board on the other, the oracle's at any placement.
-                    if (relation.kind == RelationKind::SameBoard) {
-                        EXPECT_GE(relation.distance, w.distance);
-                    } else if (relation.kind != RelationKind::Reversed) {
-                        EXPECT_EQ(relation.distance, w.distance);
-                    }
-                }
-            }
-            for (const KeptResult& kept : collected.levels) {
-                for (std::size_t k = 0; k < kept.result.relations.size(); ++k) {
-                    const Relation& relation = kept.result.relations[k];
-                    EXPECT_EQ(
-                        testing::differingAt(kept.area, kept.relatedAreas[k], relation.placement),
-                        relation.distance);
-                    EXPECT_EQ(relation.distance, relation.differences.total());
-                }
-            }
+            expectRelations(reviewed(collected), expected, within, kinds);
+            expectPlacements(collected);
         }
     }
-    // Each kind of relation was met, and each path of the relater ran.
-    EXPECT_EQ(kindsSeen.size(), 5u);
+    EXPECT_EQ(kinds.size(), 5u);
     EXPECT_GT(total.sameLayouts, 0u);
     EXPECT_GT(total.boardsEqual, 0u);
     EXPECT_GT(total.metByTokens, 0u);
@@ -386,9 +443,65 @@ TEST(Review, ACopyNamesTheFirstCopyInWalkOrder) {
     EXPECT_EQ(collected.summary.exitStatus(), 1);
 }
 
+// What the diagnostics report of one file, warning by warning.
+struct Diagnosed final : diagnostics::Sink {
+    void level(const diagnostics::LevelReport& l) override {
+        titles.emplace_back(std::string(l.title), l.titleSource);
+        levelWarnings.emplace_back();
+    }
+    void warning(const diagnostics::Warning& w) override {
+        (w.level == 0 ? fileWarnings : levelWarnings.back()).push_back(w.message);
+    }
+    std::vector<std::pair<std::string, diagnostics::TitleSource>> titles;
+    std::vector<std::vector<std::string>> levelWarnings;
+    std::vector<std::string> fileWarnings;
+};
+
+// What the review found of the warnings and titles, kind by kind.
+struct Met {
+    std::set<diagnostics::Kind> kinds;
+    std::set<diagnostics::TitleSource> sources;
+    std::int64_t warnings = 0;
+    std::size_t levels = 0;
+};
+
+// Submitted file f's result and its levels' (from met.levels on) are what
+// the diagnostics report of it.
+void expectAsDiagnosed(const Collected& collected, std::size_t f, const std::string& path,
+                       Met& met) {
+    Diagnosed diagnosed;
+    diagnostics::FileCheck check;
+    ASSERT_TRUE(check.run(path, path, diagnosed));
+    const FileResult& file = collected.fileResults[f];
+    EXPECT_EQ(file.file, f);
+    ASSERT_EQ(file.warnings.size(), diagnosed.fileWarnings.size());
+    for (std::size_t w = 0; w < file.warnings.size(); ++w) {
+        EXPECT_EQ(file.warnings[w].message, diagnosed.fileWarnings[w]);
+        EXPECT_EQ(file.warnings[w].file, path);
+        met.kinds.insert(file.warnings[w].kind);
+    }
+    met.warnings += static_cast<std::int64_t>(file.warnings.size());
+    for (std::size_t l = 0; l < diagnosed.titles.size(); ++l, ++met.levels) {
+        ASSERT_LT(met.levels, collected.levels.size());
+        const LevelResult& r = collected.levels[met.levels].result;
+        EXPECT_EQ(r.level.file, f);
+        EXPECT_EQ(r.level.level, static_cast<std::int64_t>(l + 1));
+        EXPECT_EQ(r.level.title, diagnosed.titles[l].first);
+        EXPECT_EQ(r.titleSource, diagnosed.titles[l].second);
+        met.sources.insert(r.titleSource);
+        ASSERT_EQ(r.warnings.size(), diagnosed.levelWarnings[l].size());
+        for (std::size_t w = 0; w < r.warnings.size(); ++w) {
+            EXPECT_EQ(r.warnings[w].message, diagnosed.levelWarnings[l][w]);
+            met.kinds.insert(r.warnings[w].kind);
+        }
+        met.warnings += static_cast<std::int64_t>(r.warnings.size());
+    }
+}
+
 // The diagnostics' warnings and titles reach each submitted level, and the
-// whole-file warnings its file; every kind of warning is met; a library
-// file that is submitted too counts as submitted only.
+// whole-file warnings its file; every kind of warning is met, and titles
+// from keys and title lines; a library file that is submitted too counts as
+// submitted only.
 TEST(Review, WarningsAndTitlesAreTheDiagnosticsOwn) {
     std::vector<std::string> fixtures;
     for (const auto& entry : std::filesystem::directory_iterator(KROVANE_DIAGNOSTICS_FIXTURES)) {
@@ -402,58 +515,16 @@ TEST(Review, WarningsAndTitlesAreTheDiagnosticsOwn) {
     reviewSubmission({fixtures[0], fixtures[1]}, fixtures, settings, collected, {}, &statistics);
     EXPECT_EQ(statistics.libraryFilesDropped, 2u);
     EXPECT_EQ(collected.firstSubmitted, 0u);
-    // What the diagnostics report of each file, warning by warning.
-    struct Record final : diagnostics::Sink {
-        void level(const diagnostics::LevelReport& l) override {
-            titles.emplace_back(std::string(l.title), l.titleSource);
-            levelWarnings.emplace_back();
-        }
-        void warning(const diagnostics::Warning& w) override {
-            (w.level == 0 ? fileWarnings : levelWarnings.back()).push_back(w.message);
-        }
-        std::vector<std::pair<std::string, diagnostics::TitleSource>> titles;
-        std::vector<std::vector<std::string>> levelWarnings;
-        std::vector<std::string> fileWarnings;
-    };
-    std::size_t level = 0;
-    std::set<diagnostics::Kind> kinds;
-    std::set<diagnostics::TitleSource> sources;
-    std::int64_t warnings = 0;
     ASSERT_EQ(collected.fileResults.size(), fixtures.size());
+    Met met;
     for (std::size_t f = 0; f < fixtures.size(); ++f) {
-        Record record;
-        diagnostics::FileCheck check;
-        ASSERT_TRUE(check.run(fixtures[f], fixtures[f], record));
-        const FileResult& file = collected.fileResults[f];
-        EXPECT_EQ(file.file, f);
-        ASSERT_EQ(file.warnings.size(), record.fileWarnings.size());
-        for (std::size_t w = 0; w < file.warnings.size(); ++w) {
-            EXPECT_EQ(file.warnings[w].message, record.fileWarnings[w]);
-            EXPECT_EQ(file.warnings[w].file, fixtures[f]);
-            kinds.insert(file.warnings[w].kind);
-        }
-        warnings += static_cast<std::int64_t>(file.warnings.size());
-        for (std::size_t l = 0; l < record.titles.size(); ++l, ++level) {
-            ASSERT_LT(level, collected.levels.size());
-            const LevelResult& r = collected.levels[level].result;
-            EXPECT_EQ(r.level.file, f);
-            EXPECT_EQ(r.level.level, static_cast<std::int64_t>(l + 1));
-            EXPECT_EQ(r.level.title, record.titles[l].first);
-            EXPECT_EQ(r.titleSource, record.titles[l].second);
-            sources.insert(r.titleSource);
-            ASSERT_EQ(r.warnings.size(), record.levelWarnings[l].size());
-            for (std::size_t w = 0; w < r.warnings.size(); ++w) {
-                EXPECT_EQ(r.warnings[w].message, record.levelWarnings[l][w]);
-                kinds.insert(r.warnings[w].kind);
-            }
-            warnings += static_cast<std::int64_t>(r.warnings.size());
-        }
+        expectAsDiagnosed(collected, f, fixtures[f], met);
     }
-    EXPECT_EQ(level, collected.levels.size());
-    EXPECT_EQ(kinds.size(), std::size(diagnostics::ALL_KINDS));
-    EXPECT_EQ(sources.size(), 3u);
-    EXPECT_EQ(collected.summary.warnings, warnings);
-    EXPECT_EQ(collected.started.warnings, warnings);
+    EXPECT_EQ(met.levels, collected.levels.size());
+    EXPECT_EQ(met.kinds.size(), std::size(diagnostics::ALL_KINDS));
+    EXPECT_EQ(met.sources.size(), 3u);
+    EXPECT_EQ(collected.summary.warnings, met.warnings);
+    EXPECT_EQ(collected.started.warnings, met.warnings);
     EXPECT_EQ(collected.summary.exitStatus(), 1);
 }
 
