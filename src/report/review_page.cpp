@@ -32,7 +32,15 @@ constexpr const char* REVIEW_STYLE =
     "h3{font-size:1em;margin:.8em 0 .4em}.relation{margin-bottom:1em}"
     ".warnings{margin:.5em 0;padding-left:1.2em}.warnings .kind{font-family:monospace}"
     ".copies{margin:.2em 0;padding-left:1.2em}"
-    "svg{max-width:100%;height:auto}";
+    "svg{max-width:100%;height:auto}"
+    // The link to the contents is for a reader without the style, which puts them right here.
+    ".to-contents{display:none}"
+    // On a narrow screen each row of the contents wraps under its level's name.
+    "@media (max-width:40em){body{margin:.8em}nav thead{display:none}"
+    "nav tr{display:flex;flex-wrap:wrap;gap:0 .8em;border-bottom:1px solid #ddd;padding:.3em 0}"
+    "nav td{border:0;padding:0}nav td:first-child{flex-basis:100%}"
+    "nav td:nth-child(2)::before{content:\"lines \"}"
+    "nav td:nth-child(5):not(:empty)::before{content:\"warnings: \"}}";
 
 // "3 copies", "1 variant", "2 new".
 std::string counted(std::int64_t count, const char* one, const char* many) {
@@ -147,7 +155,7 @@ void ReviewPageWriter::start(const review::ReviewStart& start) {
         counted(static_cast<std::int64_t>(start.summary.libraryFiles), "file", "files").c_str(),
         static_cast<int>(within_),
         counted(static_cast<std::int64_t>(start.limit), "listed", "listed").c_str());
-    page += "<p><a href=\"#contents\">Contents</a></p>\n</header>\n";
+    page += "<p class=\"to-contents\"><a href=\"#contents\">Contents</a></p>\n</header>\n";
     sink_(page);
 }
 

@@ -482,41 +482,49 @@ TEST(ReviewPage, LargeLevelsAreDrawnAsAWindow) {
 }
 
 // Four levels of every verdict, one invalid, and warnings of a level and of
-// its file: one row of the contents and one section for each, in order,
-// each row linking its section; the warnings in their places.
-TEST(ReviewPage, EveryLevelHasARowOfTheContentsAndASection) {
-    const ReadLevel a = readLevel(LEVEL_A), b = readLevel(LEVEL_B);
-    const ReadLevel turnedA = readLevel(krovane::testing::orientText(LEVEL_A, 1, false));
+// its file, as a review hands them on; the drawings borrow the areas held.
+struct EveryVerdict {
+    ReadLevel a = readLevel(LEVEL_A), b = readLevel(LEVEL_B);
+    ReadLevel turnedA = readLevel(krovane::testing::orientText(LEVEL_A, 1, false));
     Submission submission;
-    submission.fileResults.push_back(
-        {1,
-         {{diagnostics::Kind::OtherGame, "submitted.hsb", 0, 1, 1, "its Game key names Sokoban"}}});
-    submission.levels.push_back(submittedLevel(a, 1, review::Verdict::New));
-    review::LevelResult copy = submittedLevel(turnedA, 2, review::Verdict::Copy);
-    copy.relations.push_back(relationTo(turnedA, a, review::RelationKind::Copy, 0));
-    copy.relations[0].copies = {{0, 8, 50, 56, ""},
-                                {0, 9, 60, 66, ""},
-                                {1, 1, 10, 16, ""},
-                                {1, 3, 30, 36, ""},
-                                {0, 12, 90, 96, ""}};
-    submission.levels.push_back(std::move(copy));
-    review::LevelResult invalid;
-    invalid.level = {1, 3, 30, 33, ""};
-    invalid.verdict = review::Verdict::Invalid;
-    invalid.warnings.push_back(
-        {diagnostics::Kind::SeveralPlayers, "submitted.hsb", 3, 31, 32, "two player marks"});
-    submission.levels.push_back(std::move(invalid));
-    review::LevelResult variant = submittedLevel(b, 4, review::Verdict::Variant);
-    variant.relations.push_back(relationTo(b, a, review::RelationKind::Similar, 16));
-    variant.moreRelations = 2;
-    submission.levels.push_back(std::move(variant));
 
-    const std::string page = pageOf(submission);
+    EveryVerdict(const EveryVerdict&) = delete;
+    EveryVerdict() {
+        submission.fileResults.push_back({1,
+                                          {{diagnostics::Kind::OtherGame, "submitted.hsb", 0, 1, 1,
+                                            "its Game key names Sokoban"}}});
+        submission.levels.push_back(submittedLevel(a, 1, review::Verdict::New));
+        review::LevelResult copy = submittedLevel(turnedA, 2, review::Verdict::Copy);
+        copy.relations.push_back(relationTo(turnedA, a, review::RelationKind::Copy, 0));
+        copy.relations[0].copies = {{0, 8, 50, 56, ""},
+                                    {0, 9, 60, 66, ""},
+                                    {1, 1, 10, 16, ""},
+                                    {1, 3, 30, 36, ""},
+                                    {0, 12, 90, 96, ""}};
+        submission.levels.push_back(std::move(copy));
+        review::LevelResult invalid;
+        invalid.level = {1, 3, 30, 33, ""};
+        invalid.verdict = review::Verdict::Invalid;
+        invalid.warnings.push_back(
+            {diagnostics::Kind::SeveralPlayers, "submitted.hsb", 3, 31, 32, "two player marks"});
+        submission.levels.push_back(std::move(invalid));
+        review::LevelResult variant = submittedLevel(b, 4, review::Verdict::Variant);
+        variant.relations.push_back(relationTo(b, a, review::RelationKind::Similar, 16));
+        variant.moreRelations = 2;
+        submission.levels.push_back(std::move(variant));
+    }
+};
+
+// One row of the contents and one section for each level, in order, each
+// row linking its section; the warnings in their places.
+TEST(ReviewPage, EveryLevelHasARowOfTheContentsAndASection) {
+    const EveryVerdict every;
+    const std::string page = pageOf(every.submission);
     const std::vector<std::string> sections = sectionsOf(page);
     ASSERT_EQ(sections.size(), 4u);
     const std::size_t nav = page.find("<nav id=\"contents\"");
     ASSERT_NE(nav, std::string::npos);
-    EXPECT_NE(page.find("<a href=\"#contents\">"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"to-contents\"><a href=\"#contents\">"), std::string::npos);
     const char* verdicts[] = {"new", "copy", "invalid", "variant"};
     const std::size_t drawings[] = {1, 2, 0, 2};
     std::size_t lastRow = nav;
