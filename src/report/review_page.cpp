@@ -150,11 +150,11 @@ void ReviewPageWriter::start(const review::ReviewStart& start) {
     page += "<h1>Krovane review of a submission</h1>\n";
     page += "<p class=\"summary\">" + escapeHtml(summaryLine(start.summary)) + "</p>\n";
     support::appendFormat(
-        page, "<p>Against a library of %s in %s; variants within %d cells, the closest %s.</p>\n",
+        page,
+        "<p>Against a library of %s in %s; variants within %d cells, the closest %s listed.</p>\n",
         counted(start.summary.libraryLevels, "level", "levels").c_str(),
         counted(static_cast<std::int64_t>(start.summary.libraryFiles), "file", "files").c_str(),
-        static_cast<int>(within_),
-        counted(static_cast<std::int64_t>(start.limit), "listed", "listed").c_str());
+        static_cast<int>(within_), std::to_string(start.limit).c_str());
     page += "<p class=\"to-contents\"><a href=\"#contents\">Contents</a></p>\n</header>\n";
     sink_(page);
 }

@@ -253,8 +253,18 @@ std::string pageOf(const Submission& submission) {
     review::ReviewStart start;
     start.files = &submission.files;
     start.firstSubmittedFile = 1;
-    start.summary.levels = static_cast<std::int64_t>(submission.levels.size());
-    start.summary.libraryFiles = 1;
+    review::ReviewSummary& summary = start.summary;
+    summary.levels = static_cast<std::int64_t>(submission.levels.size());
+    summary.libraryFiles = 1;
+    for (const review::LevelResult& level : submission.levels) {
+        std::int64_t* counts[] = {&summary.copies, &summary.variants, &summary.news,
+                                  &summary.invalid};
+        ++*counts[static_cast<std::size_t>(level.verdict)];
+        summary.warnings += static_cast<std::int64_t>(level.warnings.size());
+    }
+    for (const review::FileResult& file : submission.fileResults) {
+        summary.warnings += static_cast<std::int64_t>(file.warnings.size());
+    }
     writer.start(start);
     for (const review::FileResult& file : submission.fileResults) writer.file(file);
     for (const review::LevelResult& level : submission.levels) writer.level(level);
@@ -522,6 +532,9 @@ TEST(ReviewPage, EveryLevelHasARowOfTheContentsAndASection) {
     const std::string page = pageOf(every.submission);
     const std::vector<std::string> sections = sectionsOf(page);
     ASSERT_EQ(sections.size(), 4u);
+    EXPECT_NE(page.find("<p class=\"summary\">4 levels: 1 copy, 1 variant, 1 new, 1 invalid; "
+                        "2 warnings</p>"),
+              std::string::npos);
     const std::size_t nav = page.find("<nav id=\"contents\"");
     ASSERT_NE(nav, std::string::npos);
     EXPECT_NE(page.find("<p class=\"to-contents\"><a href=\"#contents\">"), std::string::npos);
