@@ -42,7 +42,8 @@ struct Mode {
 // the use most people come for.
 constexpr Mode MODES[] = {
     {.option = "--review",
-     .usage = "--review [--against PATH]... [--within N] [--limit K]\n[--json] PATH...",
+     .usage =
+         "--review [--against PATH]... [--within N] [--limit K]\n[--html PAGE] [--json] PATH...",
      .help = {"--review PATH...",
               "each level of the PATHs in order, with its verdict: copy (the same puzzle as a "
               "library level or an earlier one, the first named), variant (within N cells, 4 "
@@ -114,8 +115,8 @@ constexpr HelpEntry OPTIONS[] = {
      "--reversed: only the K closest pairs (or first K groups); the summary still counts all",
      "krovane-inspect --similar 4 --limit 20 Collections"},
     {"--html PAGE",
-     "with --groups, --similar, --same-board, --reversed: also a web page that draws every "
-     "group or pair",
+     "with --review, --groups, --similar, --same-board, --reversed: also a web page that "
+     "draws every level reviewed, group or pair",
      "krovane-inspect --groups --html audit.html Collections \\\n  new-levels.hsb"},
     {"--json", "with --review, --groups and the three above: one JSON document instead of the text",
      "krovane-inspect --groups --json Collections > groups.json"},

@@ -5,6 +5,7 @@
 // nothing is warned, 1 otherwise, 2 for bad arguments or a path that names
 // nothing, so that a collection's own checks can run it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/regular_file.h"
 #include "report/review_json.h"
+#include "report/review_page.h"
 #include "report/review_text.h"
 #include "review/engine.h"
 
@@ -52,30 +54,42 @@ std::vector<std::string> libraryPaths(const LibraryOptions& options) {
     return {};
 }
 
-// Hands the review on to a writer, the progress line cleared before the
-// first result.
+// Hands the review on to a writer and, with --html, to the page in the same
+// pass (the review streams), the progress line cleared before the first
+// result.
 class AfterProgress : public review::ReviewSink {
   public:
-    AfterProgress(review::ReviewSink& writer, ProgressLine& progress)
-        : writer_(writer), progress_(progress) {}
+    AfterProgress(review::ReviewSink& writer, review::ReviewSink* page, ProgressLine& progress)
+        : writer_(writer), page_(page), progress_(progress) {}
 
     void start(const review::ReviewStart& start) override {
         progress_.clear();
         writer_.start(start);
+        if (page_ != nullptr) page_->start(start);
     }
-    void file(const review::FileResult& file) override { writer_.file(file); }
-    void level(const review::LevelResult& level) override { writer_.level(level); }
-    void finish(const review::ReviewSummary& summary) override { writer_.finish(summary); }
+    void file(const review::FileResult& file) override {
+        writer_.file(file);
+        if (page_ != nullptr) page_->file(file);
+    }
+    void level(const review::LevelResult& level) override {
+        writer_.level(level);
+        if (page_ != nullptr) page_->level(level);
+    }
+    void finish(const review::ReviewSummary& summary) override {
+        writer_.finish(summary);
+        if (page_ != nullptr) page_->finish(summary);
+    }
 
   private:
     review::ReviewSink& writer_;
+    review::ReviewSink* page_;
     ProgressLine& progress_;
 };
 
 // The review on every worker, with the progress line on a terminal, written
-// as text or JSON.
+// as text or JSON, and to `page` when it is open.
 int runReview(std::vector<std::string> library, std::vector<std::string> submitted,
-              review::ReviewSettings settings, bool json, int& status) {
+              review::ReviewSettings settings, bool json, PageOutput* page, int& status) {
     settings.workers = pipeline::workerCount();
     ProgressLine progress("library files read", "relations found");
     if (platform::standardErrorIsTerminal()) {
@@ -85,7 +99,10 @@ int runReview(std::vector<std::string> library, std::vector<std::string> submitt
     const report::TextSink out = standardOutput();
     report::ReviewTextWriter text(out);
     report::ReviewJsonWriter document(out);
-    AfterProgress sink(json ? static_cast<review::ReviewSink&>(document) : text, progress);
+    std::optional<report::ReviewPageWriter> pageWriter;
+    if (page != nullptr) pageWriter.emplace(page->sink());
+    AfterProgress sink(json ? static_cast<review::ReviewSink&>(document) : text,
+                       pageWriter ? &*pageWriter : nullptr, progress);
     const review::ReviewSummary summary = review::reviewSubmission(
         std::move(library), std::move(submitted), settings, sink,
         [&status](const std::string& file) { reportUnreadable(file, status); });
@@ -102,19 +119,21 @@ int reviewLevels(const std::vector<std::string>& given) {
     if (problem.empty()) problem = parseLibraryOptions(args, 0, true, options);
     if (!problem.empty()) return usageError(problem);
     if (options.paths.empty()) return usageError("--review needs a PATH");
-    if (options.page) {
-        std::fputs(
-            "krovane-inspect: --review does not write a page yet; its text and --json "
-            "reports are complete\n",
-            stderr);
-        return BAD_ARGUMENTS;
-    }
     settings.limit = options.limit.value_or(settings.limit);
     int status = SUCCESS;
     std::vector<std::string> library = walkPaths(libraryPaths(options), status);
     std::vector<std::string> submitted = walkPaths(options.paths, status);
-    const int verdicts =
-        runReview(std::move(library), std::move(submitted), settings, options.json, status);
+    // The page is refused before any work when it would write over an input.
+    PageOutput page;
+    if (options.page) {
+        std::vector<std::string> inputs = library;
+        inputs.insert(inputs.end(), submitted.begin(), submitted.end());
+        const std::string refused = page.open(*options.page, inputs);
+        if (!refused.empty()) return refusePage(refused);
+    }
+    const int verdicts = runReview(std::move(library), std::move(submitted), settings, options.json,
+                                   options.page ? &page : nullptr, status);
+    if (options.page && page.close() != SUCCESS) return BAD_ARGUMENTS;
     return status != SUCCESS ? status : verdicts;
 }
 

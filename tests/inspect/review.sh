@@ -51,8 +51,12 @@ check "--within 17 fresh.hsb" 2 "Try 'krovane-inspect --help' for more."
 check "--within 2 --within 2 fresh.hsb" 2 "Try 'krovane-inspect --help' for more."
 check "--limit x fresh.hsb" 2 "Try 'krovane-inspect --help' for more."
 check "--bogus fresh.hsb" 2 "Try 'krovane-inspect --help' for more."
-check "--html page.html fresh.hsb" 2 \
-  "krovane-inspect: --review does not write a page yet; its text and --json reports are complete"
+# The page: written beside the text, one section per level, and refused
+# before any work when it would write over an input.
+check "--html page.html fresh.hsb" 0 "2 levels: 0 copies, 0 variants, 2 new, 0 invalid; 0 warnings"
+[ "$(grep -c "<section id=\"level-" page.html)" = 2 ] ||
+  { echo "FAIL: --html page.html: not one section a level"; failed=1; }
+check "--html fresh.hsb fresh.hsb" 2 "krovane-inspect: the page fresh.hsb is fresh.hsb, which this run reads"
 
 # Without Collections and --against, the submission is reviewed on its own.
 mkdir alone && cp new-levels.hsb alone/
