@@ -159,6 +159,16 @@ async function reviewExamples(tab) {
   sameVerdicts('the examples\' verdicts', await shownVerdicts(tab), expected);
   const kinds = new Set(expected.map((level) => level.verdict));
   check('the examples hold every verdict', kinds.size === 4, [...kinds].join(' '));
+  // The review's page below its contents: a section per level, the levels
+  // drawn, its own contents left to the table above.
+  const frame = await tab.$eval('#report iframe', (f) => {
+    const inner = f.contentDocument;
+    return { sections: inner.querySelectorAll('section[id^="level-"]').length,
+      drawings: inner.querySelectorAll('section svg').length,
+      contents: getComputedStyle(inner.getElementById('contents')).display };
+  });
+  check('the review\'s page draws each level', frame.sections === expected.length &&
+        frame.drawings > expected.length && frame.contents === 'none', JSON.stringify(frame));
   console.log(`examples: ${expected.length} levels reviewed in ${seconds.toFixed(3)} s`);
 }
 
