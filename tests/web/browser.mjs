@@ -230,10 +230,14 @@ async function screenshots(tab) {
   const top = await tab.$eval('#report', (report) => report.getBoundingClientRect().top + scrollY);
   await tab.screenshot({ path: join(shots, 'phone-report.png'),
     clip: { x: 0, y: top, width: 390, height: 844 }, captureBeyondViewport: true });
+  // And one from the top of the review's page in its frame: the drawings.
+  const frameTop = await tab.$eval('#report iframe', (frame) => frame.getBoundingClientRect().top + scrollY);
+  await tab.screenshot({ path: join(shots, 'phone-drawings.png'),
+    clip: { x: 0, y: frameTop, width: 390, height: 844 }, captureBeyondViewport: true });
   const wide = await tab.evaluate(() => document.documentElement.scrollWidth);
   check('nothing is wider than a phone', wide <= 390, `${wide} px`);
   await tab.setViewport({ width: 1280, height: 900 });
-  console.log(`screenshots: ${['desktop', 'phone', 'phone-report'].map((n) => join(shots, `${n}.png`))
+  console.log(`screenshots: ${['desktop', 'phone', 'phone-report', 'phone-drawings'].map((n) => join(shots, `${n}.png`))
     .join(', ')}`);
 }
 
