@@ -1,5 +1,5 @@
-#include "diagnostics/title_line.h"
-
+// Each level's title, Title key or else title line, as the diagnostics give
+// it, on the fixtures that hold each case.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,43 +11,6 @@ namespace krovane::diagnostics {
 namespace {
 
 const std::string FIXTURES = KROVANE_DIAGNOSTICS_FIXTURES;
-
-TEST(TitleLine, DropsSpacesACommentMarkAndQuotes) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"; erim_hex1", "erim_hex1"},
-        {"\"dws001\"", "dws001"},
-        {"; \"jkr001\"", "jkr001"},
-        {"  'single'  ", "single"},
-        {";erim", "erim"},
-        {"\" spaced \"", "spaced"},
-        {"Plain title", "Plain title"},
-        // Quotes count only as a pair around the whole title.
-        {"\"open", "\"open"},
-        {"it's", "it's"},
-        {"'mixed\"", "'mixed\""},
-        // Only one comment mark goes.
-        {";; twice", "; twice"},
-        {";", ""},
-        {"\"\"", ""},
-        {"   ", ""},
-    };
-    for (const auto& [line, title] : cases) EXPECT_EQ(titleLineText(line), title) << line;
-}
-
-TEST(TitleLine, KnowsKeyLinesFromTitlesWithAColon) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"Author: Someone", true},
-        {"difficulty:3", true},
-        {"  Created-On : 2002", true},
-        {"Game_Kind: Hexoban", true},
-        {"Level 8: the last one", false},
-        {"; Note: a comment", false},
-        {": no key", false},
-        {"2nd: place", false},
-        {"no colon at all", false},
-    };
-    for (const auto& [line, key] : cases) EXPECT_EQ(isKeyLine(line), key) << line;
-}
 
 struct TitleCase {
     const char* file;
