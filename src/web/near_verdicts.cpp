@@ -88,7 +88,7 @@ void NearVerdicts::appendFile(std::size_t file, std::vector<SubmittedLevel>& out
             SubmittedLevel& judged = out.emplace_back();
             judged.file = search_.files[file];
             judged.level = level->levelNumber;
-            judged.title = level->title;
+            judged.title = collection::displayTitle(*level);
             const auto found = submitted_.find({file, level->levelNumber});
             judged.verdict = found == submitted_.end() ? Verdict::Invalid : judge(found->second);
         }

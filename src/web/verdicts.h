@@ -20,7 +20,7 @@ const char* verdictName(Verdict verdict);
 struct SubmittedLevel {
     std::string file;  // as the submission names it
     std::int64_t level = 0;
-    std::string title;  // the level's Title, when its file gives one
+    std::string title;  // its Title key, else its title line (collection::displayTitle)
     Verdict verdict = Verdict::New;
 };
 

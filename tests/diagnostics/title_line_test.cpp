@@ -1,10 +1,11 @@
-// Each level's title, Title key or else title line, as the diagnostics give
-// it, on the fixtures that hold each case.
+// Each level's title, Title key or else title line, as the diagnostics and
+// the collection reader give it, on the fixtures that hold each case.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "collection/collection_parser.h"
 #include "diagnostics/file_check.h"
 
 namespace krovane::diagnostics {
@@ -27,6 +28,21 @@ class TitleSink final : public Sink {
     void warning(const Warning&) override {}
     std::vector<std::pair<std::string, TitleSource>> titles;
 };
+
+// The titles of the collection reader's levels, and their sources.
+std::vector<std::pair<std::string, TitleSource>> readerTitles(const std::string& path) {
+    collection::Collection collection;
+    collection.readCollection(path);
+    std::vector<std::pair<std::string, TitleSource>> titles;
+    for (std::int64_t n = 1; n <= collection.levelCount(); ++n) {
+        const collection::Level& level = *collection.level(n);
+        const TitleSource source = !level.title.empty()       ? TitleSource::Key
+                                   : !level.titleLine.empty() ? TitleSource::Line
+                                                              : TitleSource::None;
+        titles.emplace_back(collection::displayTitle(level), source);
+    }
+    return titles;
+}
 
 TEST(TitleLine, EachLevelHasItsTitleKeyOrElseItsTitleLine) {
     using enum TitleSource;
@@ -57,6 +73,7 @@ TEST(TitleLine, EachLevelHasItsTitleKeyOrElseItsTitleLine) {
             ASSERT_TRUE(check.run(FIXTURES + "/" + c.file, c.file, sink, {checkLevels}));
             EXPECT_EQ(sink.titles, c.titles) << c.file << " " << checkLevels;
         }
+        EXPECT_EQ(readerTitles(FIXTURES + "/" + c.file), c.titles) << c.file;
     }
 }
 
