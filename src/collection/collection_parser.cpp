@@ -73,6 +73,7 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
         level->lastLine = lastLine;
         level->mouse = mouse;
         level->author = author;
+        level->titleLine.swap(openTitleLine_);
         if (latest_) ready_.push_back(std::move(latest_));
         latest_ = std::move(level);
         levelsBuilt_ = number;
@@ -97,7 +98,10 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
         ++lineNumber_;
         const std::size_t wall = levelRowWall(line);
         if (wall != SIZE_MAX) {
-            if (openFirstLine_ == 0) openFirstLine_ = lineNumber_;
+            if (openFirstLine_ == 0) {
+                openFirstLine_ = lineNumber_;
+                openTitleLine_.assign(titles_.levelStarts());
+            }
             if (openTooLarge_) continue;
             line = support::trimmedRight(line);
             if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
@@ -114,6 +118,7 @@ std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& ou
             closeLevel(lineNumber_ - 1);
             handOut();
         }
+        titles_.otherLine(line);
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
         if (latest_) {

@@ -1,6 +1,7 @@
 // A collection file read into numbered levels: slot 0 is always empty, slot n
 // holds level n. Key lines before the first level describe the collection,
-// key lines after a level describe that level. CollectionReader reads the
+// key lines after a level describe that level. Each level also keeps its
+// title line (title_line.h), which only krovane-inspect shows. CollectionReader reads the
 // same levels a batch at a time, so that a huge file need not be held whole.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "collection/grid_builder.h"
 #include "collection/level.h"
 #include "collection/line_reader.h"
+#include "collection/title_line.h"
 
 namespace krovane::collection {
 
@@ -59,6 +61,9 @@ class CollectionReader {
     std::vector<std::unique_ptr<Level>> ready_;
     // The open level's rows; reused from level to level.
     LevelRows rows_;
+    // The open level's title line, handed to the level as it is built.
+    TitleLineTracker titles_;
+    std::string openTitleLine_;
 };
 
 class Collection {

@@ -79,7 +79,7 @@ struct LevelRef {
     std::int64_t level = 0;
     std::int64_t firstLine = 0;
     std::int64_t lastLine = 0;
-    // Its Title key, else its title line (diagnostics/title_line.h); empty
+    // Its Title key, else its title line (collection/title_line.h); empty
     // when it has neither.
     std::string title;
 };
