@@ -27,7 +27,7 @@
     pending: null,   // {id, resolve, reject} of the request in flight
     nextId: 1,
     urls: [],        // the report's Blob URLs, revoked with it
-    running: null,   // the spec of the run in flight, for its progress's words
+    running: null,   // the action in flight, for its progress's words
   };
 
   // The worker
@@ -88,14 +88,14 @@
   }
 
   // Runs one request on the worker; resolves with its result message.
-  async function request(spec, library, submission) {
+  async function request(action, library, submission) {
     await state.ready;
     const id = state.nextId++;
     const transfer = [...library, ...submission].map((file) => file.bytes.buffer);
     return new Promise((resolve, reject) => {
       state.pending = { id, resolve, reject };
       state.worker.postMessage(
-        { type: 'run', id, mode: spec.mode, options: spec.options, library, submission },
+        { type: 'run', id, mode: action.mode, options: action.options, library, submission },
         transfer);
     });
   }
@@ -213,15 +213,15 @@
     $('progress-text').textContent = `${done} of ${all} ${what}, ${plural(found, one, many)} found`;
   }
 
-  async function run(spec, withSubmission) {
+  async function run(action, withSubmission) {
     if (state.pending) return;
-    if (spec === GROUPS && state.library.length === 0) {
+    if (action === GROUPS && state.library.length === 0) {
       say('Choose a library folder first.');
       return;
     }
     setBusy(true);
-    state.running = spec;
-    say(`${spec.title}: working...`);
+    state.running = action;
+    say(`${action.title}: working...`);
     try {
       const library = await bytesOf(state.library);
       const submission = withSubmission ? await submissionBytes() : [];
@@ -230,13 +230,13 @@
         return;
       }
       const started = performance.now();
-      const reply = await request(spec, library, submission);
+      const reply = await request(action, library, submission);
       const seconds = (performance.now() - started) / 1000;
-      showReport(spec, reply.result, seconds);
-      say(`${spec.title}: done in ${duration(seconds)}.`);
+      showReport(action, reply.result, seconds);
+      say(`${action.title}: done in ${duration(seconds)}.`);
     } catch (error) {
-      say(error.message === 'stopped' ? `${spec.title} stopped.`
-        : `${spec.title} failed: ${error.message}`);
+      say(error.message === 'stopped' ? `${action.title} stopped.`
+        : `${action.title} failed: ${error.message}`);
     } finally {
       setBusy(false);
     }
@@ -314,18 +314,18 @@
     return frame;
   }
 
-  function showReport(spec, result, seconds) {
+  function showReport(action, result, seconds) {
     for (const url of state.urls) URL.revokeObjectURL(url);
     state.urls = [];
     const report = $('report');
-    const heading = element('h2', { tabindex: '-1' }, spec.title);
+    const heading = element('h2', { tabindex: '-1' }, action.title);
     const parts = [heading, element('p', { class: 'summary' }, summaryLine(result.text)),
       element('p', { class: 'timing' }, `${duration(seconds)} in this browser`)];
     if (result.messages) parts.push(element('pre', { class: 'messages' }, result.messages));
     parts.push(element('p', { class: 'downloads' }, 'Download: ',
-      download('text', result.text, 'text/plain;charset=utf-8', `krovane-${spec.file}.txt`), ' ',
-      download('JSON', result.json, 'application/json', `krovane-${spec.file}.json`), ' ',
-      download('page', result.page, 'text/html;charset=utf-8', `krovane-${spec.file}.html`)));
+      download('text', result.text, 'text/plain;charset=utf-8', `krovane-${action.file}.txt`), ' ',
+      download('JSON', result.json, 'application/json', `krovane-${action.file}.json`), ' ',
+      download('page', result.page, 'text/html;charset=utf-8', `krovane-${action.file}.html`)));
     const frame = drawings(result.page, result.levels.length === 0);
     const table = result.levels.length > 0 ? contents(result.page, result.levels, frame) : null;
     if (table) parts.push(table);
@@ -333,7 +333,7 @@
     parts.push(element('details', {}, element('summary', {}, 'The text report'),
       element('pre', { class: 'text' }, decoder.decode(result.text))));
     report.replaceChildren(...parts);
-    report.dataset.mode = spec.mode;
+    report.dataset.mode = action.mode;
     heading.focus();
   }
 
