@@ -10,9 +10,9 @@ namespace krovane::pipeline {
 
 namespace {
 
-// Batches read ahead of the one being taken, per worker: enough to keep the
-// workers busy, few enough to bound the memory held.
-constexpr std::size_t BATCHES_AHEAD_PER_WORKER = 4;
+// Batches and pieces in flight ahead of the batch being taken, per worker:
+// enough to keep the workers busy, few enough to bound the memory held.
+constexpr std::size_t BATCHES_AHEAD_PER_WORKER = 2;
 // Pieces read ahead beyond one per worker, so that a worker that finishes a
 // piece finds the next one free while the oldest is still being read.
 constexpr std::size_t PIECES_AHEAD = 2;
@@ -179,10 +179,11 @@ void LevelPipeline::readNextPiece(PieceReader& reader, std::unique_lock<std::mut
         if (piece.start.pieces > 1) {
             opened_ = piece.start;
             nextPiece_ = 1;
+            workToDo_.notify_all();
         } else {
             ++nextFile_;
+            workToDo_.notify_one();
         }
-        workToDo_.notify_all();
     } else {
         piece = takeLaterPiece();
     }
@@ -225,9 +226,13 @@ void LevelPipeline::assemble(std::unique_lock<std::mutex>& lock) {
         for (PieceOutput& output : ready) assembler_.add(output, made);
         ready.clear();
         lock.lock();
-        for (PendingBatch& batch : made) batches_.push_back(std::move(batch));
+        // A worker for each batch, and one for the room the pieces left.
+        for (PendingBatch& batch : made) {
+            batches_.push_back(std::move(batch));
+            workToDo_.notify_one();
+        }
         made.clear();
-        workToDo_.notify_all();
+        workToDo_.notify_one();
     }
     assembling_ = false;
 }

@@ -32,7 +32,7 @@ namespace krovane::pipeline {
 // Bytes a piece of a file covers; a file no longer is read whole by one
 // thread. Large enough that a piece costs little beyond its levels, small
 // enough that a file of a few megabytes keeps several threads reading.
-inline constexpr std::uint64_t PIECE_BYTES = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t PIECE_BYTES = std::uint64_t{1} << 19;
 
 // How the levels were read, for tests to see that files were cut and
 // joined again.
