@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "canonical/area_record.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
+#include "canonical/layout_invariant.h"
 #include "canonical/layout_transforms.h"
 #include "collection/collection_parser.h"
 #include "fuzz_support.h"
@@ -94,8 +96,9 @@ void index(const collection::Level& level, Indexed& indexed) {
 }
 
 // Every orientation of the canonical grid, as a level of its own, has the
-// same canonical form.
-void checkOrientations(const Form& form, const std::vector<collection::CellCode>& cells) {
+// same canonical form and layout invariant.
+void checkOrientations(const Form& form, const std::vector<collection::CellCode>& cells,
+                       canonical::LayoutInvariant invariant) {
     canonical::TransformScratch scratch;
     canonical::LevelVariant start;
     start.cells = cells;
@@ -113,21 +116,36 @@ void checkOrientations(const Form& form, const std::vector<collection::CellCode>
         for (int turn = 0; turn < 6; ++turn) {
             auto oriented = levelOf(v);
             KROVANE_CHECK(formOf(*oriented) == form);
+            KROVANE_CHECK(canonical::layoutInvariant(*oriented) == invariant);
             canonical::turnSixty(v, scratch);
             canonical::trimAndRealign(v, scratch);
         }
     }
 }
 
+// A level rebuilt from the area record has the level's form, field for
+// field, and its invariant.
+void checkRecord(const collection::Level& level, const canonical::CanonicalForm& form,
+                 canonical::LayoutInvariant invariant) {
+    canonical::AreaRecord record;
+    KROVANE_CHECK(record.keep(level, workspace().walk()));
+    collection::Level rebuilt;
+    record.rebuild(rebuilt);
+    const std::optional<canonical::CanonicalForm> again = workspace().computeCanonicalForm(rebuilt);
+    KROVANE_CHECK(again && formFrom(*again) == formFrom(form) &&
+                  again->variantCode == form.variantCode);
+    KROVANE_CHECK(canonical::layoutInvariant(rebuilt) == invariant);
+}
+
 void checkLevel(const collection::Level& level) {
     const std::vector<collection::CellCode> before = level.cells;
     std::vector<collection::CellCode> cells;
-    const std::uint64_t fastBefore = workspace().pathCounts().fast;
+    canonical::CanonicalStatistics paths;
     const std::optional<canonical::CanonicalForm> computed =
-        workspace().computeCanonicalForm(level, &cells);
+        workspace().computeCanonicalForm(level, &cells, nullptr, &paths);
     // A level the fast path hands to the oracle would be compared with
     // itself; only the others say something.
-    const bool tookFastPath = workspace().pathCounts().fast > fastBefore;
+    const bool tookFastPath = paths.fast > 0;
     KROVANE_CHECK(computed.has_value());
     const Form form = formFrom(*computed);
     KROVANE_CHECK(level.cells == before);
@@ -146,8 +164,10 @@ void checkLevel(const collection::Level& level) {
         KROVANE_CHECK(formFrom(*oracle) == form && oracle->variantCode == computed->variantCode);
     }
 
+    const canonical::LayoutInvariant invariant = canonical::layoutInvariant(level);
+    checkRecord(level, *computed, invariant);
     const std::vector<collection::CellCode> area = canonical::floodArea(level);
-    if (!reachesSide(level, area)) checkOrientations(form, cells);
+    if (!reachesSide(level, area)) checkOrientations(form, cells, invariant);
 
     // Another start cell in the same area: the cached test equals the walk.
     std::int32_t other = -1;
@@ -161,6 +181,7 @@ void checkLevel(const collection::Level& level) {
     if (other < 0) return;
     auto moved = collection::copyLevel(level);
     moved->playerCell = other;
+    KROVANE_CHECK(canonical::layoutInvariant(*moved) == invariant);
     Indexed a, b;
     index(level, a);
     index(*moved, b);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/memory.h"
 #include "support/simd.h"
 
 namespace krovane::collection {
@@ -36,7 +37,7 @@ constexpr std::size_t FIRST_READ_PAST_END = 4096;
 }  // namespace
 
 LineReader::LineReader(std::size_t bufferSize)
-    : buffer_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bufferSize, 1))),
+    : buffer_(support::makeUniqueForOverwrite<char[]>(std::max<std::size_t>(bufferSize, 1))),
       bufferSize_(std::max<std::size_t>(bufferSize, 1)) {}
 
 bool LineReader::open(const std::string& path) {

@@ -241,7 +241,7 @@ void FileCheck::keyLine(std::string_view line, std::size_t colon) {
     if (!support::equalsUpperAscii(key, "GAME") || value.empty() || namesHexagonalGame(value)) {
         return;
     }
-    const std::string marked = "\"" + std::string(key) + ": " + std::string(value) +
+    const std::string marked = std::string("\"").append(key).append(": ").append(value) +
                                "\", a game not played on a hexagonal grid, yet krovane reads ";
     if (held_) {
         heldLevel_.warnings.push_back(
@@ -286,13 +286,16 @@ void FileCheck::finish() {
         "No level found: a level is a run of lines whose first character other than a space is "
         "'#'.";
     if (rowLikeLines_ > 0) {
-        message += rowLikeLines_ == 1
-                       ? " Line " + std::to_string(firstRowLikeLine_) +
-                             " is drawn like a level row but starts with another character"
-                       : " " + std::to_string(rowLikeLines_) +
-                             " lines are drawn like level rows but start with another "
-                             "character, the first on line " +
-                             std::to_string(firstRowLikeLine_);
+        if (rowLikeLines_ == 1) {
+            message.append(" Line ").append(std::to_string(firstRowLikeLine_));
+            message.append(" is drawn like a level row but starts with another character");
+        } else {
+            message.append(" ").append(std::to_string(rowLikeLines_));
+            message.append(
+                " lines are drawn like level rows but start with another character, "
+                "the first on line ");
+            message.append(std::to_string(firstRowLikeLine_));
+        }
         message += ": start each row with its wall.";
     }
     sink_->warning(

@@ -51,7 +51,7 @@ std::string describeLines(std::span<const std::int64_t> lines) {
         while (end < lines.size() && lines[end] == lines[end - 1] + 1) ++end;
         if (runs.size() < RUNS_NAMED) {
             std::string run = std::to_string(lines[i]);
-            if (end - i > 1) run += "-" + std::to_string(lines[end - 1]);
+            if (end - i > 1) run.append("-").append(std::to_string(lines[end - 1]));
             runs.push_back(std::move(run));
         } else {
             uncounted += end - i;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "support/hashing.h"
+#include "support/memory.h"
 
 namespace krovane::index {
 
@@ -97,7 +98,7 @@ void FileIndex::addToGroup(const IndexEntry& entry, std::size_t at, std::uint32_
     if (slotCount_ == NONE) throw std::length_error("a file of more levels than an index numbers");
     const auto added = static_cast<SlotNumber>(slotCount_++);
     if ((added & SLOT_MASK) == 0) {
-        slotChunks_.push_back(std::make_unique_for_overwrite<Slot[]>(SLOT_MASK + 1));
+        slotChunks_.push_back(support::makeUniqueForOverwrite<Slot[]>(SLOT_MASK + 1));
     }
     slot(added) = {store_.add(entry, nullptr), NONE};
     Group& group = groups_[at];

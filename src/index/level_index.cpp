@@ -45,29 +45,14 @@ static_assert(sizeof(SortItem) == 16);
 
 using SortItems = std::vector<SortItem, platform::LargeBufferAllocator<SortItem>>;
 
-}  // namespace
+// The order the pending entries take: compareLayouts, from the packed
+// heads alone while they decide (when every head packs), and equal ones
+// newest first, an entry appended later being newer.
+struct PendingOrder {
+    const StoredEntry* pending = nullptr;
+    bool packable = false;
 
-LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
-    PendingFinish finish;
-    if (pending_.empty()) return finish;
-    // The pending entries in order, equal ones newest first; an entry
-    // appended later is newer.
-    SortItems order(pending_.size());
-    bool packableHalves[2] = {true, true};
-    support::inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
-        bool packable = true;
-        for (std::size_t i = begin; i < end; ++i) {
-            const EntryForm form = EntryStore::form(pending_[i]);
-            packable = packable && LayoutPrefix::fits(form);
-            order[i] = SortItem::of(form, static_cast<std::uint32_t>(i));
-        }
-        packableHalves[begin == 0 ? 0 : 1] = packable;
-    });
-    const bool packable = packableHalves[0] && packableHalves[1];
-    const auto formOf = [this](const SortItem& item) {
-        return EntryStore::form(pending_[item.stored]);
-    };
-    const auto before = [&formOf, packable](const SortItem& a, const SortItem& b) {
+    bool operator()(const SortItem& a, const SortItem& b) const {
         if (packable) {
             const std::int32_t byPrefix = a.prefix().compare(b.prefix());
             if (byPrefix != 0) return byPrefix < 0;
@@ -76,66 +61,174 @@ LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
         const std::int32_t byKey = longer ? compareLayouts(formOf(a), formOf(b)) : 0;
         if (byKey != 0) return byKey < 0;
         return a.stored > b.stored;
-    };
-    const std::size_t secondRun = support::sortInRuns(order, before, threads);
-    finish.sortedInHalves = secondRun < order.size();
+    }
+    EntryForm formOf(const SortItem& item) const { return EntryStore::form(pending[item.stored]); }
+};
 
-    const std::uint32_t held = records_.count();
-    const std::size_t total = held + order.size();
-    if (held == 0 || filter_.active()) {
-        // Sized anew for them all, so the records already held go in too.
-        filter_.reset(total);
-        for (std::uint32_t i = 0; i < held; ++i) {
-            filter_.add(LayoutPrefix::of(EntryStore::form(records_.stored(i))));
-        }
-        for (const SortItem& item : order) filter_.add(item.prefix());
+}  // namespace
+
+// Puts the pending entries among the records in O(n log n): they are
+// sorted as small items into one run, or two sorted at once, and merged
+// with the records already held, which are all older.
+class LevelIndex::PendingMerge {
+  public:
+    PendingMerge(LevelIndex& index, unsigned threads) : index_(index), threads_(threads) {}
+
+    // Runs the steps below in turn; says which of them were split.
+    PendingFinish run();
+
+  private:
+    // The pending entries as sort items, and whether every head packs.
+    void listPending();
+    // One half (or all) of listPending's work.
+    void listPart(std::size_t begin, std::size_t end);
+    // Sorts the items into one run, or two when sorted in halves.
+    void sortPending();
+    // Sizes the layout filter anew for every layout, held or pending.
+    void refillFilter();
+    // Room for every record at once; false when it cannot be had.
+    bool makeRoom();
+    // Inserts the pending entries one by one, oldest first, for lack of room.
+    void insertOneByOne();
+    // Merges the two runs into records that held nothing, in halves at once.
+    void mergeIntoEmpty();
+    // One half (or all) of mergeIntoEmpty's work: records [begin, end).
+    void mergePart(std::size_t begin, std::size_t end) const;
+    // Merges the runs with the held records from the back, in place.
+    void mergeBehindHeld() const;
+    // Writes `entry` to record `at` of the records made room for.
+    void put(std::size_t at, StoredEntry entry) const;
+
+    LevelIndex& index_;
+    const unsigned threads_;
+    SortItems order_;
+    bool packableParts_[2] = {true, true};
+    PendingOrder before_;
+    // Where the second sorted run starts (the end when there is one).
+    std::size_t secondRun_ = 0;
+    std::uint32_t held_ = 0;
+    unsigned char* out_ = nullptr;
+    PendingFinish finish_;
+};
+
+LevelIndex::PendingFinish LevelIndex::finishPending(unsigned threads) {
+    if (pending_.empty()) return {};
+    return PendingMerge(*this, threads).run();
+}
+
+LevelIndex::PendingFinish LevelIndex::PendingMerge::run() {
+    listPending();
+    sortPending();
+    held_ = index_.records_.count();
+    if (held_ == 0 || index_.filter_.active()) refillFilter();
+    if (!makeRoom()) {
+        insertOneByOne();
+        return finish_;
     }
-    // One record of spare room, since filling the last one would grow it.
-    if (total >= NO_POSITION - 1 || !records_.reserve(static_cast<std::uint32_t>(total + 1))) {
-        // No room for them all: insert what fits, one by one, oldest first.
-        const auto pending = std::move(pending_);
-        pending_.clear();
-        for (const StoredEntry entry : pending) insertStored(entry);
-        return finish;
+    if (held_ == 0) {
+        mergeIntoEmpty();
+    } else {
+        mergeBehindHeld();
     }
-    records_.makeRoom(held, static_cast<std::uint32_t>(order.size()));
-    auto* const out = static_cast<unsigned char*>(records_.itemAt(0));
-    const auto put = [out](std::size_t at, StoredEntry entry) {
-        std::memcpy(out + at * sizeof entry, &entry, sizeof entry);
-    };
-    if (held == 0) {
-        // Nothing held: the two runs merge from the front, each half of the
-        // result from where the merge would have reached by then.
-        finish.mergedInHalves =
-            support::inHalves(order.size(), threads, [&](std::size_t begin, std::size_t end) {
-                std::size_t a = support::firstRunShare(order, secondRun, begin, before);
-                std::size_t b = secondRun + (begin - a);
-                for (std::size_t w = begin; w < end; ++w) {
-                    const bool fromSecond =
-                        a == secondRun || (b < order.size() && before(order[b], order[a]));
-                    put(w, pending_[(fromSecond ? order[b++] : order[a++]).stored]);
-                }
-            });
-        pending_ = {};
-        return finish;
+    index_.pending_ = {};
+    return finish_;
+}
+
+void LevelIndex::PendingMerge::listPending() {
+    order_.resize(index_.pending_.size());
+    support::inHalves(order_.size(), threads_,
+                      [this](std::size_t begin, std::size_t end) { listPart(begin, end); });
+    before_ = {index_.pending_.data(), packableParts_[0] && packableParts_[1]};
+}
+
+void LevelIndex::PendingMerge::listPart(std::size_t begin, std::size_t end) {
+    bool packable = true;
+    for (std::size_t i = begin; i < end; ++i) {
+        const EntryForm form = EntryStore::form(index_.pending_[i]);
+        packable = packable && LayoutPrefix::fits(form);
+        order_[i] = SortItem::of(form, static_cast<std::uint32_t>(i));
     }
-    // Merged from the back, in place: the held records, already in order
-    // and all older, go behind their equals, and a record is written only
-    // where the held ones have already been read.
-    std::size_t h = held, a = secondRun, b = order.size(), w = total;
+    packableParts_[begin == 0 ? 0 : 1] = packable;
+}
+
+void LevelIndex::PendingMerge::sortPending() {
+    secondRun_ = support::sortInRuns(order_, before_, threads_);
+    finish_.sortedInHalves = secondRun_ < order_.size();
+}
+
+// Sized anew for them all, so the records already held go in too.
+void LevelIndex::PendingMerge::refillFilter() {
+    LayoutFilter& filter = index_.filter_;
+    filter.reset(held_ + order_.size());
+    for (std::uint32_t i = 0; i < held_; ++i) {
+        filter.add(LayoutPrefix::of(EntryStore::form(index_.records_.stored(i))));
+    }
+    for (const SortItem& item : order_) filter.add(item.prefix());
+}
+
+// One record of spare room, since filling the last one would grow it.
+bool LevelIndex::PendingMerge::makeRoom() {
+    const std::size_t total = held_ + order_.size();
+    EntryArray& records = index_.records_;
+    if (total >= NO_POSITION - 1 || !records.reserve(static_cast<std::uint32_t>(total + 1))) {
+        return false;
+    }
+    records.makeRoom(held_, static_cast<std::uint32_t>(order_.size()));
+    out_ = static_cast<unsigned char*>(records.itemAt(0));
+    return true;
+}
+
+// No room for them all: what fits goes in, in the order they came.
+void LevelIndex::PendingMerge::insertOneByOne() {
+    const auto pending = std::move(index_.pending_);
+    index_.pending_.clear();
+    for (const StoredEntry entry : pending) index_.insertStored(entry);
+}
+
+// Nothing held: the two runs merge from the front, each half of the result
+// from where the merge would have reached by then.
+void LevelIndex::PendingMerge::mergeIntoEmpty() {
+    finish_.mergedInHalves =
+        support::inHalves(order_.size(), threads_,
+                          [this](std::size_t begin, std::size_t end) { mergePart(begin, end); });
+}
+
+void LevelIndex::PendingMerge::mergePart(std::size_t begin, std::size_t end) const {
+    const PendingOrder before = before_;
+    const SortItems& order = order_;
+    const std::size_t secondRun = secondRun_;
+    std::size_t a = support::firstRunShare(order, secondRun, begin, before);
+    std::size_t b = secondRun + (begin - a);
+    for (std::size_t w = begin; w < end; ++w) {
+        const bool fromSecond = a == secondRun || (b < order.size() && before(order[b], order[a]));
+        put(w, before.pending[(fromSecond ? order[b++] : order[a++]).stored]);
+    }
+}
+
+// Merged from the back, in place: the held records, already in order and
+// all older, go behind their equals, and a record is written only where
+// the held ones have already been read.
+void LevelIndex::PendingMerge::mergeBehindHeld() const {
+    const PendingOrder before = before_;
+    const SortItems& order = order_;
+    const std::size_t secondRun = secondRun_;
+    const EntryArray& records = index_.records_;
+    std::size_t h = held_, a = secondRun, b = order.size(), w = held_ + order.size();
     while (a > 0 || b > secondRun) {
         const bool fromSecond = a == 0 || (b > secondRun && before(order[a - 1], order[b - 1]));
-        const StoredEntry entry = pending_[(fromSecond ? order[--b] : order[--a]).stored];
+        const StoredEntry entry = before.pending[(fromSecond ? order[--b] : order[--a]).stored];
         if (h > 0) {
             const EntryForm form = EntryStore::form(entry);
-            while (h > 0 && compareLayouts(EntryStore::form(records_.stored(h - 1)), form) >= 0) {
-                put(--w, records_.stored(--h));
+            while (h > 0 && compareLayouts(EntryStore::form(records.stored(h - 1)), form) >= 0) {
+                put(--w, records.stored(--h));
             }
         }
         put(--w, entry);
     }
-    pending_ = {};
-    return finish;
+}
+
+void LevelIndex::PendingMerge::put(std::size_t at, StoredEntry entry) const {
+    std::memcpy(out_ + at * sizeof entry, &entry, sizeof entry);
 }
 
 namespace {

@@ -83,6 +83,9 @@ class LevelIndex {
     // Places a stored entry before its equals.
     void insertStored(StoredEntry stored);
 
+    // finishPending's steps and the state they share (level_index.cpp).
+    class PendingMerge;
+
     // Bits set by two hashes of each held layout's packed head; empty when
     // the index was not filled by finishPending.
     class LayoutFilter {

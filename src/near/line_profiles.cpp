@@ -9,8 +9,9 @@ namespace krovane::near {
 
 namespace {
 
-constexpr std::size_t LANES = LineProfiles::LANES;
-constexpr std::size_t BYTE_LANES = LineProfiles::BYTE_LANES;
+// Unused by the scalar loops, which clang tells.
+[[maybe_unused]] constexpr std::size_t LANES = LineProfiles::LANES;
+[[maybe_unused]] constexpr std::size_t BYTE_LANES = LineProfiles::BYTE_LANES;
 
 // Over B's lines: the sum of |a - b| - a. Added to A's open cells it gives
 // the two profiles' distance, A's lines that B leaves uncovered included,

@@ -23,6 +23,9 @@ unsigned affinityCpus() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// The control groups' files are Linux's; elsewhere (emscripten, say) the
+// quota is unknown and these go unused.
+#if defined(__linux__)
 std::string firstLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;
@@ -48,6 +51,7 @@ std::optional<unsigned> lesser(std::optional<unsigned> a, std::optional<unsigned
     if (!b) return a;
     return std::min(*a, *b);
 }
+#endif
 
 // The quota of the process's control groups: cgroup v2's cpu.max, and v1's
 // CFS quota and period where the cpu controller is mounted on its own.

@@ -245,9 +245,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, ::testing::ValuesIn(fixtureCases
 
 TEST(FileCheck, EveryFixtureIsInTheTable) {
     std::vector<std::string> listed;
-    for (const FixtureCase& c : fixtureCases()) listed.push_back(FIXTURES + "/" + c.file);
+    for (const FixtureCase& c : fixtureCases()) listed.push_back(c.file);
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, fixtureFiles());
+    // By name alone: Windows joins the folder and the name with a backslash.
+    std::vector<std::string> found;
+    for (const std::string& file : fixtureFiles()) {
+        found.push_back(std::filesystem::path(file).filename().string());
+    }
+    EXPECT_EQ(listed, found);
 }
 
 // Each level comes once, in order, before its own warnings; a file's own

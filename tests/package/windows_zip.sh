@@ -8,6 +8,7 @@ set -eu
 build=$1
 source=$2
 emulator=$3
+page=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/package" > /dev/null
@@ -17,13 +18,17 @@ mkdir "$work/unpacked"
 top=$(ls -d "$work"/unpacked/krovane-*-windows-x64)
 expected=$(printf '%s\n' krovane.exe krovane-inspect.exe README.md LICENSE examples/new-levels.hsb \
   examples/variants.hsb examples/Collections/classic/starter.hsb \
-  examples/Collections/extra/tricky.hsb | sort)
+  examples/Collections/extra/tricky.hsb $([ -n "$page" ] && [ -f "$page" ] && echo krovane.html) |
+  sort)
 found=$(cd "$top" && find . -type f | sed 's#^\./##' | sort)
 [ "$found" = "$expected" ] || {
   echo "$(basename "$zip") holds:"
   diff <(printf '%s\n' "$expected") <(printf '%s\n' "$found")
   exit 1
 }
+if [ -n "$page" ] && [ -f "$page" ]; then
+  cmp "$page" "$top/krovane.html"
+fi
 # The report between the example's code fences.
 awk '/^### Example/ { inside = 1 } inside && /^```/ { if (fence++) exit; next } fence == 1' \
   "$source/README.md" | sed 's#/#\\#g; s/$/\r/' > "$work/expected.out"

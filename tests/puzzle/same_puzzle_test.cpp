@@ -205,6 +205,7 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
     const int symmetries[] = {1, 2, 3, 6, 7, 8};
     std::mt19937 rng(2026);
     canonical::CanonicalWorkspace workspace, reference;
+    canonical::CanonicalStatistics statistics;
     canonical::HexWalk walk;
     index::EntryStore entries;
     int regionsSwapped = 0;
@@ -233,7 +234,8 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
                 std::vector<std::string> rows = testing::axialToText(placed);
                 p.level = collection::buildGrid(rows, 1);
                 std::vector<collection::CellCode> cells;
-                p.form = workspace.computeCanonicalForm(*p.level, &cells).value();
+                p.form =
+                    workspace.computeCanonicalForm(*p.level, &cells, nullptr, &statistics).value();
                 const canonical::CanonicalForm slow =
                     reference.computeCanonicalFormByTransforms(*p.level).value();
                 ASSERT_EQ(slow.variantCode, p.form.variantCode) << symmetry << " " << round;
@@ -258,8 +260,8 @@ TEST(SamePuzzle, SymmetricBoardsGroupAsTheirGeometryDoes) {
     // Boards where one puzzle's players stood in two regions of the board,
     // which only the choice among equal orientations brings together.
     EXPECT_GT(regionsSwapped, 10);
-    EXPECT_GT(workspace.tieBreaks(), 0u);
-    EXPECT_EQ(workspace.pathCounts().fallback, 0u);
+    EXPECT_GT(statistics.tieBreaks, 0u);
+    EXPECT_EQ(statistics.wholeGrid, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// makeUniqueForOverwrite: an array whose elements are left uninitialised
+// (default-initialised), for buffers that are written before they are read,
+// so that nothing pays to zero them. It is std::make_unique_for_overwrite
+// where the standard library has it; the libc++ of clang 14, which the web
+// build's emscripten uses, does not.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace krovane::support {
+
+template <typename T>
+requires std::is_unbounded_array_v<T> std::unique_ptr<T> makeUniqueForOverwrite(std::size_t count) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<T>(count);
+#else
+    // What the standard function does: new[] without a value-initialiser,
+    // owned by the unique_ptr at once.
+    return std::unique_ptr<T>(new std::remove_extent_t<T>[count]);
+#endif
+}
+
+}  // namespace krovane::support
