@@ -5,7 +5,7 @@
 
 #include "index/layout_prefix.h"
 #include "support/hashing.h"
-#include "support/sort_in_halves.h"
+#include "support/sort_in_parts.h"
 
 namespace krovane::index {
 
@@ -30,14 +30,21 @@ namespace {
 // compareLayouts looks at first, packed so that most comparisons never touch
 // the entry, and the entry's place among the pending ones, which is also
 // its age.
+// Lists of them are made without a value, so that each part of the list
+// is first written by the thread that lists or merges it, which then takes
+// its page faults too.
 struct SortItem {
     std::uint64_t head;  // the LayoutPrefix, spread so that `stored` fills its padding
     std::uint32_t keyBytes2To5;
     std::uint32_t stored;
 
+    // Left unset: every item is written before it is read.
+    SortItem() {}  // not "= default", which a vector would zero
+    SortItem(const LayoutPrefix& prefix, std::uint32_t place)
+        : head(prefix.head), keyBytes2To5(prefix.keyBytes2To5), stored(place) {}
+
     static SortItem of(const EntryForm& form, std::uint32_t stored) {
-        const LayoutPrefix prefix = LayoutPrefix::of(form);
-        return {prefix.head, prefix.keyBytes2To5, stored};
+        return {LayoutPrefix::of(form), stored};
     }
     LayoutPrefix prefix() const { return {head, keyBytes2To5}; }
 };
@@ -68,8 +75,9 @@ struct PendingOrder {
 }  // namespace
 
 // Puts the pending entries among the records in O(n log n): they are
-// sorted as small items into one run, or two sorted at once, and merged
-// with the records already held, which are all older.
+// sorted as small items in runs, a run to a thread, the runs merged
+// pairwise down to two, and those merged with the records already held,
+// which are all older.
 class LevelIndex::PendingMerge {
   public:
     PendingMerge(LevelIndex& index, unsigned threads) : index_(index), threads_(threads) {}
@@ -80,9 +88,10 @@ class LevelIndex::PendingMerge {
   private:
     // The pending entries as sort items, and whether every head packs.
     void listPending();
-    // One half (or all) of listPending's work.
-    void listPart(std::size_t begin, std::size_t end);
-    // Sorts the items into one run, or two when sorted in halves.
+    // Part `part` of listPending's work: the items [begin, end).
+    void listPart(std::size_t begin, std::size_t end, std::size_t part);
+    // Sorts the items into one run, or into runs at once that are then
+    // merged pairwise, in parts at once, down to two.
     void sortPending();
     // Sizes the layout filter anew for every layout, held or pending.
     void refillFilter();
@@ -90,9 +99,9 @@ class LevelIndex::PendingMerge {
     bool makeRoom();
     // Inserts the pending entries one by one, oldest first, for lack of room.
     void insertOneByOne();
-    // Merges the two runs into records that held nothing, in halves at once.
+    // Merges the two runs into records that held nothing, in parts at once.
     void mergeIntoEmpty();
-    // One half (or all) of mergeIntoEmpty's work: records [begin, end).
+    // One part (or all) of mergeIntoEmpty's work: records [begin, end).
     void mergePart(std::size_t begin, std::size_t end) const;
     // Merges the runs with the held records from the back, in place.
     void mergeBehindHeld() const;
@@ -102,7 +111,8 @@ class LevelIndex::PendingMerge {
     LevelIndex& index_;
     const unsigned threads_;
     SortItems order_;
-    bool packableParts_[2] = {true, true};
+    // Whether every head of each part of the list packs.
+    std::vector<char> packableParts_;
     PendingOrder before_;
     // Where the second sorted run starts (the end when there is one).
     std::size_t secondRun_ = 0;
@@ -135,25 +145,40 @@ LevelIndex::PendingFinish LevelIndex::PendingMerge::run() {
 }
 
 void LevelIndex::PendingMerge::listPending() {
-    order_.resize(index_.pending_.size());
-    support::inHalves(order_.size(), threads_,
-                      [this](std::size_t begin, std::size_t end) { listPart(begin, end); });
-    before_ = {index_.pending_.data(), packableParts_[0] && packableParts_[1]};
+    const std::size_t n = index_.pending_.size();
+    order_.resize(n);
+    const std::size_t parts = support::partCount(n, threads_);
+    packableParts_.assign(parts, 1);
+    support::inParts(parts, [this, n, parts](std::size_t p) {
+        listPart(support::partStart(n, parts, p), support::partStart(n, parts, p + 1), p);
+    });
+    const bool packable = std::all_of(packableParts_.begin(), packableParts_.end(),
+                                      [](char part) { return part != 0; });
+    before_ = {index_.pending_.data(), packable};
 }
 
-void LevelIndex::PendingMerge::listPart(std::size_t begin, std::size_t end) {
+void LevelIndex::PendingMerge::listPart(std::size_t begin, std::size_t end, std::size_t part) {
     bool packable = true;
     for (std::size_t i = begin; i < end; ++i) {
         const EntryForm form = EntryStore::form(index_.pending_[i]);
         packable = packable && LayoutPrefix::fits(form);
         order_[i] = SortItem::of(form, static_cast<std::uint32_t>(i));
     }
-    packableParts_[begin == 0 ? 0 : 1] = packable;
+    packableParts_[part] = packable ? 1 : 0;
 }
 
+// The pairwise merges go between the list and a second one as long.
 void LevelIndex::PendingMerge::sortPending() {
-    secondRun_ = support::sortInRuns(order_, before_, threads_);
-    finish_.sortedInHalves = secondRun_ < order_.size();
+    std::vector<std::size_t> runs = support::sortInParts(order_, before_, threads_);
+    finish_.sortedRuns = runs.size() - 1;
+    SortItems merged;
+    while (runs.size() > 3) {
+        merged.resize(order_.size());
+        support::mergeRunPairs(order_, merged, runs, before_, threads_);
+        order_.swap(merged);
+        ++finish_.mergeRounds;
+    }
+    secondRun_ = runs.size() == 3 ? runs[1] : order_.size();
 }
 
 // Sized anew for them all, so the records already held go in too.
@@ -185,19 +210,21 @@ void LevelIndex::PendingMerge::insertOneByOne() {
     for (const StoredEntry entry : pending) index_.insertStored(entry);
 }
 
-// Nothing held: the two runs merge from the front, each half of the result
+// Nothing held: the two runs merge from the front, each part of the result
 // from where the merge would have reached by then.
 void LevelIndex::PendingMerge::mergeIntoEmpty() {
-    finish_.mergedInHalves =
-        support::inHalves(order_.size(), threads_,
-                          [this](std::size_t begin, std::size_t end) { mergePart(begin, end); });
+    const std::size_t n = order_.size();
+    const std::size_t parts = support::partCount(n, threads_);
+    finish_.mergedParts = support::inParts(parts, [this, n, parts](std::size_t p) {
+        mergePart(support::partStart(n, parts, p), support::partStart(n, parts, p + 1));
+    });
 }
 
 void LevelIndex::PendingMerge::mergePart(std::size_t begin, std::size_t end) const {
     const PendingOrder before = before_;
     const SortItems& order = order_;
     const std::size_t secondRun = secondRun_;
-    std::size_t a = support::firstRunShare(order, secondRun, begin, before);
+    std::size_t a = support::firstRunShare(order, 0, secondRun, order.size(), begin, before);
     std::size_t b = secondRun + (begin - a);
     for (std::size_t w = begin; w < end; ++w) {
         const bool fromSecond = a == secondRun || (b < order.size() && before(order[b], order[a]));

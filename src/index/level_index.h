@@ -52,12 +52,15 @@ class LevelIndex {
     // For an index that is not searched while it is filled: entries wait
     // unsorted until finishPending (or the next insertEntry), which puts
     // them in exactly the order inserting them one by one would have given,
-    // in O(n log n). With `threads` above one, a long list is listed,
-    // sorted and, when nothing was held before, merged in two halves at
-    // once; the result says which steps were split.
+    // in O(n log n). With `threads` above one, a long list is listed and
+    // sorted in parts at once (a part to a thread), its sorted runs merged
+    // pairwise down to two, each merge in parts at once, and, when nothing
+    // was held before, the last two merged into the index in parts at once;
+    // the result says how the work was shared.
     struct PendingFinish {
-        bool sortedInHalves = false;
-        bool mergedInHalves = false;
+        std::size_t sortedRuns = 1;   // runs sorted at once
+        std::size_t mergeRounds = 0;  // pairwise merges of every run
+        std::size_t mergedParts = 1;  // parts of the last merge run at once
     };
     void appendPending(const IndexEntry& entry);
     PendingFinish finishPending(unsigned threads = 1);

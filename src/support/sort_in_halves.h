@@ -1,6 +1,7 @@
 // Sorting a long list on two cores: the halves sorted at once, one on a
-// thread of its own, for steps where nothing else runs (the end of the
-// library phase, the library audit's grouping, the near search's fold).
+// thread of its own, for steps where nothing else runs (the library
+// audit's grouping, the near search's fold). The end of the library phase
+// sorts on every core (sort_in_parts.h).
 #pragma once
 
 #include <algorithm>
@@ -58,28 +59,6 @@ bool sortSplitAtMedian(Items& items, const Before& before, unsigned threads) {
     }
     // Without a thread after all, the whole list is sorted in one piece.
     return sortInRuns(items, before, worthSplitting ? threads : 1) < n;
-}
-
-// How many of the first `k` items of the merge of the sorted runs
-// [0, second) and [second, size) of `items` come from the first run;
-// `before` must order every two items one way (a strict total order).
-template <typename Items, typename Before>
-std::size_t firstRunShare(const Items& items, std::size_t second, std::size_t k,
-                          const Before& before) {
-    const std::size_t secondLength = items.size() - second;
-    std::size_t low = k > secondLength ? k - secondLength : 0;
-    std::size_t high = std::min(k, second);
-    while (low < high) {
-        // Taking i from the first run is too few when its item i orders
-        // before the last one taken from the second.
-        const std::size_t i = low + (high - low) / 2;
-        if (before(items[i], items[second + k - i - 1])) {
-            low = i + 1;
-        } else {
-            high = i;
-        }
-    }
-    return low;
 }
 
 }  // namespace krovane::support

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/sort_in_parts.h"
+
 namespace krovane::index {
 namespace {
 
@@ -155,43 +157,56 @@ TEST(LevelIndex, PendingEntriesEndInTheOrderOfOneByOneInsertion) {
     }
 }
 
-// A list long enough to be sorted in two halves on two threads must come out
-// as one: equal entries newest first across the halves and behind none of
-// the entries held before. With none held, the halves are merged in two
-// halves too.
+// A list long enough to be sorted in parts on several threads must come
+// out as one: equal entries newest first across the parts and behind none
+// of the entries held before. Five parts' worth of entries on two, three
+// and five threads: two runs merged straight into the index, three merged
+// once first (one run without a pair), five merged twice; with none held,
+// the last merge runs in parts too.
 TEST(LevelIndex, LongPendingListsSortAsOne) {
+    // Five parts pending even with 500 held.
+    const int count = static_cast<int>(5 * support::PART_FROM + 507);
     for (const int held : {0, 500}) {
-        LevelIndex index;
         std::vector<Keyed> entries;
-        const int count = 70000;
         for (int i = 0; i < count; ++i) {
             const auto varying = static_cast<std::uint8_t>((i * 7919) % 13);
             std::vector<std::uint8_t> key = {varying};
             if (i % 3 == 0) key = {7, 7, 7, 7, 7, 7, 7, varying, 1};
             entries.push_back(makeEntry(key, 1 + i % 2, 2, i));
-            if (i < held) {
-                index.insertEntry(*entries.back());
-            } else {
-                index.appendPending(*entries.back());
-            }
         }
-        // Two threads, whatever the machine has, so that the halves are
-        // sorted apart and merged.
-        const LevelIndex::PendingFinish finish = index.finishPending(2);
-        EXPECT_TRUE(finish.sortedInHalves) << "held " << held;
-        EXPECT_EQ(finish.mergedInHalves, held == 0) << "held " << held;
-        std::vector<int> expected(count);
+        std::vector<int> expected(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) expected[static_cast<std::size_t>(i)] = i;
         std::stable_sort(expected.begin(), expected.end(), [&entries](int a, int b) {
             const std::int32_t order = compareEntries(*entries[static_cast<std::size_t>(a)],
                                                       *entries[static_cast<std::size_t>(b)]);
             return order != 0 ? order < 0 : a > b;
         });
-        ASSERT_EQ(index.count(), static_cast<std::uint32_t>(count));
-        for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(index.entryAt(static_cast<std::uint32_t>(i))->levelNumber,
-                      expected[static_cast<std::size_t>(i)])
-                << "held " << held << ", position " << i;
+        struct Sharing {
+            unsigned threads;
+            std::size_t runs, rounds;
+        };
+        for (const Sharing sharing : {Sharing{2, 2, 0}, Sharing{3, 3, 1}, Sharing{5, 5, 2}}) {
+            LevelIndex index;
+            for (int i = 0; i < count; ++i) {
+                if (i < held) {
+                    index.insertEntry(*entries[static_cast<std::size_t>(i)]);
+                } else {
+                    index.appendPending(*entries[static_cast<std::size_t>(i)]);
+                }
+            }
+            // Threads as many as the case says, whatever the machine has.
+            const LevelIndex::PendingFinish finish = index.finishPending(sharing.threads);
+            const std::string where = "held " + std::to_string(held) + ", " +
+                                      std::to_string(sharing.threads) + " threads";
+            EXPECT_EQ(finish.sortedRuns, sharing.runs) << where;
+            EXPECT_EQ(finish.mergeRounds, sharing.rounds) << where;
+            EXPECT_EQ(finish.mergedParts, held == 0 ? sharing.threads : 1u) << where;
+            ASSERT_EQ(index.count(), static_cast<std::uint32_t>(count));
+            for (int i = 0; i < count; ++i) {
+                ASSERT_EQ(index.entryAt(static_cast<std::uint32_t>(i))->levelNumber,
+                          expected[static_cast<std::size_t>(i)])
+                    << where << ", position " << i;
+            }
         }
     }
 }
