@@ -40,6 +40,7 @@ bool LevelSource::next(Batch& batch) {
     if (!reader_) {
         reader_.emplace();
         opened_ = reader_->open(files_[file_]);
+        ++statistics_.filesReadWhole;
         more_ = opened_;
         levelCount_ = 0;
         reader_->spares.swap(ready_);
@@ -99,8 +100,8 @@ LevelPipeline::~LevelPipeline() {
     }
     workToDo_.notify_all();
     for (std::thread& t : threads_) t.join();
-    if (options_.statistics != nullptr && !threads_.empty()) {
-        *options_.statistics = assembler_.statistics();
+    if (options_.statistics != nullptr) {
+        *options_.statistics = threads_.empty() ? source_.statistics() : assembler_.statistics();
     }
 }
 

@@ -41,7 +41,9 @@ unsigned workerCount();
 // it is unset); a value that is not a whole number is ignored.
 unsigned workerCountFor(unsigned cpus, const char* requested);
 
-// The levels of files, in file order, a batch at a time.
+// The levels of files, in file order, a batch at a time, each file read
+// whole by the caller's thread: the serial mode, and what reading in
+// pieces must give.
 class LevelSource {
   public:
     LevelSource(std::vector<std::string> files, SpareLevels& spares)
@@ -49,10 +51,12 @@ class LevelSource {
 
     // The next batch; false once every file has given its last batch.
     bool next(Batch& batch);
+    const ReadStatistics& statistics() const { return statistics_; }
 
   private:
     std::vector<std::string> files_;
     SpareLevels& spares_;
+    ReadStatistics statistics_;
     // Spare levels taken for the batches to come.
     std::vector<std::unique_ptr<collection::Level>> ready_;
     std::size_t file_ = 0;
@@ -64,8 +68,8 @@ class LevelSource {
     std::vector<std::unique_ptr<collection::Level>> read_;
 };
 
-// How a pipeline with workers reads: the size of its pieces (tests cut
-// files small), and where to hand back how it read, once it ends.
+// How a pipeline reads: with workers, the size of its pieces (tests cut
+// files small); and where to hand back how it read, once it ends.
 struct ReadOptions {
     std::uint64_t pieceBytes = PIECE_BYTES;
     ReadStatistics* statistics = nullptr;

@@ -34,9 +34,12 @@ namespace krovane::pipeline {
 // enough that a file of a few megabytes keeps several threads reading.
 inline constexpr std::uint64_t PIECE_BYTES = std::uint64_t{1} << 19;
 
-// How the levels were read, for tests to see that files were cut and
-// joined again.
+// How the levels were read, for tests to see that files were read whole
+// or cut and joined again.
 struct ReadStatistics {
+    // Files the serial mode read whole, and pieces the workers read, the
+    // first piece of every file included.
+    std::uint64_t filesReadWhole = 0;
     std::uint64_t pieces = 0;
     // Pieces after a cut that held lines, and those in which no line could
     // start one (inside a long level).

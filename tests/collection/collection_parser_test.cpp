@@ -155,5 +155,42 @@ TEST(CollectionParser, AtTheRowLimitALevelIsStillBuilt) {
     EXPECT_EQ(c->level(1)->height, 4098);
 }
 
+// A piece of a file starts at the first line that starts inside its bytes
+// and is no level row, and ends before the first such line at or after its
+// end: the piece before it reads on to there. A CR LF pair is never cut,
+// and a piece with no such line reads nothing. The lines below start at 0
+// (a row), 7 (a key line), 17 (blank), 19 and 26 (rows) and 32.
+TEST(CollectionParser, PiecesStartAtTheFirstLineThatIsNoRow) {
+    testing::TempDir dir;
+    const std::string text = "# @ #\r\nTitle: A\r\n\r\n # $ #\n# . #\rx\n";
+    platform::RegularFile file;
+    ASSERT_TRUE(file.open(dir.write("c.hsb", text)));
+    struct Case {
+        std::uint64_t begin, end;
+        std::int64_t lines;  // the piece's lines; -1 for no start
+    };
+    const Case cases[] = {{1, 34, 5},   {6, 34, 5},  {7, 34, 5},  {8, 34, 4},
+                          {17, 34, 4},  {18, 34, 1}, {19, 34, 1}, {32, 34, 1},
+                          {33, 34, -1}, {8, 17, -1}, {8, 18, 3}};
+    for (const Case& c : cases) {
+        CollectionReader reader;
+        const bool started = reader.startLaterPiece(file, c.begin, c.end, {});
+        std::vector<std::unique_ptr<Level>> levels;
+        while (reader.readLevels(levels, 10) > 0) {
+        }
+        EXPECT_EQ(started ? reader.linesRead() : -1, c.lines) << c.begin << " to " << c.end;
+    }
+    // The first piece, cut at 10: the row and its key line, up to the
+    // blank line.
+    CollectionReader first;
+    first.startFirstPiece(file, 10);
+    std::vector<std::unique_ptr<Level>> levels;
+    while (first.readLevels(levels, 10) > 0) {
+    }
+    EXPECT_EQ(first.linesRead(), 2);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]->title, "A");
+}
+
 }  // namespace
 }  // namespace krovane::collection

@@ -200,8 +200,9 @@ std::string randomCollection(std::mt19937& rng, bool longLines) {
 // very batches and levels (line and level numbers, titles, authors, mouse,
 // cells) that the serial mode reads whole. The same file twice, an empty
 // one and one that cannot be read stand among them. Both ways are seen to
-// run: the serial mode reads no pieces, the workers cut, skip pieces inside
-// a level, join key lines across cuts and pair a file's last levels.
+// run: the serial mode reads every file whole and no pieces, the workers
+// read none whole, cut, skip pieces inside a level, join key lines across
+// cuts and pair a file's last levels.
 TEST(LevelPipeline, FilesReadInPiecesGiveTheBatchesOfTheSingleReader) {
     testing::TempDir dir;
     ReadStatistics seen;
@@ -221,10 +222,12 @@ TEST(LevelPipeline, FilesReadInPiecesGiveTheBatchesOfTheSingleReader) {
         files.push_back((dir.path() / "missing.hsb").string());
         ReadStatistics serialStatistics;
         const Taken serial = takeAll(files, 0, false, {PIECE_BYTES, &serialStatistics});
+        EXPECT_EQ(serialStatistics.filesReadWhole, files.size());
         EXPECT_EQ(serialStatistics.pieces, 0u);
         ReadStatistics statistics;
         EXPECT_EQ(takeAll(files, workers, seed % 2 == 0, {bytes, &statistics}), serial)
             << "seed " << seed << ", pieces of " << bytes << " bytes, " << workers << " workers";
+        EXPECT_EQ(statistics.filesReadWhole, 0u);
         EXPECT_GE(statistics.pieces, files.size());
         seen.laterPieces += statistics.laterPieces;
         seen.emptyPieces += statistics.emptyPieces;
