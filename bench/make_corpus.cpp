@@ -8,6 +8,7 @@
 //   make-corpus --big-check DIR LEVELS CHECK [SEED]
 //   make-corpus --same-key DIR
 //   make-corpus --near DIR LEVELS FILES [SEED]
+//   make-corpus --review DIR LEVELS FILES CHECK [SEED]
 //   make-corpus --corridor FILE
 //   make-corpus --room FILE
 //
@@ -19,6 +20,10 @@
 // about one level in five is a planted variant of an earlier one, turned and
 // mirrored at random: one to four cells changed, the board with new boxes
 // and goals, the boxes and goals swapped, or the player moved.
+//
+// The --review form writes the corpus of the first form with a check file
+// for krovane-inspect --review: a third of its levels duplicates of recent
+// library levels, a third variants of them (as --near plants), a third new.
 //
 // The --corridor form writes 5,000 copies of one corridor that winds over 65
 // rows of 80 cells, cut by boxes into 100 regions of 1 to 100 cells (no
@@ -212,7 +217,7 @@ void appendLevel(std::string& out, const Level& level, Generator& gen, long numb
 }
 
 int writeCorpus(const std::filesystem::path& dir, long levels, long files, long check,
-                std::uint32_t seed, bool bigCheck, bool near = false) {
+                std::uint32_t seed, bool bigCheck, bool near = false, bool review = false) {
     Generator gen(seed);
     std::vector<Level> recent;  // duplicates come from the last few thousand levels
     auto nextLevel = [&]() {
@@ -239,9 +244,13 @@ int writeCorpus(const std::filesystem::path& dir, long levels, long files, long 
     }
     std::string text = "Title: Levels to check\n\n";
     for (long i = 0; i < check; ++i) {
-        Level level = (i % 2 == 0 && !recent.empty())
-                          ? gen.duplicate(recent[gen.next() % recent.size()])
-                          : gen.fresh();
+        // Every other level a duplicate; for a review, a third each of
+        // duplicates, variants and fresh levels.
+        const long kind = review ? i % 3 : i % 2 == 0 ? 0 : 2;
+        Level level =
+            kind == 0 && !recent.empty()   ? gen.duplicate(recent[gen.next() % recent.size()])
+            : kind == 1 && !recent.empty() ? gen.variant(recent[gen.next() % recent.size()])
+                                           : gen.fresh();
         appendLevel(text, level, gen, i + 1);
     }
     writeFile(bigCheck ? dir / "Collections" / "ref.hsb" : dir / "check.hsb", text);
@@ -380,6 +389,17 @@ int main(int argc, char** argv) {
             static_cast<std::uint32_t>(argc == 6 ? std::strtoul(argv[5], nullptr, 10) : 1);
         return writeCorpus(argv[2], levels, files, 0, seed, false, true);
     }
+    if ((argc == 6 || argc == 7) && std::string(argv[1]) == "--review") {
+        const long levels = std::atol(argv[3]), files = std::atol(argv[4]),
+                   check = std::atol(argv[5]);
+        if (levels < 0 || files <= 0 || check < 0) {
+            std::fprintf(stderr, "make-corpus: LEVELS and CHECK must be >= 0 and FILES > 0\n");
+            return 2;
+        }
+        const auto seed =
+            static_cast<std::uint32_t>(argc == 7 ? std::strtoul(argv[6], nullptr, 10) : 1);
+        return writeCorpus(argv[2], levels, files, check, seed, false, false, true);
+    }
     if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--big-check") {
         const long levels = std::atol(argv[3]), check = std::atol(argv[4]);
         if (levels < 0 || check < 0) {
@@ -396,6 +416,7 @@ int main(int argc, char** argv) {
                      "       make-corpus --big-check DIR LEVELS CHECK [SEED]\n"
                      "       make-corpus --same-key DIR\n"
                      "       make-corpus --near DIR LEVELS FILES [SEED]\n"
+                     "       make-corpus --review DIR LEVELS FILES CHECK [SEED]\n"
                      "       make-corpus --corridor FILE\n"
                      "       make-corpus --room FILE\n");
         return 2;

@@ -54,9 +54,9 @@ std::string readThrough(const std::string& path, unsigned workers, std::uint64_t
         for (const pipeline::PreparedLevel& prepared : batch.levels) {
             const collection::Level& l = prepared.level();
             text += std::to_string(l.levelNumber) + " " + std::to_string(l.firstLine) + "-" +
-                    std::to_string(l.lastLine) + " " + l.title + "/" + l.author +
-                    (l.mouse ? "" : " no mouse") + (l.tooLarge ? " too large" : "") + " " +
-                    std::string(l.cells.begin(), l.cells.end()) + "\n";
+                    std::to_string(l.lastLine) + " " + l.title + "/" + l.author + "/" +
+                    l.titleLine + (l.mouse ? "" : " no mouse") + (l.tooLarge ? " too large" : "") +
+                    " " + std::string(l.cells.begin(), l.cells.end()) + "\n";
         }
         last = batch.lastOfFile;
     }

@@ -89,20 +89,30 @@ bool CollectionReader::startLaterPiece(const platform::RegularFile& file, std::u
     reader_.startAt(file, begin - 1, end);
     ended_ = true;
     if (!reader_.skipRestOfLine(end)) return false;
-    for (;;) {
+    std::uint64_t rowStart = NO_ROW;
+    while (!reader_.atEnd()) {
         const std::uint64_t start = reader_.position();
-        if (start >= end || reader_.atEnd()) return false;
-        if (levelRowWall(reader_.nextLine()) == SIZE_MAX) {
+        const bool row = levelRowWall(reader_.nextLine()) != SIZE_MAX;
+        if (!row && rowStart != NO_ROW) {
             reader_.rewindTo(start);
             ended_ = false;
+            // The title lines stand as after any level's rows.
+            titles_.levelStarts();
             return true;
         }
+        // Any row from here on starts at or after `end`.
+        if (start >= end) return false;
+        rowStart = row ? start : NO_ROW;
     }
+    return false;
 }
 
 void CollectionReader::restart(std::uint64_t end) {
     end_ = end;
     ended_ = false;
+    rowStart_ = NO_ROW;
+    titles_ = TitleLineTracker();
+    openTitleLine_.clear();
     laterPiece_ = false;
     endedInsideLevel_ = false;
     keyLinesBefore_.clear();
@@ -139,6 +149,7 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
         level->lastLine = lastLine;
         level->mouse = mouse;
         level->author = author;
+        level->titleLine.swap(openTitleLine_);
         if (latest_) ready_.push_back(std::move(latest_));
         latest_ = std::move(level);
         levelsBuilt_ = number;
@@ -155,22 +166,27 @@ bool CollectionReader::takeLine() {
     const std::uint64_t start = reader_.position();
     const std::string_view line = reader_.nextLine();
     const std::size_t wall = levelRowWall(line);
-    if (wall == SIZE_MAX && start >= end_) {
+    if (wall == SIZE_MAX && rowStart_ != NO_ROW && rowStart_ >= end_) {
         // The next piece starts with this line.
         ended_ = true;
         return false;
     }
     ++lineNumber_;
     if (wall != SIZE_MAX) {
+        rowStart_ = start;
         addRow(line, wall);
     } else {
+        rowStart_ = NO_ROW;
         takeOtherLine(line);
     }
     return true;
 }
 
 void CollectionReader::addRow(std::string_view line, std::size_t wall) {
-    if (openFirstLine_ == 0) openFirstLine_ = lineNumber_;
+    if (openFirstLine_ == 0) {
+        openFirstLine_ = lineNumber_;
+        openTitleLine_.assign(titles_.levelStarts());
+    }
     if (openTooLarge_) return;
     line = support::trimmedRight(line);
     if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
@@ -185,6 +201,7 @@ void CollectionReader::addRow(std::string_view line, std::size_t wall) {
 
 void CollectionReader::takeOtherLine(std::string_view line) {
     if (openFirstLine_ != 0) closeLevel(lineNumber_ - 1);
+    titles_.otherLine(line);
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     if (latest_) {

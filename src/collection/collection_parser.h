@@ -1,7 +1,9 @@
 // A collection file read into numbered levels: slot 0 is always empty, slot n
 // holds level n. Key lines before the first level describe the collection,
-// key lines after a level describe that level. CollectionReader reads the
-// same levels a batch at a time, so that a huge file need not be held whole.
+// key lines after a level describe that level. Each level also keeps its
+// title line (title_line.h), which only krovane-inspect shows.
+// CollectionReader reads the same levels a batch at a time, so that a huge
+// file need not be held whole.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "collection/grid_builder.h"
 #include "collection/level.h"
 #include "collection/line_reader.h"
+#include "collection/title_line.h"
 #include "platform/regular_file.h"
 
 namespace krovane::collection {
@@ -41,30 +44,33 @@ void applyKeyLines(Level& level, std::string_view lines);
 //
 // A file may also be read in pieces, on several threads at once, each
 // piece read as a file of its own and the pieces joined in order. A piece
-// is cut only where a line that is no level row starts, so that no level
-// spans two pieces: piece k of a file cut every S bytes starts at the first
-// such line that starts in [kS, (k+1)S) (the first piece at 0), and ends
-// where the next one starts, before the first such line that starts at or
-// after (k+1)S, or at the end of the file. A piece finds its start by
-// itself, looking only inside its own bytes, and a piece without such a
-// line has no lines at all: the piece before it reads on to where the next
-// one starts. Line and level numbers count from 1 in each piece; its key
-// lines before its first level belong to the last level of the pieces
-// before it, and are kept for it (keyLinesBefore).
+// is cut only where a level's rows end, at a line that is no level row
+// right after one that is, so that no level spans two pieces and the title
+// lines stand as after any level's rows. Such a cut belongs to the piece in
+// whose bytes the last row before it starts: piece k of a file cut every S
+// bytes starts at the first cut whose row starts in [kS, (k+1)S) (the first
+// piece at 0), and ends where the next one starts, before the first cut
+// whose row starts at or after (k+1)S, or at the end of the file. A piece
+// finds its start by itself, looking at its own bytes (and the line past
+// them), and a piece without such a row has no lines at all: the piece
+// before it reads on to where the next one starts. Line and level numbers
+// count from 1 in each piece; its key lines before its first level belong
+// to the last level of the pieces before it, and are kept for it
+// (keyLinesBefore).
 class CollectionReader {
   public:
     // False for a file that cannot be opened, which then has no levels.
     bool open(const std::string& path);
 
     // The first piece of `file`, open elsewhere and kept open while it is
-    // read, ending at the first line that is no row starting at or after
-    // `end`. When that is before the end of the file, reads ahead first to
+    // read, ending at the first cut whose row starts at or after `end`.
+    // When that is before the end of the file, reads ahead first to
     // the file's first level, where its key lines before it are final, and
     // returns what they give each level, for the later pieces.
     LevelDefaults startFirstPiece(const platform::RegularFile& file, std::uint64_t end);
 
     // A later piece, in [begin, end) as above, whose levels take `defaults`;
-    // false, with no lines read, when none of its lines may start it.
+    // false, with no lines read, when no cut's row starts there.
     bool startLaterPiece(const platform::RegularFile& file, std::uint64_t begin, std::uint64_t end,
                          const LevelDefaults& defaults);
 
@@ -106,11 +112,16 @@ class CollectionReader {
     // Moves the levels that are final to `out`; returns how many.
     std::size_t handOut(std::vector<std::unique_ptr<Level>>& out);
 
+    // Stands for "the line before was no row".
+    static constexpr std::uint64_t NO_ROW = UINT64_MAX;
+
     LineReader reader_;
-    // Offset from which a line that is no row ends the piece; ended_ once
-    // one did.
+    // A cut whose row starts from this offset on ends the piece; ended_
+    // once one did.
     std::uint64_t end_ = UINT64_MAX;
     bool ended_ = false;
+    // Where the line before started, when it was a row.
+    std::uint64_t rowStart_ = NO_ROW;
     bool laterPiece_ = false;
     bool endedInsideLevel_ = false;
     std::string keyLinesBefore_;
@@ -124,6 +135,9 @@ class CollectionReader {
     std::vector<std::unique_ptr<Level>> ready_;
     // The open level's rows; reused from level to level.
     LevelRows rows_;
+    // The open level's title line, handed to the level as it is built.
+    TitleLineTracker titles_;
+    std::string openTitleLine_;
 };
 
 class Collection {

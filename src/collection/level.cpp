@@ -15,6 +15,7 @@ std::unique_ptr<Level> reuseLevel(std::unique_ptr<Level> spare) {
     level.tooLarge = false;
     level.author.clear();
     level.title.clear();
+    level.titleLine.clear();
     level.cells.clear();
     return spare;
 }

@@ -63,9 +63,18 @@ class Level {
     // level has no cells and no player.
     bool tooLarge = false;
     std::string author;
+    // Its Title key, when one follows it.
     std::string title;
+    // Its title line (title_line.h), or empty.
+    std::string titleLine;
     std::vector<CellCode> cells;
 };
+
+// The level's title as krovane-inspect names it: its Title key, else its
+// title line; empty when it has neither. An empty Title key is none.
+inline const std::string& displayTitle(const Level& level) {
+    return level.title.empty() ? level.titleLine : level.title;
+}
 
 // `spare` emptied as a new level is, its buffers kept; a new level when
 // there is no spare.

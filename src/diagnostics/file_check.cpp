@@ -1,6 +1,7 @@
 #include "diagnostics/file_check.h"
 
 #include "collection/collection_parser.h"
+#include "collection/title_line.h"
 #include "diagnostics/wording.h"
 #include "support/text.h"
 
@@ -10,38 +11,6 @@ namespace {
 
 std::string_view trimmed(std::string_view text) {
     return support::trimmedLeft(support::trimmedRight(text));
-}
-
-// The characters that draw a level: wall, box, box on goal, goal, player,
-// player on goal, the two ways of writing floor, and the space.
-bool isLevelChar(char c) {
-    switch (c) {
-        case '#':
-        case '$':
-        case '*':
-        case '.':
-        case '@':
-        case '+':
-        case '-':
-        case '_':
-        case ' ':
-            return true;
-        default:
-            return false;
-    }
-}
-
-// A line drawn like a level row that is none: level characters only, a
-// wall among them, but another character first.
-bool drawnLikeRow(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string_view::npos || line[first] == '#') return false;
-    bool wall = false;
-    for (char c : line) {
-        if (!isLevelChar(c)) return false;
-        wall = wall || c == '#';
-    }
-    return wall;
 }
 
 // Whether a Game key names a hexagonal game: "Hexoban", "Hex Sokoban"...
@@ -80,7 +49,7 @@ void FileCheck::start(std::string_view name, Sink& sink, CheckOptions options) {
     held_ = false;
     heldLevel_.warnings.clear();
     run_ = RowLikeRun();
-    titles_ = TitleLineTracker();
+    titles_ = collection::TitleLineTracker();
 }
 
 void FileCheck::readLines(collection::LineReader& reader) {
@@ -171,13 +140,13 @@ void FileCheck::closeLevel(std::int64_t lastLine) {
 }
 
 void FileCheck::otherLine(std::string_view line) {
-    const bool rowLike = drawnLikeRow(line);
+    const bool rowLike = collection::drawnLikeRow(line);
     if (rowLike) {
         rowLikeLine(line);
     } else {
         endRun();
     }
-    titles_.otherLine(line, rowLike);
+    titles_.otherLine(line);
     const std::size_t colon = line.find(':');
     if (colon != std::string_view::npos) keyLine(line, colon);
 }

@@ -33,8 +33,8 @@
 #include "collection/grid_builder.h"
 #include "collection/level.h"
 #include "collection/line_reader.h"
+#include "collection/title_line.h"
 #include "diagnostics/level_checks.h"
-#include "diagnostics/title_line.h"
 #include "diagnostics/warning.h"
 
 namespace krovane::diagnostics {
@@ -123,7 +123,7 @@ class FileCheck {
     bool held_ = false;
     HeldLevel heldLevel_;
     RowLikeRun run_;
-    TitleLineTracker titles_;
+    collection::TitleLineTracker titles_;
 
     // Scratch, kept from file to file.
     LevelChecks checks_;

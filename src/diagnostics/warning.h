@@ -49,7 +49,7 @@ struct Warning {
 enum class TitleSource : std::uint8_t {
     None,  // the level has no title
     Key,   // its own Title key line (a key line after its rows)
-    Line,  // its title line (see title_line.h)
+    Line,  // its title line (see collection/title_line.h)
 };
 
 struct LevelReport {

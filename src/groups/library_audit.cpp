@@ -91,8 +91,9 @@ void LibraryGrouping::keep(pipeline::PreparedLevel& prepared, std::size_t file) 
     const index::LayoutPrefix prefix = index::LayoutPrefix::of(form);
     packed_ = packed_ && index::LayoutPrefix::fits(form);
     std::uint32_t title = AuditedLevel::NO_TITLE;
-    if (!prepared.level().title.empty() && titleEnds_.size() < AuditedLevel::NO_TITLE) {
-        titleText_ += prepared.level().title;
+    const std::string& levelTitle = collection::displayTitle(prepared.level());
+    if (!levelTitle.empty() && titleEnds_.size() < AuditedLevel::NO_TITLE) {
+        titleText_ += levelTitle;
         title = static_cast<std::uint32_t>(titleEnds_.size());
         titleEnds_.push_back(titleText_.size());
     }

@@ -24,7 +24,7 @@ struct AuditMember {
     std::int64_t lastLine = 0;
     std::int32_t canonicalWidth = 0;
     std::int32_t canonicalHeight = 0;
-    std::string title;  // the level's Title, when its file gives one
+    std::string title;  // its Title key, else its title line (collection::displayTitle)
     // The level in its canonical orientation, when the audit was asked to
     // draw; empty otherwise.
     canonical::CanonicalPicture picture;

@@ -8,6 +8,18 @@
 
 namespace krovane::inspect {
 
+bool parseDistance(const std::string& text, std::int32_t& distance) {
+    if (text.empty() || text.size() > 2) return false;
+    std::int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > MAX_DISTANCE) return false;
+    distance = value;
+    return true;
+}
+
 bool isOption(const std::string& argument) {
     return argument.rfind("--", 0) == 0 || argument == "-h";
 }

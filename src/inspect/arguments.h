@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -18,6 +19,13 @@ namespace krovane::inspect {
 inline constexpr int SUCCESS = 0;
 inline constexpr int DIFFERENT = 1;  // --pair: different puzzles
 inline constexpr int BAD_ARGUMENTS = 2;
+
+// The largest N of --similar and --review's --within.
+inline constexpr std::int32_t MAX_DISTANCE = 16;
+
+// N: a whole number from 0 to MAX_DISTANCE, into `distance`; false, leaving
+// it as it is, for anything else.
+bool parseDistance(const std::string& text, std::int32_t& distance);
 
 // Whether an argument is meant as an option: "-h" is what people try for
 // help, and as a path it would only be reported missing.

@@ -38,8 +38,21 @@ struct Mode {
     int (*run)(const std::vector<std::string>& args);
 };
 
-// The modes, in the order of the usage and of --help.
+// The modes, in the order of the usage and of --help: the review first, as
+// the use most people come for.
 constexpr Mode MODES[] = {
+    {.option = "--review",
+     .usage =
+         "--review [--against PATH]... [--within N] [--limit K]\n[--html PAGE] [--json] PATH...",
+     .help = {"--review PATH...",
+              "each level of the PATHs in order, with its verdict: copy (the same puzzle as a "
+              "library level or an earlier one, the first named), variant (within N cells, 4 "
+              "unless --within says, the player in another region, the same board or the "
+              "reverse; the closest 3 unless --limit says) or new, or invalid; and where its "
+              "file departs from the format. The library is --against's PATHs, or Collections. "
+              "Exit status 1 when any level is not new or a warning is given",
+              "krovane-inspect --review new-levels.hsb variants.hsb"},
+     .run = reviewLevels},
     {.option = "",
      .usage = "[--draw] PATH...",
      .help = {"PATH...",
@@ -91,17 +104,21 @@ constexpr Mode MODES[] = {
 // answered before any mode is looked for.
 constexpr HelpEntry OPTIONS[] = {
     {"--against PATH",
-     "with --similar, --same-board, --reversed: only pairs of a level of the PATHs with a level "
-     "of this library or an earlier level of its own file; may be given again",
+     "with --review: the library; with --similar, --same-board, --reversed: only pairs of a "
+     "level of the PATHs with a level of this library or an earlier level of its own file; "
+     "may be given again",
      "krovane-inspect --similar 2 --against Collections new.hsb"},
+    {"--within N", "with --review: variants within N cells (0 to 16)",
+     "krovane-inspect --review --within 8 new-levels.hsb"},
     {"--limit K",
-     "with --similar, --same-board, --reversed: only the K closest pairs (or first K groups); "
-     "the summary still counts all",
+     "with --review: the K closest variants of a level; with --similar, --same-board, "
+     "--reversed: only the K closest pairs (or first K groups); the summary still counts all",
      "krovane-inspect --similar 4 --limit 20 Collections"},
     {"--html PAGE",
-     "with --groups and the three above: also a web page that draws every group or pair",
+     "with --review, --groups, --similar, --same-board, --reversed: also a web page that "
+     "draws every level reviewed, group or pair",
      "krovane-inspect --groups --html audit.html Collections \\\n  new-levels.hsb"},
-    {"--json", "with --groups and the three above: one JSON document instead of the text",
+    {"--json", "with --review, --groups and the three above: one JSON document instead of the text",
      "krovane-inspect --groups --json Collections > groups.json"},
     {"--help", "this text"},
     {"--version", "the version"},
@@ -118,9 +135,9 @@ constexpr const char* CLOSING =
     "its last part, walked as krovane walks its arguments; a file named outright is\n"
     "always read. A level's title, when its file gives one, ends its line.\n"
     "\n"
-    "Exit status: 0; 1 when --pair finds different puzzles; 2 for bad arguments,\n"
-    "or when a path names nothing or a file cannot be read (the other paths are\n"
-    "still done).\n";
+    "Exit status: 0; 1 when --pair finds different puzzles, or --review a level\n"
+    "that is not new or a warning; 2 for bad arguments, or when a path names\n"
+    "nothing or a file cannot be read (the other paths are still done).\n";
 
 // The help's layout: no line wider than WIDTH, an entry's text from
 // TEXT_COLUMN (on the synopsis's line when the synopsis leaves two spaces
@@ -192,14 +209,19 @@ std::string helpText() {
     return out + "\n" + CLOSING;
 }
 
-static_assert(*MODES[0].option == '\0', "the listing comes first");
+// The listing's place in the table: the mode without an option.
+constexpr std::size_t LISTING = [] {
+    std::size_t at = 0;
+    while (*MODES[at].option != '\0') ++at;
+    return at;
+}();
 
 // The mode `argument` selects: the listing when no mode claims it.
 const Mode& modeOf(const std::string& argument) {
     for (const Mode& mode : MODES) {
         if (argument == mode.option) return mode;
     }
-    return MODES[0];
+    return MODES[LISTING];
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The modes of krovane-inspect, one file each, named after its option:
-// list.cpp (no option: the listing), draw.cpp, pair.cpp, groups.cpp,
+// review.cpp, list.cpp (no option: the listing), draw.cpp, pair.cpp, groups.cpp,
 // similar.cpp, same_board.cpp and reversed.cpp. Each takes the arguments
 // after its option and returns the exit status; main.cpp's table of modes
 // gives each its option, usage and help, and dispatches to it.
@@ -10,6 +10,7 @@
 
 namespace krovane::inspect {
 
+int reviewLevels(const std::vector<std::string>& args);
 int listLevels(const std::vector<std::string>& args);
 int drawLevels(const std::vector<std::string>& args);
 int drawPair(const std::vector<std::string>& args);

@@ -1,12 +1,10 @@
 #include "inspect/near_modes.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 
 #include "inspect/arguments.h"
 #include "inspect/modes.h"
+#include "inspect/progress_line.h"
 #include "pipeline/level_pipeline.h"
 #include "platform/console.h"
 #include "report/near_json.h"
@@ -16,42 +14,6 @@
 namespace krovane::inspect {
 
 namespace {
-
-// Progress on one line of standard error, redrawn in place: shown only on a
-// terminal, once the search has run for a second, at most five times a
-// second, and cleared before the report.
-class ProgressLine {
-  public:
-    ProgressLine() : start_(std::chrono::steady_clock::now()) {}
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-    ~ProgressLine() { clear(); }
-
-    void show(std::uint64_t done, std::uint64_t all, std::uint64_t found) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
-            return;
-        last_ = now;
-        const int written = std::fprintf(stderr, "\r%llu of %llu layouts compared, %llu found",
-                                         static_cast<unsigned long long>(done),
-                                         static_cast<unsigned long long>(all),
-                                         static_cast<unsigned long long>(found));
-        width_ = std::max(width_, written);
-        std::fflush(stderr);
-    }
-
-    void clear() {
-        if (width_ <= 0) return;
-        std::fprintf(stderr, "\r%*s\r", width_, "");
-        std::fflush(stderr);
-        width_ = 0;
-    }
-
-  private:
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point last_;
-    int width_ = 0;
-};
 
 // The files of the --against library, then those of the PATHs, where the
 // checked ones start in `settings`.
@@ -69,7 +31,7 @@ std::vector<std::string> walkNearFiles(const LibraryOptions& options, near::Near
 near::NearSearch runSearch(std::vector<std::string> files, near::NearSettings settings,
                            int& status) {
     settings.workers = pipeline::workerCount();
-    ProgressLine progress;
+    ProgressLine progress("layouts compared", "found");
     if (platform::standardErrorIsTerminal()) {
         settings.progress = [&progress](std::uint64_t done, std::uint64_t all,
                                         std::uint64_t found) { progress.show(done, all, found); };

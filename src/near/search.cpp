@@ -142,7 +142,7 @@ void SearchRun::addLevel(pipeline::PreparedLevel& prepared, std::size_t file) {
     search_.levels.push_back({file, level.levelNumber, level.firstLine, level.lastLine,
                               canonical::Symmetry::fromVariantCode(form.variantCode), 0, 0,
                               canonicalPlayer(form), form.canonicalWidth, form.canonicalHeight,
-                              level.title});
+                              collection::displayTitle(level)});
 }
 
 void SearchRun::sortMembers() {

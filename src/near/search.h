@@ -54,7 +54,7 @@ struct NearLevel {
     canonical::AxialPoint player;  // in the layout's area
     std::int32_t canonicalWidth = 0;
     std::int32_t canonicalHeight = 0;
-    std::string title;  // the level's Title, when its file gives one
+    std::string title;  // its Title key, else its title line (collection::displayTitle)
 };
 
 // One puzzle: its levels are NearSearch::members[first, first + count), in

@@ -1,11 +1,11 @@
 // Files read in pieces on several threads, and the pieces joined, in order,
 // into the very batches that one thread reading the files whole would have
 // made: the same levels in the same batches, with the same line and level
-// numbers and the same key lines.
+// numbers, the same key lines and title lines.
 //
 // A file longer than a piece is cut into pieces of about PIECE_BYTES where
-// a line that is no level row starts (collection::CollectionReader says
-// where), so that no level spans two pieces. Each piece is read as a file of
+// a level's rows end (collection::CollectionReader says where), so that no
+// level spans two pieces. Each piece is read as a file of
 // its own, numbering its lines and levels from 1; the first piece of a file
 // reads ahead to the file's first level, whose key lines before it every
 // level takes. Joining then adds to each level the lines and levels of the

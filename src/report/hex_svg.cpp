@@ -1,7 +1,9 @@
 #include "report/hex_svg.h"
 
-#include <utility>
+#include <string>
+#include <vector>
 
+#include "canonical/symmetry.h"
 #include "support/text.h"
 
 namespace krovane::report {
@@ -27,8 +29,10 @@ const char* tileClass(canonical::Tile tile) {
     }
 }
 
-void appendHexagon(std::string& svg, double x, double y, const char* kind) {
-    support::appendFormat(svg, "<polygon class=\"hex %s\" points=\"", kind);
+// A hexagon centred on (x, y); `cell` is its data-cell attribute, or empty.
+void appendHexagon(std::string& svg, double x, double y, const char* kind,
+                   const std::string& cell) {
+    support::appendFormat(svg, "<polygon class=\"hex %s\"%s points=\"", kind, cell.c_str());
     // Corners from the top, clockwise.
     static constexpr double DX[6] = {0.0, 0.8660254037844386,  0.8660254037844386,
                                      0.0, -0.8660254037844386, -0.8660254037844386};
@@ -38,6 +42,17 @@ void appendHexagon(std::string& svg, double x, double y, const char* kind) {
                               y + DY[k] * RADIUS);
     }
     svg += "\"/>";
+}
+
+// The data-cell attribute of tile (column, row), or nothing without an origin.
+std::string cellAttribute(const PictureOrigin* origin, std::int32_t column, std::int32_t row) {
+    if (origin == nullptr) return "";
+    const canonical::AxialPoint cell =
+        canonical::axialCell(origin->column + column, origin->row + row);
+    std::string attribute;
+    support::appendFormat(attribute, " data-cell=\"%d,%d\"", static_cast<int>(cell.q),
+                          static_cast<int>(cell.r));
+    return attribute;
 }
 
 }  // namespace
@@ -66,11 +81,16 @@ std::string escapeHtml(const std::string& text) {
 }
 
 std::string drawingSvg(const canonical::CanonicalPicture& picture, const std::string& label,
-                       const std::vector<std::uint8_t>* marks) {
+                       const std::vector<std::uint8_t>* marks, const PictureOrigin* origin) {
     const double width = (picture.width + 0.5) * CELL_WIDTH;
     const double height = (picture.height - 1) * ROW_HEIGHT + 2 * RADIUS;
     std::string svg;
-    std::vector<std::pair<double, double>> marked, shaded;
+    // The outlines and shades, drawn after every tile: where, and which cell.
+    struct Overlay {
+        double x, y;
+        std::string cell;
+    };
+    std::vector<Overlay> marked, shaded;
     support::appendFormat(svg,
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"%.0f\" "
                           "height=\"%.0f\" viewBox=\"0 0 %.1f %.1f\"><title>%s</title>",
@@ -81,12 +101,13 @@ std::string drawingSvg(const canonical::CanonicalPicture& picture, const std::st
             if (tile == canonical::Tile::None) continue;
             const double x = (column + (picture.shifted(row) ? 1.0 : 0.5)) * CELL_WIDTH;
             const double y = RADIUS + row * ROW_HEIGHT;
-            appendHexagon(svg, x, y, tileClass(tile));
+            const std::string cell = cellAttribute(origin, column, row);
+            appendHexagon(svg, x, y, tileClass(tile), cell);
             const std::uint8_t mark =
                 marks != nullptr ? (*marks)[static_cast<std::size_t>(row) * picture.width + column]
                                  : 0;
-            if ((mark & 1) != 0) marked.push_back({x, y});
-            if ((mark & 2) != 0) shaded.push_back({x, y});
+            if ((mark & 1) != 0) marked.push_back({x, y, cell});
+            if ((mark & 2) != 0) shaded.push_back({x, y, cell});
             if (tile == canonical::Tile::Box || tile == canonical::Tile::BoxOnGoal) {
                 support::appendFormat(svg,
                                       "<rect class=\"box\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" "
@@ -100,8 +121,8 @@ std::string drawingSvg(const canonical::CanonicalPicture& picture, const std::st
         }
     }
     // Shades and outlines go last, so that no neighbour covers them.
-    for (const auto& [x, y] : shaded) appendHexagon(svg, x, y, "region");
-    for (const auto& [x, y] : marked) appendHexagon(svg, x, y, "mark");
+    for (const Overlay& shade : shaded) appendHexagon(svg, shade.x, shade.y, "region", shade.cell);
+    for (const Overlay& mark : marked) appendHexagon(svg, mark.x, mark.y, "mark", mark.cell);
     svg += "</svg>";
     return svg;
 }

@@ -13,17 +13,6 @@ bool isUtf8(const std::string& text) {
     }
 }
 
-std::string hexBytes(const std::string& text) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string hex;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += DIGITS[byte >> 4];
-        hex += DIGITS[byte & 15];
-    }
-    return hex;
-}
-
 // A part of the document as the whole document's dump lays it out `depth`
 // levels down: every line after its first indented by two spaces a level.
 // Strings hold no raw line break (the dump escapes it), so every '\n' ends
@@ -45,6 +34,17 @@ std::string nested(const Json& value, int depth) {
 }
 
 }  // namespace
+
+std::string hexBytes(const std::string& text) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += DIGITS[byte >> 4];
+        hex += DIGITS[byte & 15];
+    }
+    return hex;
+}
 
 std::vector<bool> utf8Paths(const std::vector<std::string>& files) {
     std::vector<bool> utf8(files.size());
@@ -76,8 +76,15 @@ void JsonArrayDocument::add(const Json& item) {
     sink_((items_++ == 0 ? "\n    " : ",\n    ") + nested(item, 2));
 }
 
+void JsonArrayDocument::nextArray(std::string_view arrayName) {
+    std::string text(arrayEnd());
+    text.append(",\n  \"").append(arrayName).append("\": [");
+    sink_(text);
+    items_ = 0;
+}
+
 void JsonArrayDocument::finish() {
-    sink_(items_ == 0 ? "]\n}\n" : "\n  ]\n}\n");
+    sink_(std::string(arrayEnd()) + "\n}\n");
 }
 
 }  // namespace krovane::report

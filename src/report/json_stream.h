@@ -21,6 +21,10 @@ namespace krovane::report {
 
 using Json = nlohmann::ordered_json;
 
+// The bytes of `text` in hexadecimal, two lowercase digits a byte, for a
+// path that is not UTF-8.
+std::string hexBytes(const std::string& text);
+
 // Whether each file's path is UTF-8: checked once a file, not once a member.
 std::vector<bool> utf8Paths(const std::vector<std::string>& files);
 
@@ -41,17 +45,22 @@ struct JsonMember {
     Json json() const;
 };
 
-// {"summary": {...}, "NAME": [item, ...]}, one item at a time.
+// {"summary": {...}, "NAME": [item, ...], ...}, one item at a time.
 class JsonArrayDocument {
   public:
     // Writes the document up to the array's first item.
     JsonArrayDocument(const TextSink& sink, const Json& summary, std::string_view arrayName);
     // Writes the array's next item.
     void add(const Json& item);
+    // Closes the array and opens the document's next one, `arrayName`.
+    void nextArray(std::string_view arrayName);
     // Closes the array and the document.
     void finish();
 
   private:
+    // The end of the array under way.
+    std::string_view arrayEnd() const { return items_ == 0 ? "]" : "\n  ]"; }
+
     const TextSink& sink_;
     std::size_t items_ = 0;
 };

@@ -1,8 +1,8 @@
 // The module's JavaScript face (embind), for the page's worker and the Node
 // test:
 //   run(mode, options, library, submission, progress) -> result
-// mode is a name of run.h's table ("groups", "similar"); options an object
-// whose fields the mode reads (similar: distance, limit); library and
+// mode is a name of run.h's table ("groups", "similar", "review"); options an object
+// whose fields the mode reads (similar, review: distance, limit); library and
 // submission arrays of {name, bytes} (bytes a Uint8Array, an ArrayBuffer or
 // a string); progress a function (done, all, found) or undefined. The
 // result is {status, messages, text, json, page, levels}: the reports as
@@ -75,7 +75,7 @@ val resultOf(const RunResult& result) {
         one.set("file", level.file);
         one.set("level", static_cast<double>(level.level));
         one.set("title", bytesOf(level.title));
-        one.set("verdict", std::string(verdictName(level.verdict)));
+        one.set("verdict", std::string(review::verdictName(level.verdict)));
         levels.call<void>("push", one);
     }
     out.set("levels", levels);

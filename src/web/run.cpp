@@ -1,6 +1,7 @@
 #include "web/run.h"
 
 #include <algorithm>
+#include <array>
 
 #include "groups/library_audit.h"
 #include "near/search.h"
@@ -11,8 +12,11 @@
 #include "report/near_json.h"
 #include "report/near_page.h"
 #include "report/near_text.h"
+#include "report/review_json.h"
+#include "report/review_page.h"
+#include "report/review_text.h"
+#include "review/engine.h"
 #include "walk/path_walker.h"
-#include "web/near_verdicts.h"
 
 namespace krovane::web {
 
@@ -101,7 +105,63 @@ void runSimilar(ModeRun& run) {
     report::writeNearText(found, shown, report::appendingTo(run.result.text));
     report::writeNearJson(found, shown, report::appendingTo(run.result.json));
     report::writeNearPage(found, shown, report::appendingTo(run.result.page));
-    run.result.levels = verdictsFromNearSearch(found, settings.firstCheckedFile);
+}
+
+// Hands the review to the three writers in one pass, as krovane-inspect
+// --review --html does, and keeps each submitted level's verdict.
+class ReviewOutputs : public review::ReviewSink {
+  public:
+    explicit ReviewOutputs(RunResult& result)
+        : result_(result),
+          text_(report::appendingTo(result.text)),
+          json_(report::appendingTo(result.json)),
+          page_(report::appendingTo(result.page)) {}
+
+    void start(const review::ReviewStart& start) override {
+        files_ = start.files;
+        for (review::ReviewSink* writer : writers()) writer->start(start);
+    }
+    void file(const review::FileResult& file) override {
+        for (review::ReviewSink* writer : writers()) writer->file(file);
+    }
+    void level(const review::LevelResult& level) override {
+        for (review::ReviewSink* writer : writers()) writer->level(level);
+        result_.levels.push_back(
+            {(*files_)[level.level.file], level.level.level, level.level.title, level.verdict});
+    }
+    void finish(const review::ReviewSummary& summary) override {
+        for (review::ReviewSink* writer : writers()) writer->finish(summary);
+    }
+
+  private:
+    std::array<review::ReviewSink*, 3> writers() { return {&text_, &json_, &page_}; }
+
+    RunResult& result_;
+    report::ReviewTextWriter text_;
+    report::ReviewJsonWriter json_;
+    report::ReviewPageWriter page_;
+    const std::vector<std::string>* files_ = nullptr;
+};
+
+// --review SUBMISSION... --within N [--limit K] --against LIBRARY...; the
+// status is the review's own (0 when every level is new and nothing is
+// warned, else 1) unless a file could not be read.
+void runReview(ModeRun& run) {
+    if (run.options.distance < 0 || run.options.distance > MAX_DISTANCE) {
+        run.complain("--within needs a distance from 0 to " + std::to_string(MAX_DISTANCE));
+        return;
+    }
+    review::ReviewSettings settings;
+    settings.within = run.options.distance;
+    settings.limit = run.options.limit.value_or(settings.limit);
+    settings.workers = run.options.workers;
+    settings.progress = run.options.progress;
+    std::vector<std::string> library = walkFiles(run.tree.libraryPaths(), run);
+    std::vector<std::string> submitted = walkFiles(run.tree.submissionPaths(), run);
+    ReviewOutputs outputs(run.result);
+    const review::ReviewSummary summary = review::reviewSubmission(
+        std::move(library), std::move(submitted), settings, outputs, run.unreadable());
+    if (run.result.status == 0) run.result.status = summary.exitStatus();
 }
 
 struct Mode {
@@ -112,6 +172,7 @@ struct Mode {
 constexpr Mode MODES[] = {
     {"groups", runGroups},
     {"similar", runSimilar},
+    {"review", runReview},
 };
 
 }  // namespace

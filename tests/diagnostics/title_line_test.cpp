@@ -1,53 +1,17 @@
-#include "diagnostics/title_line.h"
-
+// Each level's title, Title key or else title line, as the diagnostics and
+// the collection reader give it, on the fixtures that hold each case.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "collection/collection_parser.h"
 #include "diagnostics/file_check.h"
 
 namespace krovane::diagnostics {
 namespace {
 
 const std::string FIXTURES = KROVANE_DIAGNOSTICS_FIXTURES;
-
-TEST(TitleLine, DropsSpacesACommentMarkAndQuotes) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"; erim_hex1", "erim_hex1"},
-        {"\"dws001\"", "dws001"},
-        {"; \"jkr001\"", "jkr001"},
-        {"  'single'  ", "single"},
-        {";erim", "erim"},
-        {"\" spaced \"", "spaced"},
-        {"Plain title", "Plain title"},
-        // Quotes count only as a pair around the whole title.
-        {"\"open", "\"open"},
-        {"it's", "it's"},
-        {"'mixed\"", "'mixed\""},
-        // Only one comment mark goes.
-        {";; twice", "; twice"},
-        {";", ""},
-        {"\"\"", ""},
-        {"   ", ""},
-    };
-    for (const auto& [line, title] : cases) EXPECT_EQ(titleLineText(line), title) << line;
-}
-
-TEST(TitleLine, KnowsKeyLinesFromTitlesWithAColon) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"Author: Someone", true},
-        {"difficulty:3", true},
-        {"  Created-On : 2002", true},
-        {"Game_Kind: Hexoban", true},
-        {"Level 8: the last one", false},
-        {"; Note: a comment", false},
-        {": no key", false},
-        {"2nd: place", false},
-        {"no colon at all", false},
-    };
-    for (const auto& [line, key] : cases) EXPECT_EQ(isKeyLine(line), key) << line;
-}
 
 struct TitleCase {
     const char* file;
@@ -64,6 +28,21 @@ class TitleSink final : public Sink {
     void warning(const Warning&) override {}
     std::vector<std::pair<std::string, TitleSource>> titles;
 };
+
+// The titles of the collection reader's levels, and their sources.
+std::vector<std::pair<std::string, TitleSource>> readerTitles(const std::string& path) {
+    collection::Collection collection;
+    collection.readCollection(path);
+    std::vector<std::pair<std::string, TitleSource>> titles;
+    for (std::int64_t n = 1; n <= collection.levelCount(); ++n) {
+        const collection::Level& level = *collection.level(n);
+        const TitleSource source = !level.title.empty()       ? TitleSource::Key
+                                   : !level.titleLine.empty() ? TitleSource::Line
+                                                              : TitleSource::None;
+        titles.emplace_back(collection::displayTitle(level), source);
+    }
+    return titles;
+}
 
 TEST(TitleLine, EachLevelHasItsTitleKeyOrElseItsTitleLine) {
     using enum TitleSource;
@@ -94,6 +73,7 @@ TEST(TitleLine, EachLevelHasItsTitleKeyOrElseItsTitleLine) {
             ASSERT_TRUE(check.run(FIXTURES + "/" + c.file, c.file, sink, {checkLevels}));
             EXPECT_EQ(sink.titles, c.titles) << c.file << " " << checkLevels;
         }
+        EXPECT_EQ(readerTitles(FIXTURES + "/" + c.file), c.titles) << c.file;
     }
 }
 

@@ -138,6 +138,26 @@ grep -q '^2 files, ' out.txt || { echo "FAIL: --groups stopped at the missing pa
 json=$("$inspect" --groups --json Collections new-levels.hsb | tr -d '\r')
 grep -q '"levelsInGroups": 8' <<< "$json" || { echo "FAIL: --json summary: $json"; failed=1; }
 [ "$(grep -c '"path": ' <<< "$json")" = 8 ] || { echo "FAIL: --json members"; failed=1; }
+# Titles: a level's Title key, or else its title line (the last text line
+# before it after a blank line, without ';' or quotes), in the text, the JSON
+# and the page of the groups and of a near search; krovane prints neither.
+printf '; Corridor one\n # # # # # #\n# @ $     . #\n # # # # # #\n\n' > titled.hsb
+printf '"Corridor two"\n # # # # # #\n# .     $ @ #\n # # # # # #\nTitle: Keyed\n\n' >> titled.hsb
+printf "'Corridor three'\n\n # # # # # #\n# @   \$   . #\n # # # # # #\n" >> titled.hsb
+for mode in --groups --same-board; do
+  text=$("$inspect" $mode --html titles.html titled.hsb | tr -d '\r')
+  json=$("$inspect" $mode --json titled.hsb | tr -d '\r')
+  expected="Corridor one,Keyed"
+  [ $mode = --same-board ] && expected="$expected,Corridor three"
+  got=$(sed -n 's/^  titled.hsb level [0-9]* (lines [0-9]* - [0-9]*)  //p' <<< "$text" | paste -sd,)
+  [ "$got" = "$expected" ] || { echo "FAIL: $mode titles: $got, expected $expected"; failed=1; }
+  got=$(sed -n 's/^ *"title": "\(.*\)"$/\1/p' <<< "$json" | paste -sd,)
+  [ "$got" = "$expected" ] || { echo "FAIL: $mode --json titles: $got, expected $expected"; failed=1; }
+  got=$(grep -o '<cite>[^<]*</cite>' titles.html | sed 's/<[^>]*>//g' | paste -sd,)
+  [ "$got" = "$expected" ] || { echo "FAIL: $mode page titles: $got, expected $expected"; failed=1; }
+done
+"$krovane" titled.hsb 2>&1 | grep -q Corridor && { echo "FAIL: krovane printed a title"; failed=1; }
+rm titled.hsb titles.html
 # Near duplicates of the example variants: each mode's summary; with
 # --against, no pair joins two checked files; the page draws each pair twice
 # beside its legend.

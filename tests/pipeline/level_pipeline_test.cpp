@@ -29,12 +29,12 @@ struct Taken {
 std::string fingerprint(const PreparedLevel& prepared) {
     const collection::Level& l = prepared.level();
     return std::to_string(l.levelNumber) + ":" + prepared.text + " " + l.title + "/" + l.author +
-           " " + std::to_string(l.firstLine) + "-" + std::to_string(l.lastLine) + " " +
-           std::to_string(l.width) + "x" + std::to_string(l.height) + " @" +
-           std::to_string(l.playerCell) + (l.mouse ? "" : " no mouse") +
-           (l.tooLarge ? " too large" : "") + " " + std::to_string(l.cells.size()) +
-           (prepared.entry() != nullptr ? " entry" : "") + (prepared.hasForm() ? " form" : "") +
-           (prepared.printed ? " printed" : "") + " region " +
+           "/" + l.titleLine + " " + std::to_string(l.firstLine) + "-" +
+           std::to_string(l.lastLine) + " " + std::to_string(l.width) + "x" +
+           std::to_string(l.height) + " @" + std::to_string(l.playerCell) +
+           (l.mouse ? "" : " no mouse") + (l.tooLarge ? " too large" : "") + " " +
+           std::to_string(l.cells.size()) + (prepared.entry() != nullptr ? " entry" : "") +
+           (prepared.hasForm() ? " form" : "") + (prepared.printed ? " printed" : "") + " region " +
            std::to_string(prepared.playerRegion) + " cells " +
            std::to_string(std::hash<std::string_view>()(
                std::string_view(reinterpret_cast<const char*>(l.cells.data()), l.cells.size())));
@@ -274,8 +274,8 @@ TEST(LevelPipeline, PiecesKeepTheBatchesAtAFilesEnd) {
                                         "2 last 2049", "3 2049", "3 last 2049", "4 2048",
                                         "4 last 2048", "5 2048", "5 last 2049", "6 last 2"}));
     // Both levels of the last file take its author; the first its mouse.
-    ASSERT_NE(serial.levels[serial.levels.size() - 2].find("/Late 5004-5004 "), std::string::npos);
-    ASSERT_NE(serial.levels.back().find("/Late 5006-5006"), std::string::npos);
+    ASSERT_NE(serial.levels[serial.levels.size() - 2].find("/Late/ 5004-5004 "), std::string::npos);
+    ASSERT_NE(serial.levels.back().find("/Late/ 5006-5006"), std::string::npos);
     ASSERT_NE(serial.levels[serial.levels.size() - 2].find("no mouse"), std::string::npos);
     ASSERT_EQ(serial.levels.back().find("no mouse"), std::string::npos);
     for (std::uint64_t bytes : {std::uint64_t{5}, std::uint64_t{999}}) {

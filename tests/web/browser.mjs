@@ -159,6 +159,16 @@ async function reviewExamples(tab) {
   sameVerdicts('the examples\' verdicts', await shownVerdicts(tab), expected);
   const kinds = new Set(expected.map((level) => level.verdict));
   check('the examples hold every verdict', kinds.size === 4, [...kinds].join(' '));
+  // The review's page below its contents: a section per level, the levels
+  // drawn, its own contents left to the table above.
+  const frame = await tab.$eval('#report iframe', (f) => {
+    const inner = f.contentDocument;
+    return { sections: inner.querySelectorAll('section[id^="level-"]').length,
+      drawings: inner.querySelectorAll('section svg').length,
+      contents: getComputedStyle(inner.getElementById('contents')).display };
+  });
+  check('the review\'s page draws each level', frame.sections === expected.length &&
+        frame.drawings > expected.length && frame.contents === 'none', JSON.stringify(frame));
   console.log(`examples: ${expected.length} levels reviewed in ${seconds.toFixed(3)} s`);
 }
 
@@ -220,10 +230,14 @@ async function screenshots(tab) {
   const top = await tab.$eval('#report', (report) => report.getBoundingClientRect().top + scrollY);
   await tab.screenshot({ path: join(shots, 'phone-report.png'),
     clip: { x: 0, y: top, width: 390, height: 844 }, captureBeyondViewport: true });
+  // And one from the top of the review's page in its frame: the drawings.
+  const frameTop = await tab.$eval('#report iframe', (frame) => frame.getBoundingClientRect().top + scrollY);
+  await tab.screenshot({ path: join(shots, 'phone-drawings.png'),
+    clip: { x: 0, y: frameTop, width: 390, height: 844 }, captureBeyondViewport: true });
   const wide = await tab.evaluate(() => document.documentElement.scrollWidth);
   check('nothing is wider than a phone', wide <= 390, `${wide} px`);
   await tab.setViewport({ width: 1280, height: 900 });
-  console.log(`screenshots: ${['desktop', 'phone', 'phone-report'].map((n) => join(shots, `${n}.png`))
+  console.log(`screenshots: ${['desktop', 'phone', 'phone-report', 'phone-drawings'].map((n) => join(shots, `${n}.png`))
     .join(', ')}`);
 }
 

@@ -1,7 +1,8 @@
 // The module under Node gives what the native krovane-inspect gives, byte
 // for byte: the text, the JSON and the page of each mode, its messages and
 // status, on the examples and on the public collections when they are
-// there; and each submitted level's verdict as the native outputs tell it.
+// there; and each reviewed level's verdict as the native review's JSON
+// gives it.
 //   node module_matches_native.mjs MODULE_JS NATIVE_INSPECT EXAMPLES [COLLECTIONS...]
 // Of the COLLECTIONS folders, the first that exists is used; none need.
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
@@ -76,13 +77,16 @@ function compareCase(name, where, { mode, options = {}, library, submission }) {
   let progressCalls = 0;
   const result = krovane.run(mode, options, bytes(libraryFiles), bytes(submissionFiles),
                              () => ++progressCalls);
+  const limit = options.limit !== undefined ? ['--limit', String(options.limit)] : [];
+  const against = library.flatMap((top) => ['--against', top]);
   let args;
   if (mode === 'groups') {
     args = ['--groups', ...library, ...submission];
+  } else if (mode === 'review') {
+    args = ['--review', ...(options.distance !== undefined ? ['--within', String(options.distance)] : []),
+      ...limit, ...submission, ...against];
   } else {
-    args = ['--similar', String(options.distance ?? 4),
-      ...(options.limit !== undefined ? ['--limit', String(options.limit)] : []),
-      ...library.flatMap((top) => ['--against', top]), ...submission];
+    args = ['--similar', String(options.distance ?? 4), ...limit, ...against, ...submission];
   }
   const native = nativeOutputs(where, args);
   sameBytes(`${name}: text`, result.text, native.text.stdout);
@@ -92,15 +96,16 @@ function compareCase(name, where, { mode, options = {}, library, submission }) {
         `${result.status}, native ${native.text.status}`);
   check(`${name}: messages`, result.messages === native.text.stderr,
         `${JSON.stringify(result.messages)}, native ${JSON.stringify(native.text.stderr)}`);
-  // With a limit, the verdicts see the closest pairs alone: not compared.
-  if (mode === 'similar' && submission.length > 0 && options.limit === undefined) {
-    const expected = expectedVerdicts(tool, where, library, submission, options.distance);
+  if (mode === 'review') {
+    const expected = expectedVerdicts(tool, where, library, submission, options);
     const actual = result.levels.map((l) => ({ file: l.file, level: l.level, verdict: l.verdict }));
     check(`${name}: verdicts`, JSON.stringify(actual) === JSON.stringify(expected),
           `\n  module ${JSON.stringify(actual)}\n  native ${JSON.stringify(expected)}`);
     const kinds = new Set(actual.map((l) => l.verdict));
     console.log(`${name}: ${actual.length} verdicts (${[...kinds].sort().join(', ')}), ` +
                 `${progressCalls} progress calls`);
+  } else {
+    check(`${name}: no verdicts`, result.levels.length === 0, `${result.levels.length}`);
   }
 }
 
@@ -110,6 +115,11 @@ const examplesCases = [
   ['examples similar 4 against', { mode: 'similar', options: { distance: 4 }, library: ['Collections'], submission: ['new-levels.hsb', 'variants.hsb'] }],
   ['examples similar 2 against, limit 2', { mode: 'similar', options: { distance: 2, limit: 2 }, library: ['Collections'], submission: ['variants.hsb'] }],
   ['examples similar 8 without a library', { mode: 'similar', options: { distance: 8 }, library: [], submission: ['new-levels.hsb', 'variants.hsb'] }],
+  ['examples review', { mode: 'review', library: ['Collections'], submission: ['new-levels.hsb', 'variants.hsb'] }],
+  ['examples review within 1, limit 1', { mode: 'review', options: { distance: 1, limit: 1 }, library: ['Collections'], submission: ['variants.hsb', 'new-levels.hsb'] }],
+  // No library: the submitted files against each other (and the native
+  // review's Collections dropped, every file of it submitted).
+  ['examples review without a library', { mode: 'review', options: { distance: 8 }, library: [], submission: ['Collections/classic/starter.hsb', 'Collections/extra/tricky.hsb', 'new-levels.hsb'] }],
 ];
 for (const [name, spec] of examplesCases) compareCase(name, examples, spec);
 
@@ -119,6 +129,10 @@ for (const [name, spec] of examplesCases) compareCase(name, examples, spec);
   const native = runNative(tool, examples, ['--similar', '17', 'new-levels.hsb']);
   check('a distance past 16 is refused', bad.status === 2 && native.status === 2 &&
         bad.messages.startsWith(native.stderr.split('\n')[0]), JSON.stringify(bad.messages));
+  const far = krovane.run('review', { distance: 17 }, [], [{ name: 'a.hsb', bytes: '' }], undefined);
+  const nativeFar = runNative(tool, examples, ['--review', '--within', '17', 'new-levels.hsb']);
+  check('a review within more than 16 is refused', far.status === 2 && nativeFar.status === 2 &&
+        far.messages === nativeFar.stderr.split('\n')[0] + '\n', JSON.stringify(far.messages));
   const twice = krovane.run('groups', {}, [{ name: 'x/a.hsb', bytes: '' }],
                             [{ name: 'x/a.hsb', bytes: '' }], undefined);
   check('a name given twice is refused', twice.status === 2 && /given twice/.test(twice.messages));
@@ -143,6 +157,8 @@ if (collections) {
     ['collections groups', { mode: 'groups', library: ['collections'], submission: ['new-levels.hsb', 'variants.hsb'] }],
     ['collections similar 4 against', { mode: 'similar', options: { distance: 4 }, library: ['collections'], submission: ['new-levels.hsb', 'variants.hsb'] }],
     ['collections similar 4 within', { mode: 'similar', options: { distance: 4 }, library: [], submission: all }],
+    ['collections review', { mode: 'review', library: ['collections'], submission: ['new-levels.hsb', 'variants.hsb'] }],
+    ['collections review within 8', { mode: 'review', options: { distance: 8 }, library: ['collections'], submission: ['variants.hsb', 'new-levels.hsb'] }],
   ];
   for (const [name, spec] of cases) compareCase(name, where, spec);
   rmSync(where, { recursive: true, force: true });

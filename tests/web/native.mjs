@@ -1,7 +1,6 @@
 // What the native krovane-inspect says, for the web tests to hold the
 // module and the page to: its outputs, and each submitted level's verdict
-// worked out from its JSON and its listing, apart from the module's own
-// reading of the near search (src/web/near_verdicts.h states the rule).
+// as its review's JSON gives it.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -34,58 +33,19 @@ export function filesBelow(base, folder) {
   return out.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
 }
 
-function nativeJson(tool, cwd, args) {
+// Each level of the submission's files (in order) and its verdict, from
+// krovane-inspect --review --json against the library's paths: [{file,
+// level, verdict}]; `options` may give the review's distance and limit.
+export function expectedVerdicts(tool, cwd, libraryPaths, submissionPaths, options = {}) {
+  const args = ['--review', '--json', ...submissionPaths,
+    ...(options.distance !== undefined ? ['--within', String(options.distance)] : []),
+    ...(options.limit !== undefined ? ['--limit', String(options.limit)] : []),
+    ...libraryPaths.flatMap((path) => ['--against', path])];
   const run = runNative(tool, cwd, args);
-  if (run.status !== 0) throw new Error(`krovane-inspect ${args.join(' ')}: ${run.stderr}`);
-  return JSON.parse(run.stdout.toString());
-}
-
-// The verdict of every level of the submission's files (in order) against
-// the library's paths, by the rule that the page states: a copy when
-// --groups puts it with a level before it (a library level, or an earlier
-// one of its own file), a variant when --similar N --against pairs it with
-// a puzzle holding such a level, invalid when the listing gives it no
-// canonical form, new otherwise.
-export function expectedVerdicts(tool, cwd, libraryPaths, submissionPaths, distance = 4) {
-  const submitted = new Set(submissionPaths);
-  const before = (other, level) => !submitted.has(other.path) ||
-    (other.path === level.path && other.level < level.level);
-  const key = (level) => `${level.path}\n${level.level}`;
-  const verdicts = new Map();
-  const listing = runNative(tool, cwd, submissionPaths);
-  for (const line of listing.stdout.toString().split('\n').filter(Boolean)) {
-    // PATH LEVEL FIRST LAST, then PLAYER WIDTH HEIGHT and, for a level with
-    // a canonical form, five fields more, the key last (empty without one).
-    const path = submissionPaths.filter((p) => line.startsWith(`${p} `))
-      .sort((a, b) => b.length - a.length)[0];
-    const fields = line.slice(path.length + 1).split(' ');
-    const level = Number(fields[0]);
-    const formed = fields.length === 11 && fields[10] !== '';
-    verdicts.set(key({ path, level }), { file: path, level, verdict: formed ? 'new' : 'invalid' });
+  // 0 when every level is new and nothing is warned, 1 otherwise.
+  if (run.status !== 0 && run.status !== 1) {
+    throw new Error(`krovane-inspect ${args.join(' ')}: ${run.stderr}`);
   }
-  const mark = (level, verdict) => {
-    const entry = verdicts.get(key(level));
-    if (entry && (entry.verdict === 'new' || (verdict === 'copy' && entry.verdict === 'variant'))) {
-      entry.verdict = verdict;
-    }
-  };
-  const groups = nativeJson(tool, cwd, ['--groups', '--json', ...libraryPaths, ...submissionPaths]);
-  for (const group of groups.groups) {
-    for (const member of group.members.filter((m) => submitted.has(m.path))) {
-      if (group.members.some((other) => other !== member && before(other, member))) {
-        mark(member, 'copy');
-      }
-    }
-  }
-  const against = libraryPaths.flatMap((path) => ['--against', path]);
-  const similar = nativeJson(tool, cwd,
-    ['--similar', String(distance), '--json', ...against, ...submissionPaths]);
-  for (const pair of similar.pairs) {
-    for (const [side, other] of [[pair.first, pair.second], [pair.second, pair.first]]) {
-      for (const member of side.filter((m) => submitted.has(m.path))) {
-        if (other.some((level) => before(level, member))) mark(member, 'variant');
-      }
-    }
-  }
-  return [...verdicts.values()];
+  return JSON.parse(run.stdout.toString()).levels
+    .map(({ file, level, verdict }) => ({ file, level, verdict }));
 }

@@ -1,5 +1,5 @@
 // The module's C++ side, natively: the names it refuses, the folder a run
-// lays out and leaves, and the verdicts it reads off the near search (the
+// lays out and leaves, and the review's verdicts it hands the page (the
 // Node test holds its reports to krovane-inspect's, byte for byte).
 #include "web/run.h"
 
@@ -100,34 +100,50 @@ TEST(WebFileTree, RefusesNamesThatCollide) {
     }
 }
 
-TEST(WebRun, GivesEachSubmittedLevelItsVerdict) {
+TEST(WebRun, TheReviewGivesEachSubmittedLevelItsVerdict) {
     testing::TempDir dir;
     web::RunOptions options;
-    options.mode = "similar";
+    options.mode = "review";
     const web::RunResult result =
         web::runMode(examplesInput(), options, (dir.path() / "run").string());
-    ASSERT_EQ(result.status, 0) << result.messages;
+    // Not every level is new: the review's status 1.
+    ASSERT_EQ(result.status, 1) << result.messages;
     // Level by level, as the examples' titles say: copies of the library's
-    // (or of an earlier level of their file), near variants, new puzzles, and
-    // one without a player.
+    // (or of an earlier level of their file), variants, a new puzzle, and one
+    // without a player.
     const std::pair<const char*, const char*> expected[] = {
         {"new-levels.hsb 1", "copy"},    {"new-levels.hsb 2", "copy"},
         {"new-levels.hsb 3", "copy"},    {"new-levels.hsb 4", "variant"},
         {"new-levels.hsb 5", "new"},     {"new-levels.hsb 6", "copy"},
         {"new-levels.hsb 7", "invalid"}, {"variants.hsb 1", "variant"},
         {"variants.hsb 2", "variant"},   {"variants.hsb 3", "variant"},
-        {"variants.hsb 4", "variant"},   {"variants.hsb 5", "new"},
+        {"variants.hsb 4", "variant"},   {"variants.hsb 5", "variant"},
     };
     ASSERT_EQ(result.levels.size(), std::size(expected));
     for (std::size_t i = 0; i < result.levels.size(); ++i) {
         const web::SubmittedLevel& level = result.levels[i];
         EXPECT_EQ(level.file + " " + std::to_string(level.level), expected[i].first);
-        EXPECT_STREQ(web::verdictName(level.verdict), expected[i].second) << expected[i].first;
+        EXPECT_EQ(review::verdictName(level.verdict), expected[i].second) << expected[i].first;
     }
     EXPECT_EQ(result.levels[5].title, "Foxtrot again, turned and mirrored");
-    EXPECT_NE(result.text.find("5 pairs"), std::string::npos);
+    // The three writers were fed: the text's summary line, the JSON's, the page.
+    EXPECT_NE(result.text.find("12 levels: 4 copies, 6 variants, 1 new, 1 invalid"),
+              std::string::npos)
+        << result.text;
     EXPECT_EQ(result.json.rfind("{\n  \"summary\"", 0), 0u);
+    EXPECT_NE(result.page.find("<nav id=\"contents\""), std::string::npos);
+}
+
+TEST(WebRun, TheNearSearchGivesNoVerdicts) {
+    testing::TempDir dir;
+    web::RunOptions options;
+    options.mode = "similar";
+    const web::RunResult result =
+        web::runMode(examplesInput(), options, (dir.path() / "run").string());
+    ASSERT_EQ(result.status, 0) << result.messages;
+    EXPECT_NE(result.text.find("5 pairs"), std::string::npos);
     EXPECT_EQ(result.page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_TRUE(result.levels.empty());
 }
 
 TEST(WebRun, GroupsGiveNoVerdicts) {
@@ -150,6 +166,7 @@ TEST(WebRun, RefusesWhatKrovaneInspectRefuses) {
     const Case cases[] = {
         {"similar", 17, "krovane-inspect: --similar needs a distance from 0 to 16\n"},
         {"similar", -1, "krovane-inspect: --similar needs a distance from 0 to 16\n"},
+        {"review", 17, "krovane-inspect: --within needs a distance from 0 to 16\n"},
         {"review!", 4, "krovane-inspect: no mode review!\n"},
     };
     for (const Case& c : cases) {

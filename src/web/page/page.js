@@ -4,14 +4,18 @@
 // bytes (base64 in the page) are handed to it, so that nothing is fetched.
 'use strict';
 (() => {
-  // What "Review" runs. Until krovane-inspect has its review, the near
-  // search stands in for it: --similar 4 against the library, each level's
-  // verdict read off the search in the module (web/near_verdicts.h). With
-  // the review, this becomes { mode: 'review', options: {} }.
-  const REVIEW = { mode: 'similar', options: { distance: 4 }, title: 'Review', file: 'review' };
-  const GROUPS = { mode: 'groups', options: {}, title: 'Library groups', file: 'groups' };
+  // What "Review" runs: krovane-inspect --review against the library; the
+  // module hands back the review's text, JSON and page, and each level's
+  // verdict.
+  const REVIEW = { mode: 'review', options: {}, title: 'Review', file: 'review',
+    progress: ['library files read', 'relation', 'relations'] };
+  const GROUPS = { mode: 'groups', options: {}, title: 'Library groups', file: 'groups',
+    progress: ['files read', 'group', 'groups'] };
   const PASTED = 'pasted.hsb';
-  const VERDICT_WORDS = { copy: 'copy', variant: 'variant', new: 'new', invalid: 'invalid' };
+  // What the frame's copy of the review's page leaves out: its contents,
+  // which the report shows above it, and the link to them.
+  // (Its end tag is split: this script is inlined in the page.)
+  const FRAME_STYLE = '<style>#contents,.to-contents{display:none}<' + '/style>';
 
   const $ = (id) => document.getElementById(id);
   const decoder = new TextDecoder('utf-8');
@@ -23,6 +27,7 @@
     pending: null,   // {id, resolve, reject} of the request in flight
     nextId: 1,
     urls: [],        // the report's Blob URLs, revoked with it
+    running: null,   // the spec of the run in flight, for its progress's words
   };
 
   // The worker
@@ -204,8 +209,8 @@
     const bar = $('progress');
     bar.max = Math.max(all, 1);
     bar.value = done;
-    $('progress-text').textContent =
-      `${done} of ${all} layouts compared, ${plural(found, 'relation', 'relations')} found`;
+    const [what, one, many] = (state.running || REVIEW).progress;
+    $('progress-text').textContent = `${done} of ${all} ${what}, ${plural(found, one, many)} found`;
   }
 
   async function run(spec, withSubmission) {
@@ -215,6 +220,7 @@
       return;
     }
     setBusy(true);
+    state.running = spec;
     say(`${spec.title}: working...`);
     try {
       const library = await bytesOf(state.library);
@@ -263,43 +269,48 @@
     return lines[lines.length - 1] || '';
   }
 
-  function verdictCounts(levels) {
-    const counts = {};
-    for (const level of levels) counts[level.verdict] = (counts[level.verdict] || 0) + 1;
-    return Object.keys(VERDICT_WORDS).filter((verdict) => counts[verdict])
-      .map((verdict) => `${counts[verdict]} ${VERDICT_WORDS[verdict]}`).join(', ');
+  // The review's own table of contents, taken from its page: a row per
+  // submitted level (its name, lines, title, verdict, warnings), each
+  // carrying the level's hooks, its link showing the level's section in the
+  // frame below.
+  function contents(page, levels, frame) {
+    const table = new DOMParser().parseFromString(decoder.decode(page), 'text/html')
+      .querySelector('#contents table');
+    if (!table) return null;
+    const shown = document.importNode(table, true);
+    shown.classList.add('verdicts');
+    const labels = [...shown.querySelectorAll('thead th')].map((th) => th.textContent);
+    const rows = shown.querySelectorAll('tbody tr');
+    rows.forEach((row, i) => {
+      const level = levels[i];
+      if (level) {
+        Object.assign(row.dataset, { level: String(level.level), file: level.file,
+          verdict: level.verdict });
+      }
+      row.classList.add('level');
+      [...row.cells].forEach((cell, j) => { cell.dataset.label = labels[j] || ''; });
+    });
+    shown.addEventListener('click', (event) => {
+      const link = event.target.closest('a[href^="#"]');
+      const inner = frame.contentDocument;
+      const target = link && inner && inner.getElementById(link.getAttribute('href').slice(1));
+      if (!target) return;
+      event.preventDefault();
+      target.scrollIntoView({ block: 'start' });
+    });
+    return shown;
   }
 
-  function verdictTable(levels) {
-    const head = element('thead', {}, element('tr', {},
-      element('th', { scope: 'col' }, 'File'), element('th', { scope: 'col' }, 'Level'),
-      element('th', { scope: 'col' }, 'Title'), element('th', { scope: 'col' }, 'Verdict')));
-    const body = element('tbody');
-    for (const level of levels) {
-      const title = decoder.decode(level.title);
-      body.append(element('tr', {
-        class: 'level', 'data-level': String(level.level), 'data-file': level.file,
-        'data-verdict': level.verdict,
-      },
-      element('td', { 'data-label': 'File' }, level.file),
-      element('td', { 'data-label': 'Level' }, String(level.level)),
-      element('td', { 'data-label': 'Title' }, title),
-      element('td', { 'data-label': 'Verdict' },
-        element('span', { class: `verdict ${level.verdict}` }, VERDICT_WORDS[level.verdict]))));
-    }
-    return element('table', { class: 'verdicts' },
-      element('caption', {}, `Each level: ${verdictCounts(levels)}`), head, body);
-  }
-
-  // The drawings: the report's own page, in a frame without scripts, as tall
-  // as its contents once they are laid out.
-  function drawings(page) {
-    const frame = element('iframe', { title: 'Drawings', sandbox: 'allow-same-origin' });
+  // The report's own page, in a frame without scripts, as tall as its
+  // contents once they are laid out.
+  function drawings(page, withContents) {
+    const frame = element('iframe', { title: 'The report', sandbox: 'allow-same-origin' });
     frame.addEventListener('load', () => {
       const inner = frame.contentDocument;
       if (inner) frame.style.height = `${inner.documentElement.scrollHeight + 16}px`;
     });
-    frame.srcdoc = decoder.decode(page);
+    const text = decoder.decode(page);
+    frame.srcdoc = withContents ? text : text.replace('</head>', `${FRAME_STYLE}</head>`);
     return frame;
   }
 
@@ -315,8 +326,10 @@
       download('text', result.text, 'text/plain;charset=utf-8', `krovane-${spec.file}.txt`), ' ',
       download('JSON', result.json, 'application/json', `krovane-${spec.file}.json`), ' ',
       download('page', result.page, 'text/html;charset=utf-8', `krovane-${spec.file}.html`)));
-    if (result.levels.length > 0) parts.push(verdictTable(result.levels));
-    parts.push(drawings(result.page));
+    const frame = drawings(result.page, result.levels.length === 0);
+    const table = result.levels.length > 0 ? contents(result.page, result.levels, frame) : null;
+    if (table) parts.push(table);
+    parts.push(frame);
     parts.push(element('details', {}, element('summary', {}, 'The text report'),
       element('pre', { class: 'text' }, decoder.decode(result.text))));
     report.replaceChildren(...parts);

@@ -1,8 +1,8 @@
-#include "diagnostics/title_line.h"
+#include "collection/title_line.h"
 
 #include "support/text.h"
 
-namespace krovane::diagnostics {
+namespace krovane::collection {
 
 namespace {
 
@@ -16,6 +16,25 @@ bool isLetter(char c) {
 
 bool isWordChar(char c) {
     return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The characters that draw a level: wall, box, box on goal, goal, player,
+// player on goal, the two ways of writing floor, and the space.
+bool isLevelChar(char c) {
+    switch (c) {
+        case '#':
+        case '$':
+        case '*':
+        case '.':
+        case '@':
+        case '+':
+        case '-':
+        case '_':
+        case ' ':
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -41,12 +60,23 @@ bool isKeyLine(std::string_view line) {
     return true;
 }
 
-void TitleLineTracker::otherLine(std::string_view line, bool drawnLikeRow) {
+bool drawnLikeRow(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos || line[first] == '#') return false;
+    bool wall = false;
+    for (char c : line) {
+        if (!isLevelChar(c)) return false;
+        wall = wall || c == '#';
+    }
+    return wall;
+}
+
+void TitleLineTracker::otherLine(std::string_view line) {
     if (support::trimmedLeft(line).empty()) {
         afterBlank_ = true;
         return;
     }
-    titled_ = afterBlank_ && !drawnLikeRow && !isKeyLine(line);
+    titled_ = afterBlank_ && !drawnLikeRow(line) && !isKeyLine(line);
     if (titled_) {
         title_.assign(titleLineText(line));
         titled_ = !title_.empty();
@@ -62,4 +92,4 @@ std::string_view TitleLineTracker::levelStarts() {
     return title;
 }
 
-}  // namespace krovane::diagnostics
+}  // namespace krovane::collection

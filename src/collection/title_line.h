@@ -9,13 +9,18 @@
 // key lines (one word before a ':', as in `Author: Someone` or
 // `Difficulty: 3`, the metadata that files write beside their levels), and
 // lines drawn like level rows that do not start with '#' (such a line is a
-// misdrawn row, reported as one).
+// misdrawn row, which the diagnostics report).
+//
+// The collection reader and the diagnostics both follow the lines with a
+// TitleLineTracker, so that every tool names a level alike. Its cost is a
+// blank test per line outside the levels; only a non-blank line after a
+// blank one is looked at further, and only a title line is copied.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace krovane::diagnostics {
+namespace krovane::collection {
 
 // The title that a title line gives: without surrounding spaces, a leading
 // ';' and then a pair of surrounding quotes ('"' or '\''); empty when
@@ -26,12 +31,17 @@ std::string_view titleLineText(std::string_view line);
 // letters, digits, '-' and '_', starting with a letter.
 bool isKeyLine(std::string_view line);
 
+// Whether a line that is no level row is drawn like one: level characters
+// only ('#', '$', '*', '.', '@', '+', '-', '_' and spaces), a wall among
+// them, but another character than '#' first.
+bool drawnLikeRow(std::string_view line);
+
 // Follows the lines of a file to give each level its title line. It is told
 // every line that is no level row, and the first row of every level.
 class TitleLineTracker {
   public:
-    // A line that is no level row; `drawnLikeRow` when it looks like one.
-    void otherLine(std::string_view line, bool drawnLikeRow);
+    // A line that is no level row.
+    void otherLine(std::string_view line);
     // A level starts: its title line, or empty. Valid until the next call.
     std::string_view levelStarts();
 
@@ -43,4 +53,4 @@ class TitleLineTracker {
     bool afterBlank_ = true;
 };
 
-}  // namespace krovane::diagnostics
+}  // namespace krovane::collection
