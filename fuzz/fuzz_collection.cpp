@@ -1,12 +1,15 @@
 // Collection reading from arbitrary bytes: line reader (at a buffer size the
 // input picks), parser and grid builder. Every level must come out well
 // formed: numbered by its slot, lines in order, and a grid with its border.
+// Read in pieces (of a size the input picks) on two workers, the file must
+// give the very batches and levels that the serial mode reads whole.
 #include <string>
 #include <vector>
 
 #include "collection/collection_parser.h"
 #include "collection/line_reader.h"
 #include "fuzz_support.h"
+#include "pipeline/level_pipeline.h"
 
 using namespace krovane;
 
@@ -36,6 +39,28 @@ void checkLevel(const collection::Level& level, std::int64_t slot, std::int64_t 
         const collection::CellCode cell = level.cells[static_cast<std::size_t>(level.playerCell)];
         KROVANE_CHECK(cell == collection::CELL_FLOOR || cell == collection::CELL_GOAL);
     }
+}
+
+// Every batch and level the pipeline hands out, as text.
+std::string readThrough(const std::string& path, unsigned workers, std::uint64_t pieceBytes) {
+    pipeline::LevelPipeline levels({path},
+                                   [](pipeline::PreparedLevel&, canonical::CanonicalWorkspace&) {},
+                                   workers, {pieceBytes, nullptr});
+    std::string text;
+    for (bool last = false; !last;) {
+        const pipeline::Batch batch = levels.take();
+        text += "batch " + std::to_string(batch.levels.size()) + " " +
+                std::to_string(batch.levelCount) + "\n";
+        for (const pipeline::PreparedLevel& prepared : batch.levels) {
+            const collection::Level& l = prepared.level();
+            text += std::to_string(l.levelNumber) + " " + std::to_string(l.firstLine) + "-" +
+                    std::to_string(l.lastLine) + " " + l.title + "/" + l.author + "/" +
+                    l.titleLine + (l.mouse ? "" : " no mouse") + (l.tooLarge ? " too large" : "") +
+                    " " + std::string(l.cells.begin(), l.cells.end()) + "\n";
+        }
+        last = batch.lastOfFile;
+    }
+    return text;
 }
 
 }  // namespace
@@ -68,5 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkLevel(*level, slot, previousLast);
         previousLast = level->lastLine;
     }
+
+    const std::uint64_t pieceBytes = size > 1 ? 1 + data[1] % 64 : 1;
+    KROVANE_CHECK(readThrough(path, 2, pieceBytes) == readThrough(path, 0, pieceBytes));
     return 0;
 }

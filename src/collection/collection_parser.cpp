@@ -49,8 +49,84 @@ void applyKeyLine(Target& target, std::string_view line, std::size_t colon) {
 
 }  // namespace
 
+void applyKeyLines(Level& level, std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t lineEnd = lines.find('\n');
+        const std::string_view line = lines.substr(0, lineEnd);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos) applyKeyLine(level, line, colon);
+        lines.remove_prefix(lineEnd == std::string_view::npos ? lines.size() : lineEnd + 1);
+    }
+}
+
 bool CollectionReader::open(const std::string& path) {
+    restart(UINT64_MAX);
     return reader_.open(path);
+}
+
+LevelDefaults CollectionReader::startFirstPiece(const platform::RegularFile& file,
+                                                std::uint64_t end) {
+    restart(UINT64_MAX);
+    reader_.startAt(file, 0, end);
+    if (end >= file.length()) return {};
+    // The key lines before the first level are final once it is built, and
+    // usually lie within the first buffer, which is then read only once.
+    while (levelsBuilt_ == 0 && takeLine()) {
+    }
+    LevelDefaults defaults{mouse, author};
+    restart(end);
+    reader_.rewindTo(0);
+    return defaults;
+}
+
+bool CollectionReader::startLaterPiece(const platform::RegularFile& file, std::uint64_t begin,
+                                       std::uint64_t end, const LevelDefaults& defaults) {
+    restart(end);
+    laterPiece_ = true;
+    mouse = defaults.mouse;
+    author = defaults.author;
+    // The byte before `begin` tells whether a line starts there.
+    reader_.startAt(file, begin - 1, end);
+    ended_ = true;
+    if (!reader_.skipRestOfLine(end)) return false;
+    std::uint64_t rowStart = NO_ROW;
+    while (!reader_.atEnd()) {
+        const std::uint64_t start = reader_.position();
+        const bool row = levelRowWall(reader_.nextLine()) != SIZE_MAX;
+        if (!row && rowStart != NO_ROW) {
+            reader_.rewindTo(start);
+            ended_ = false;
+            // The title lines stand as after any level's rows.
+            titles_.levelStarts();
+            return true;
+        }
+        // Any row from here on starts at or after `end`.
+        if (start >= end) return false;
+        rowStart = row ? start : NO_ROW;
+    }
+    return false;
+}
+
+void CollectionReader::restart(std::uint64_t end) {
+    end_ = end;
+    ended_ = false;
+    rowStart_ = NO_ROW;
+    titles_ = TitleLineTracker();
+    openTitleLine_.clear();
+    laterPiece_ = false;
+    endedInsideLevel_ = false;
+    keyLinesBefore_.clear();
+    lineNumber_ = 0;
+    openFirstLine_ = 0;
+    levelsBuilt_ = 0;
+    openTooLarge_ = false;
+    if (latest_) spares.push_back(std::move(latest_));
+    for (std::unique_ptr<Level>& level : ready_) spares.push_back(std::move(level));
+    ready_.clear();
+    rows_.clear();
+    mouse = true;
+    author.clear();
+    title.clear();
 }
 
 void CollectionReader::closeLevel(std::int64_t lastLine) {
@@ -83,54 +159,85 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
     rows_.clear();
 }
 
+bool CollectionReader::takeLine() {
+    if (ended_ || reader_.atEnd()) return false;
+    // Seen in the read buffer: a row is copied once, into the open level's
+    // row text, and other lines not at all.
+    const std::uint64_t start = reader_.position();
+    const std::string_view line = reader_.nextLine();
+    const std::size_t wall = levelRowWall(line);
+    if (wall == SIZE_MAX && rowStart_ != NO_ROW && rowStart_ >= end_) {
+        // The next piece starts with this line.
+        ended_ = true;
+        return false;
+    }
+    ++lineNumber_;
+    if (wall != SIZE_MAX) {
+        rowStart_ = start;
+        addRow(line, wall);
+    } else {
+        rowStart_ = NO_ROW;
+        takeOtherLine(line);
+    }
+    return true;
+}
+
+void CollectionReader::addRow(std::string_view line, std::size_t wall) {
+    if (openFirstLine_ == 0) {
+        openFirstLine_ = lineNumber_;
+        openTitleLine_.assign(titles_.levelStarts());
+    }
+    if (openTooLarge_) return;
+    line = support::trimmedRight(line);
+    if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
+        rows_.rowCount() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
+        // Keep counting its lines, but hold no more of its text.
+        openTooLarge_ = true;
+        rows_.release();
+        return;
+    }
+    rows_.add(line, wall);
+}
+
+void CollectionReader::takeOtherLine(std::string_view line) {
+    if (openFirstLine_ != 0) closeLevel(lineNumber_ - 1);
+    titles_.otherLine(line);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    if (latest_) {
+        applyKeyLine(*latest_, line, colon);
+    } else if (laterPiece_) {
+        keyLinesBefore_.append(line);
+        keyLinesBefore_.push_back('\n');
+    } else if (levelsBuilt_ == 0) {
+        applyKeyLine(*this, line, colon);
+    }
+}
+
+void CollectionReader::finish() {
+    if (openFirstLine_ != 0) {
+        const std::int64_t built = levelsBuilt_;
+        closeLevel(lineNumber_);
+        endedInsideLevel_ = !ended_ && levelsBuilt_ > built;
+    }
+    if (latest_) ready_.push_back(std::move(latest_));
+}
+
+std::size_t CollectionReader::handOut(std::vector<std::unique_ptr<Level>>& out) {
+    if (ready_.empty()) return 0;
+    for (std::unique_ptr<Level>& level : ready_) out.push_back(std::move(level));
+    const std::size_t handed = ready_.size();
+    ready_.clear();
+    return handed;
+}
+
 std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& out,
                                          std::size_t maxLevels) {
     std::size_t handed = 0;
-    auto handOut = [&] {
-        for (auto& level : ready_) out.push_back(std::move(level));
-        handed += ready_.size();
-        ready_.clear();
-    };
-    while (handed < maxLevels && !reader_.atEnd()) {
-        // Seen in the read buffer: a row is copied once, into the open
-        // level's row text, and other lines not at all.
-        std::string_view line = reader_.nextLine();
-        ++lineNumber_;
-        const std::size_t wall = levelRowWall(line);
-        if (wall != SIZE_MAX) {
-            if (openFirstLine_ == 0) {
-                openFirstLine_ = lineNumber_;
-                openTitleLine_.assign(titles_.levelStarts());
-            }
-            if (openTooLarge_) continue;
-            line = support::trimmedRight(line);
-            if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
-                rows_.rowCount() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
-                // Keep counting its lines, but hold no more of its text.
-                openTooLarge_ = true;
-                rows_.release();
-                continue;
-            }
-            rows_.add(line, wall);
-            continue;
-        }
-        if (openFirstLine_ != 0) {
-            closeLevel(lineNumber_ - 1);
-            handOut();
-        }
-        titles_.otherLine(line);
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        if (latest_) {
-            applyKeyLine(*latest_, line, colon);
-        } else if (levelsBuilt_ == 0) {
-            applyKeyLine(*this, line, colon);
-        }
-    }
-    if (handed < maxLevels && reader_.atEnd()) {
-        if (openFirstLine_ != 0) closeLevel(lineNumber_);
-        if (latest_) ready_.push_back(std::move(latest_));
-        handOut();
+    while (handed < maxLevels && takeLine()) handed += handOut(out);
+    if (handed < maxLevels) {
+        finish();
+        handed += handOut(out);
     }
     return handed;
 }

@@ -30,6 +30,10 @@ const char* findLineBreakOrTab(const char* begin, const char* end) {
     return p;
 }
 
+// The first read past where a piece is expected to end: the line that ends
+// the piece usually follows within a few hundred bytes.
+constexpr std::size_t FIRST_READ_PAST_END = 4096;
+
 }  // namespace
 
 LineReader::LineReader(std::size_t bufferSize)
@@ -37,20 +41,76 @@ LineReader::LineReader(std::size_t bufferSize)
       bufferSize_(std::max<std::size_t>(bufferSize, 1)) {}
 
 bool LineReader::open(const std::string& path) {
-    if (!file_.open(path)) return false;
-    // A length that cannot be read counts as an empty file.
-    length_ = file_.length();
+    if (!ownFile_.open(path)) return false;
+    startAt(ownFile_, 0);
     return true;
 }
 
+void LineReader::startAt(const platform::RegularFile& file, std::uint64_t offset,
+                         std::uint64_t expectedEnd) {
+    file_ = &file;
+    expectedEnd_ = expectedEnd;
+    readPastEnd_ = FIRST_READ_PAST_END;
+    // A length that cannot be read counts as an empty file.
+    length_ = file.length();
+    bufferPos_ = 0;
+    bufferEnd_ = 0;
+    filePos_ = offset;
+    position_ = offset;
+    column_ = 0;
+    exhausted_ = false;
+    cut_ = false;
+    firstTab_ = SIZE_MAX;
+}
+
+void LineReader::rewindTo(std::uint64_t offset) {
+    const std::uint64_t bufferStart = filePos_ - bufferEnd_;
+    if (offset < bufferStart || offset > filePos_) {
+        startAt(*file_, offset, expectedEnd_);
+        return;
+    }
+    bufferPos_ = static_cast<std::size_t>(offset - bufferStart);
+    position_ = offset;
+    column_ = 0;
+    exhausted_ = false;
+    cut_ = false;
+    firstTab_ = SIZE_MAX;
+}
+
+bool LineReader::skipRestOfLine(std::uint64_t limit) {
+    column_ = 0;
+    cut_ = false;
+    firstTab_ = SIZE_MAX;
+    while (position_ < limit) {
+        if (bufferPos_ == bufferEnd_ && !fill()) return false;
+        const char c = buffer_[bufferPos_++];
+        ++position_;
+        if (c == '\n') return true;
+        if (c == '\r') {
+            // A CR LF pair is one line end, as readLine takes it.
+            if ((bufferPos_ < bufferEnd_ || fill()) && buffer_[bufferPos_] == '\n') {
+                ++bufferPos_;
+                ++position_;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 bool LineReader::fill() {
-    if (exhausted_ || !file_.isOpen() || filePos_ >= length_) {
+    if (exhausted_ || file_ == nullptr || !file_->isOpen() || filePos_ >= length_) {
         exhausted_ = true;
         return false;
     }
-    std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_, length_ - filePos_));
-    const std::int64_t got = file_.read(buffer_.get(), want);
+    std::uint64_t want = std::min<std::uint64_t>(bufferSize_, length_ - filePos_);
+    if (filePos_ < expectedEnd_) {
+        want = std::min(want, expectedEnd_ - filePos_);
+    } else {
+        want = std::min<std::uint64_t>(want, readPastEnd_);
+        readPastEnd_ = std::min(readPastEnd_ * 2, bufferSize_);
+    }
+    const std::int64_t got = file_->readAt(buffer_.get(), static_cast<std::size_t>(want), filePos_);
     // No byte before the recorded length (the file shrank) or a read error:
     // both end the file rather than being retried.
     if (got <= 0) {

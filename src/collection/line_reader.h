@@ -1,7 +1,9 @@
 // Reads a collection file as a sequence of text lines: any mix of LF, CR LF
 // and lone CR ends a line, tabs expand to the next multiple of 8 columns, and
 // every other byte (NUL included) is kept. Reads go through one buffer, so a
-// line costs no system call of its own and no byte is read twice.
+// line costs no system call of its own and no byte is read twice. A reader
+// may also read a file another object holds open, from any offset, with
+// positioned reads: several readers then read pieces of one file at once.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,25 @@ class LineReader {
     // Opens an existing regular file; anything else (missing, directory,
     // FIFO, device) counts as a file that cannot be opened.
     bool open(const std::string& path);
+
+    // Reads `file`, open elsewhere and kept open while this reader reads it,
+    // from `offset` to the length it recorded at opening. The buffer is
+    // kept for the next file. A piece of a file expected to end near
+    // `expectedEnd` reads no further at first, and past it in small reads
+    // that grow, so that pieces read little of each other's bytes.
+    void startAt(const platform::RegularFile& file, std::uint64_t offset,
+                 std::uint64_t expectedEnd = UINT64_MAX);
+
+    // Goes back to `offset`, the start of a line already delivered from the
+    // file being read: from the buffer when it still holds that line, by
+    // reading again otherwise.
+    void rewindTo(std::uint64_t offset);
+
+    // Skips what is left of the line the position is in, to the start of
+    // the next line, looking no further than offset `limit`: false when no
+    // line ends before it (or the file does), so that a piece of a file can
+    // find its first whole line without reading a long one to its end.
+    bool skipRestOfLine(std::uint64_t limit);
 
     // True once the position reached the length recorded at opening, or the
     // file can no longer be read (it shrank, or a read failed).
@@ -63,14 +84,17 @@ class LineReader {
     void append(std::string& line, const char* bytes, std::size_t count);
     void appendSpaces(std::string& line, std::size_t count);
 
-    platform::RegularFile file_;
-    // Read into before it is looked at, so never cleared: a reader is made
-    // per file.
+    // The file open()ed, or none when reading one held elsewhere.
+    platform::RegularFile ownFile_;
+    const platform::RegularFile* file_ = nullptr;
+    // Read into before it is looked at, so never cleared.
     std::unique_ptr<char[]> buffer_;
     std::size_t bufferSize_;
     std::size_t bufferPos_ = 0;
     std::size_t bufferEnd_ = 0;
     std::uint64_t filePos_ = 0;  // offset just past the buffered bytes
+    std::uint64_t expectedEnd_ = UINT64_MAX;
+    std::size_t readPastEnd_ = 0;  // the next read past expectedEnd_
     std::uint64_t position_ = 0;
     std::uint64_t length_ = 0;
     std::uint64_t column_ = 0;  // expanded length of the current line, kept or not

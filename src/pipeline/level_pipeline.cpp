@@ -10,9 +10,12 @@ namespace krovane::pipeline {
 
 namespace {
 
-// Batches read ahead of the one being taken, per worker: enough to keep the
-// workers busy, few enough to bound the memory held.
-constexpr std::size_t BATCHES_AHEAD_PER_WORKER = 4;
+// Batches and pieces in flight ahead of the batch being taken, per worker:
+// enough to keep the workers busy, few enough to bound the memory held.
+constexpr std::size_t BATCHES_AHEAD_PER_WORKER = 2;
+// Pieces read ahead beyond one per worker, so that a worker that finishes a
+// piece finds the next one free while the oldest is still being read.
+constexpr std::size_t PIECES_AHEAD = 2;
 
 }  // namespace
 
@@ -32,51 +35,12 @@ unsigned workerCount() {
     return workerCountFor(platform::usableCpus(), std::getenv("KROVANE_THREADS"));
 }
 
-void SpareLevels::give(Batch& batch) {
-    std::lock_guard lock(mutex_);
-    for (PreparedLevel& prepared : batch.levels) {
-        std::unique_ptr<collection::Level> level = prepared.releaseLevel();
-        if (level && level->cells.capacity() <= MAX_KEPT_CELLS) levels_.push_back(std::move(level));
-    }
-    // The prepared levels stay in their list, without their levels: they
-    // take the next ones with their buffers, key bytes included, as they are.
-    if (batch.levels.capacity() != 0) lists_.push_back(std::move(batch.levels));
-    batch.levels.clear();
-}
-
-std::vector<PreparedLevel> SpareLevels::list() {
-    std::vector<PreparedLevel> spare;
-    {
-        std::lock_guard lock(mutex_);
-        if (!lists_.empty()) {
-            spare = std::move(lists_.back());
-            lists_.pop_back();
-        }
-    }
-    spare.reserve(BATCH_LEVELS);
-    return spare;
-}
-
-void SpareLevels::take(std::vector<std::unique_ptr<collection::Level>>& into, std::size_t count) {
-    std::lock_guard lock(mutex_);
-    const std::size_t n = std::min(count, levels_.size());
-    for (std::size_t i = levels_.size() - n; i < levels_.size(); ++i) {
-        into.push_back(std::move(levels_[i]));
-    }
-    levels_.resize(levels_.size() - n);
-    taken_ += n;
-}
-
-std::uint64_t SpareLevels::taken() const {
-    std::lock_guard lock(mutex_);
-    return taken_;
-}
-
 bool LevelSource::next(Batch& batch) {
     if (file_ >= files_.size()) return false;
     if (!reader_) {
         reader_.emplace();
         opened_ = reader_->open(files_[file_]);
+        ++statistics_.filesReadWhole;
         more_ = opened_;
         levelCount_ = 0;
         reader_->spares.swap(ready_);
@@ -118,12 +82,14 @@ bool LevelSource::next(Batch& batch) {
     return true;
 }
 
-LevelPipeline::LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers)
-    : source_(std::move(files), spares_),
+LevelPipeline::LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers,
+                             ReadOptions options)
+    : files_(std::move(files)),
+      source_(workers == 0 ? files_ : std::vector<std::string>(), spares_),
       prepare_(std::move(prepare)),
-      window_(std::size_t{workers} * BATCHES_AHEAD_PER_WORKER) {
-    if (workers == 0) return;
-    threads_.emplace_back([this] { read(); });
+      options_(options),
+      window_(std::size_t{workers} * BATCHES_AHEAD_PER_WORKER),
+      maxPieces_(std::size_t{workers} + PIECES_AHEAD) {
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -132,9 +98,11 @@ LevelPipeline::~LevelPipeline() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    roomForBatch_.notify_all();
-    batchToPrepare_.notify_all();
+    workToDo_.notify_all();
     for (std::thread& t : threads_) t.join();
+    if (options_.statistics != nullptr) {
+        *options_.statistics = threads_.empty() ? source_.statistics() : assembler_.statistics();
+    }
 }
 
 Batch LevelPipeline::take() {
@@ -147,58 +115,127 @@ Batch LevelPipeline::take() {
         return batch;
     }
     std::unique_lock lock(mutex_);
-    frontPrepared_.wait(lock, [&] { return !batches_.empty() && batches_.front().prepared; });
-    Batch batch = std::move(batches_.front());
+    frontPrepared_.wait(lock, [&] { return !batches_.empty() && batches_.front().batch.prepared; });
+    Batch batch = std::move(batches_.front().batch);
     batches_.pop_front();
     --nextToPrepare_;
     lock.unlock();
-    roomForBatch_.notify_one();
+    // Room for another piece.
+    workToDo_.notify_one();
     return batch;
-}
-
-// Waits for room in the window, then queues the batch; false when stopping.
-bool LevelPipeline::push(Batch batch) {
-    std::unique_lock lock(mutex_);
-    roomForBatch_.wait(lock, [&] { return stopping_ || batches_.size() < window_; });
-    if (stopping_) return false;
-    batches_.push_back(std::move(batch));
-    lock.unlock();
-    batchToPrepare_.notify_one();
-    return true;
-}
-
-void LevelPipeline::read() {
-    for (Batch batch; source_.next(batch); batch = Batch()) {
-        if (!push(std::move(batch))) return;
-    }
 }
 
 void LevelPipeline::work() {
     platform::scheduleAsBatchWork();
     canonical::CanonicalWorkspace workspace;
+    PieceReader reader(spares_);
+    std::unique_lock lock(mutex_);
     for (;;) {
-        Batch* batch;
-        {
-            std::unique_lock lock(mutex_);
-            batchToPrepare_.wait(lock,
-                                 [&] { return stopping_ || nextToPrepare_ < batches_.size(); });
-            if (stopping_) return;
-            batch = &batches_[nextToPrepare_++];
+        workToDo_.wait(lock,
+                       [&] { return stopping_ || nextToPrepare_ < batches_.size() || mayRead(); });
+        if (stopping_) return;
+        if (nextToPrepare_ < batches_.size()) {
+            // A deque keeps its elements in place while others are added at
+            // the back or taken from the front, and this one is taken only
+            // once prepared.
+            prepareBatch(batches_[nextToPrepare_++], workspace, lock);
+        } else {
+            readNextPiece(reader, lock);
         }
-        // A deque keeps its elements in place while others are added at the
-        // back or taken from the front, and this one is taken only once
-        // prepared.
-        for (PreparedLevel& level : batch->levels) prepare_(level, workspace);
-        bool front;
-        {
-            std::lock_guard lock(mutex_);
-            batch->prepared = true;
-            front = batch == &batches_.front();
-        }
-        // Only the front batch can be taken; a batch prepared behind it
-        // waits for the front one's worker to wake the taker.
-        if (front) frontPrepared_.notify_one();
     }
+}
+
+// Preparing comes first, so that the batches read are done with soon; the
+// pieces in flight are held to a few per worker, batches included.
+bool LevelPipeline::mayRead() const {
+    return !opening_ && nextFile_ < files_.size() && pieces_.size() < maxPieces_ &&
+           pieces_.size() + batches_.size() < window_;
+}
+
+void LevelPipeline::prepareBatch(PendingBatch& batch, canonical::CanonicalWorkspace& workspace,
+                                 std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    batch.placeLevels(spares_);
+    for (PreparedLevel& level : batch.batch.levels) prepare_(level, workspace);
+    lock.lock();
+    batch.batch.prepared = true;
+    // Only the front batch can be taken; a batch prepared behind it waits
+    // for the front one's worker to wake the taker.
+    if (&batch == &batches_.front()) frontPrepared_.notify_one();
+}
+
+void LevelPipeline::readNextPiece(PieceReader& reader, std::unique_lock<std::mutex>& lock) {
+    // The slot keeps the piece's place in file order.
+    PieceSlot& slot = pieces_.emplace_back();
+    FilePiece piece;
+    if (nextPiece_ == 0) {
+        // No piece of a file is taken before its first has opened it and
+        // counted its pieces.
+        piece.file = nextFile_;
+        opening_ = true;
+        lock.unlock();
+        piece.start = reader.startFile(files_[piece.file], options_.pieceBytes);
+        lock.lock();
+        opening_ = false;
+        if (piece.start.pieces > 1) {
+            opened_ = piece.start;
+            nextPiece_ = 1;
+            workToDo_.notify_all();
+        } else {
+            ++nextFile_;
+            workToDo_.notify_one();
+        }
+    } else {
+        piece = takeLaterPiece();
+    }
+    lock.unlock();
+    PieceOutput output = reader.readPiece(piece);
+    lock.lock();
+    slot.output = std::move(output);
+    slot.read = true;
+    if (!assembling_) assemble(lock);
+}
+
+FilePiece LevelPipeline::takeLaterPiece() {
+    FilePiece piece;
+    piece.file = nextFile_;
+    piece.index = nextPiece_;
+    piece.start = opened_;
+    piece.begin = nextPiece_ * options_.pieceBytes;
+    piece.end = piece.last() ? UINT64_MAX : piece.begin + options_.pieceBytes;
+    if (piece.last()) {
+        opened_ = FileStart();
+        nextPiece_ = 0;
+        ++nextFile_;
+    } else {
+        ++nextPiece_;
+    }
+    return piece;
+}
+
+// The assembler's state passes from one worker to the next under the lock.
+void LevelPipeline::assemble(std::unique_lock<std::mutex>& lock) {
+    assembling_ = true;
+    std::vector<PieceOutput> ready;
+    std::vector<PendingBatch> made;
+    while (!pieces_.empty() && pieces_.front().read) {
+        while (!pieces_.empty() && pieces_.front().read) {
+            ready.push_back(std::move(pieces_.front().output));
+            pieces_.pop_front();
+        }
+        lock.unlock();
+        for (PieceOutput& output : ready) assembler_.add(output, made);
+        ready.clear();
+        lock.lock();
+        // A worker for each batch, and one for the room the pieces left.
+        for (PendingBatch& batch : made) {
+            batches_.push_back(std::move(batch));
+            workToDo_.notify_one();
+        }
+        made.clear();
+        workToDo_.notify_one();
+    }
+    assembling_ = false;
 }
 
 }  // namespace krovane::pipeline

@@ -1,9 +1,12 @@
 // Reads the levels of a list of files in order, a batch at a time, prepares
 // them (each worker with its own canonical workspace) and hands the batches
-// back in order. With workers, one thread reads and the workers prepare
-// while the caller takes; in serial mode the caller's own thread reads and
-// prepares each batch as it takes it. Memory stays bounded whatever the size
-// of a file: only a few batches per worker are held.
+// back in order. With workers, the workers both read and prepare: files are
+// read in pieces, several at once (piece_reading.h), joined in order into
+// the batches a single reader would have made, and prepared, while the
+// caller takes them. In serial mode the caller's own thread reads each file
+// whole and prepares each batch as it takes it. Memory stays bounded
+// whatever the size of a file: only a few batches and pieces per worker are
+// held.
 #pragma once
 
 #include <condition_variable>
@@ -18,15 +21,11 @@
 
 #include "canonical/canonical_form.h"
 #include "collection/collection_parser.h"
+#include "pipeline/batch.h"
+#include "pipeline/piece_reading.h"
 #include "pipeline/prepared_level.h"
 
 namespace krovane::pipeline {
-
-// Levels read and prepared per batch, and the most cells a batch holds
-// unless one level alone has more. Fewer handovers between the threads
-// outweigh the few megabytes the batches in flight then take.
-inline constexpr std::size_t BATCH_LEVELS = 2048;
-inline constexpr std::size_t BATCH_CELLS = std::size_t{1} << 22;
 
 // The most threads that prepare levels; more only add contention.
 inline constexpr unsigned MAX_WORKERS = 16;
@@ -42,47 +41,9 @@ unsigned workerCount();
 // it is unset); a value that is not a whole number is ignored.
 unsigned workerCountFor(unsigned cpus, const char* requested);
 
-// Consecutive levels of one file. The last batch of a file carries the
-// file's number of levels; a file without levels (or that cannot be read)
-// has one empty batch.
-struct Batch {
-    std::vector<PreparedLevel> levels;
-    std::size_t file = 0;  // index into the source's files
-    // The file could not be opened: it gives one empty batch, like an empty
-    // file, and this says why.
-    bool unreadable = false;
-    bool lastOfFile = false;
-    std::int64_t levelCount = 0;
-    bool prepared = false;
-};
-
-// Levels whose batches are done with, shared between the thread that hands
-// them back and the one that reads: levels are filled again rather than
-// allocated one by one. A level whose grid grew large is let go instead, so
-// that one huge level does not hold its memory for the rest of the run.
-class SpareLevels {
-  public:
-    static constexpr std::size_t MAX_KEPT_CELLS = 16384;
-
-    // Keeps the levels of a batch that is done with, and its list with its
-    // prepared levels.
-    void give(Batch& batch);
-    // Moves up to `count` spare levels to the back of `into`.
-    void take(std::vector<std::unique_ptr<collection::Level>>& into, std::size_t count);
-    // A list with room for a batch: one handed back, its prepared levels
-    // kept without their levels, or a new one.
-    std::vector<PreparedLevel> list();
-    // How many levels were taken to be filled again, for tests to see it.
-    std::uint64_t taken() const;
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<collection::Level>> levels_;
-    std::vector<std::vector<PreparedLevel>> lists_;
-    std::uint64_t taken_ = 0;
-};
-
-// The levels of files, in file order, a batch at a time.
+// The levels of files, in file order, a batch at a time, each file read
+// whole by the caller's thread: the serial mode, and what reading in
+// pieces must give.
 class LevelSource {
   public:
     LevelSource(std::vector<std::string> files, SpareLevels& spares)
@@ -90,10 +51,12 @@ class LevelSource {
 
     // The next batch; false once every file has given its last batch.
     bool next(Batch& batch);
+    const ReadStatistics& statistics() const { return statistics_; }
 
   private:
     std::vector<std::string> files_;
     SpareLevels& spares_;
+    ReadStatistics statistics_;
     // Spare levels taken for the batches to come.
     std::vector<std::unique_ptr<collection::Level>> ready_;
     std::size_t file_ = 0;
@@ -105,15 +68,23 @@ class LevelSource {
     std::vector<std::unique_ptr<collection::Level>> read_;
 };
 
+// How a pipeline reads: with workers, the size of its pieces (tests cut
+// files small); and where to hand back how it read, once it ends.
+struct ReadOptions {
+    std::uint64_t pieceBytes = PIECE_BYTES;
+    ReadStatistics* statistics = nullptr;
+};
+
 class LevelPipeline {
   public:
     // What is done to each level; on workers it must touch nothing shared
     // that the caller changes meanwhile.
     using Prepare = std::function<void(PreparedLevel&, canonical::CanonicalWorkspace&)>;
 
-    // `workers` threads prepare levels; 0 prepares them on the caller's
-    // thread in take().
-    LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers);
+    // `workers` threads read and prepare levels; 0 reads and prepares them
+    // on the caller's thread in take().
+    LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers,
+                  ReadOptions options = {});
     ~LevelPipeline();
     LevelPipeline(const LevelPipeline&) = delete;
     LevelPipeline& operator=(const LevelPipeline&) = delete;
@@ -128,25 +99,56 @@ class LevelPipeline {
     std::uint64_t levelsReused() const { return spares_.taken(); }
 
   private:
-    bool push(Batch batch);
-    void read();
-    void work();
+    // A piece being read, or read and waiting for those before it.
+    struct PieceSlot {
+        bool read = false;
+        PieceOutput output;
+    };
 
+    // A worker's loop: it prepares a batch when there is one, or else reads
+    // the next piece.
+    void work();
+    // Whether a worker may start reading the next piece: no file is being
+    // opened, and the pieces and batches in flight leave room.
+    bool mayRead() const;
+    // Prepares the batch and marks it prepared.
+    void prepareBatch(PendingBatch& batch, canonical::CanonicalWorkspace& workspace,
+                      std::unique_lock<std::mutex>& lock);
+    // Reads the next piece, opening its file first when it is the file's
+    // first, then joins what is ready.
+    void readNextPiece(PieceReader& reader, std::unique_lock<std::mutex>& lock);
+    // The next piece of the file opened last, and the cursor past it.
+    FilePiece takeLaterPiece();
+    // Joins the pieces read, in order, into batches: one thread at a time.
+    void assemble(std::unique_lock<std::mutex>& lock);
+
+    const std::vector<std::string> files_;
     SpareLevels spares_;
+    // Serial mode's reader and workspace.
     LevelSource source_;
-    const Prepare prepare_;
-    const std::size_t window_;
-    // Serial mode's workspace.
     canonical::CanonicalWorkspace workspace_;
-    std::deque<Batch> batches_;
+    const Prepare prepare_;
+    const ReadOptions options_;
+    const std::size_t window_;
+    const std::size_t maxPieces_;
+    BatchAssembler assembler_;
+
+    std::mutex mutex_;
+    std::deque<PendingBatch> batches_;
     // batches_[0, nextToPrepare_) are taken by workers or prepared.
     std::size_t nextToPrepare_ = 0;
+    // Pieces taken and not yet joined, in file order.
+    std::deque<PieceSlot> pieces_;
+    // The next piece to read, and the file it is of once opened.
+    std::size_t nextFile_ = 0;
+    std::uint64_t nextPiece_ = 0;
+    FileStart opened_;
+    bool opening_ = false;
+    bool assembling_ = false;
     bool stopping_ = false;
-    std::mutex mutex_;
-    // Each waiter waits on its own condition: the reader for room in the
-    // window, workers for a batch to prepare, the taker for the front batch.
-    std::condition_variable roomForBatch_;
-    std::condition_variable batchToPrepare_;
+    // Workers wait for a batch to prepare or a piece to read, the taker for
+    // the front batch.
+    std::condition_variable workToDo_;
     std::condition_variable frontPrepared_;
     std::vector<std::thread> threads_;
 };

@@ -43,4 +43,12 @@ std::int64_t RegularFile::read(char* buffer, std::size_t count) {
     return static_cast<std::int64_t>(got);
 }
 
+std::int64_t RegularFile::readAt(char* buffer, std::size_t count, std::uint64_t offset) const {
+    ssize_t got;
+    do {
+        got = ::pread(static_cast<int>(handle_), buffer, count, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return static_cast<std::int64_t>(got);
+}
+
 }  // namespace krovane::platform

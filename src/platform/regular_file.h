@@ -1,5 +1,6 @@
 // What the line reader asks of the file system: open a regular file for
-// reading without blocking, its length at opening, and plain reads. Anything
+// reading without blocking, its length at opening, and plain and positioned
+// reads. Anything
 // else (missing, directory, FIFO, device) cannot be opened, so reading it
 // can never block the run.
 #pragma once
@@ -44,6 +45,9 @@ class RegularFile {
     // Reads up to `count` bytes at the current position: the number read,
     // 0 at the end of the file, negative on an error.
     std::int64_t read(char* buffer, std::size_t count);
+    // The same at `offset`, leaving the current position alone, so that
+    // several threads may read pieces of one open file at once.
+    std::int64_t readAt(char* buffer, std::size_t count, std::uint64_t offset) const;
 
   private:
     // A file descriptor on POSIX, a HANDLE on Windows.

@@ -61,4 +61,18 @@ std::int64_t RegularFile::read(char* buffer, std::size_t count) {
     return static_cast<std::int64_t>(got);
 }
 
+// An offset in the OVERLAPPED structure makes a read on a synchronous
+// handle positioned; the handle's own position is not relied on by callers.
+std::int64_t RegularFile::readAt(char* buffer, std::size_t count, std::uint64_t offset) const {
+    const DWORD want = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(handleOf(handle_), buffer, want, &got, &at)) {
+        return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    }
+    return static_cast<std::int64_t>(got);
+}
+
 }  // namespace krovane::platform

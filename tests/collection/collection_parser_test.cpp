@@ -155,5 +155,46 @@ TEST(CollectionParser, AtTheRowLimitALevelIsStillBuilt) {
     EXPECT_EQ(c->level(1)->height, 4098);
 }
 
+// A piece of a file starts where a level's rows end, at the first line
+// that is no row right after a row that starts inside the piece's bytes (a
+// row only partly inside does not count), and ends before the first such
+// line whose row starts at or after the piece's end: the piece before it
+// reads on to there. A CR LF pair is never cut, and a piece with no such
+// row reads nothing. The lines below start at 0 (a row), 7 (a key line),
+// 17 (blank), 19 and 26 (rows) and 32, so cuts stand before 7 (row 0) and
+// 32 (row 26).
+TEST(CollectionParser, PiecesStartWhereALevelsRowsEnd) {
+    testing::TempDir dir;
+    const std::string text = "# @ #\r\nTitle: A\r\n\r\n # $ #\n# . #\rx\n";
+    platform::RegularFile file;
+    ASSERT_TRUE(file.open(dir.write("c.hsb", text)));
+    struct Case {
+        std::uint64_t begin, end;
+        std::int64_t lines;  // the piece's lines; -1 for no start
+    };
+    const Case cases[] = {{1, 34, 1},   {6, 34, 1},  {20, 34, 1}, {26, 34, 1},
+                          {27, 34, -1}, {8, 26, -1}, {8, 27, 1}};
+    for (const Case& c : cases) {
+        CollectionReader reader;
+        const bool started = reader.startLaterPiece(file, c.begin, c.end, {});
+        std::vector<std::unique_ptr<Level>> levels;
+        while (reader.readLevels(levels, 10) > 0) {
+        }
+        EXPECT_EQ(started ? reader.linesRead() : -1, c.lines) << c.begin << " to " << c.end;
+    }
+    // The first piece, cut at 3 and at 10: the second cut's row starts at
+    // 26, so both end with the level before it.
+    for (const std::uint64_t end : {3, 10}) {
+        CollectionReader first;
+        first.startFirstPiece(file, end);
+        std::vector<std::unique_ptr<Level>> levels;
+        while (first.readLevels(levels, 10) > 0) {
+        }
+        EXPECT_EQ(first.linesRead(), 5) << end;
+        ASSERT_EQ(levels.size(), 2u) << end;
+        EXPECT_EQ(levels[0]->title, "A");
+    }
+}
+
 }  // namespace
 }  // namespace krovane::collection

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "collection/collection_parser.h"
+#include "collection/line_reader.h"
 #include "test_support.h"
 
 namespace krovane::pipeline {
@@ -24,16 +29,19 @@ struct Taken {
 std::string fingerprint(const PreparedLevel& prepared) {
     const collection::Level& l = prepared.level();
     return std::to_string(l.levelNumber) + ":" + prepared.text + " " + l.title + "/" + l.author +
-           " " + std::to_string(l.firstLine) + "-" + std::to_string(l.lastLine) + " " +
-           std::to_string(l.width) + "x" + std::to_string(l.height) + " @" +
-           std::to_string(l.playerCell) + (l.mouse ? "" : " no mouse") +
-           (l.tooLarge ? " too large" : "") + " " + std::to_string(l.cells.size()) +
-           (prepared.entry() != nullptr ? " entry" : "") + (prepared.hasForm() ? " form" : "") +
-           (prepared.printed ? " printed" : "") + " region " +
-           std::to_string(prepared.playerRegion);
+           "/" + l.titleLine + " " + std::to_string(l.firstLine) + "-" +
+           std::to_string(l.lastLine) + " " + std::to_string(l.width) + "x" +
+           std::to_string(l.height) + " @" + std::to_string(l.playerCell) +
+           (l.mouse ? "" : " no mouse") + (l.tooLarge ? " too large" : "") + " " +
+           std::to_string(l.cells.size()) + (prepared.entry() != nullptr ? " entry" : "") +
+           (prepared.hasForm() ? " form" : "") + (prepared.printed ? " printed" : "") + " region " +
+           std::to_string(prepared.playerRegion) + " cells " +
+           std::to_string(std::hash<std::string_view>()(
+               std::string_view(reinterpret_cast<const char*>(l.cells.data()), l.cells.size())));
 }
 
-Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool giveBack = false) {
+Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool giveBack = false,
+              ReadOptions options = {}) {
     LevelPipeline pipeline(
         files,
         [](PreparedLevel& level, canonical::CanonicalWorkspace& workspace) {
@@ -43,7 +51,7 @@ Taken takeAll(const std::vector<std::string>& files, unsigned workers, bool give
             level.printed = level.level().levelNumber % 3 == 0;
             level.playerRegion = static_cast<std::int32_t>(level.level().levelNumber % 5);
         },
-        workers);
+        workers, options);
     Taken taken;
     for (std::size_t f = 0; f < files.size();) {
         Batch batch = pipeline.take();
@@ -139,6 +147,141 @@ TEST(LevelPipeline, PreparedLevelsLendTheirKeyBuffersToTheNextBatch) {
         ASSERT_EQ(second.levels[i].entry()->form.keyBytes, keys[i]) << i;
         EXPECT_EQ(second.levels[i].level().levelNumber,
                   static_cast<std::int64_t>(BATCH_LEVELS + i + 1));
+    }
+}
+
+// A random collection file: levels of every shape among key lines (some of
+// them indented), comments, blank and blank-looking lines, with LF, CR LF
+// and lone CR line ends, now and then (when `longLines`) a level too large
+// to build or a line too long to keep, and the last line with or without
+// its end.
+std::string randomCollection(std::mt19937& rng, bool longLines) {
+    const auto chance = [&rng](unsigned percent) { return rng() % 100 < percent; };
+    const auto pick = [&rng](const auto& choices) { return choices[rng() % std::size(choices)]; };
+    static const char* const ends[] = {"\n", "\n", "\n", "\r\n", "\r\n", "\r"};
+    static const char* const keyLines[] = {
+        "Title: T",        "Author: A",    "Mouse: off", "MOUSE: ON", "  title : indented",
+        "\tAuthor:tabbed", "Mouse: maybe", "Date: 2001", "Title:",    "author: a:b"};
+    static const std::string_view otherLines[] = {
+        "", "", "", "   ", "\t", "comment", "x # y", std::string_view("nul\0here", 8), "  text"};
+    static const char cells[] = {' ', ' ', ' ', '#', '#', '$', '.', '*', '+', '@'};
+    std::string text;
+    if (chance(50)) text += "Title: Set\nAuthor: Someone\nMouse: off\n\n";
+    const unsigned items = static_cast<unsigned>(rng() % 40);
+    for (unsigned item = 0; item < items; ++item) {
+        const unsigned kind = static_cast<unsigned>(rng() % 10);
+        if (kind < 5) {
+            const unsigned rows = 1 + static_cast<unsigned>(rng() % 6);
+            for (unsigned r = 0; r < rows; ++r) {
+                text += chance(20) ? "\t" : std::string(rng() % 4, ' ');
+                text += '#';
+                for (unsigned c = static_cast<unsigned>(rng() % 12); c > 0; --c)
+                    text += pick(cells);
+                text += pick(ends);
+            }
+        } else if (kind < 7) {
+            text += std::string(pick(keyLines)) + std::to_string(item) + pick(ends);
+        } else if (kind < 9 || !longLines || !chance(30)) {
+            text += pick(otherLines);
+            text += pick(ends);
+        } else if (chance(50)) {
+            text += "# " + std::string(collection::MAX_ROW_LENGTH, ' ') + "#" + pick(ends);
+        } else {
+            text += std::string(collection::LineReader::MAX_LINE_LENGTH + 5, '#') + pick(ends);
+        }
+    }
+    if (!text.empty() && chance(30)) text.pop_back();
+    return text;
+}
+
+// The oracle for reading in pieces is the single reader: random files read
+// with pieces of every size from one byte up, cut anywhere (inside CR LF
+// pairs, rows, key lines and long levels), on one to four workers, give the
+// very batches and levels (line and level numbers, titles, authors, mouse,
+// cells) that the serial mode reads whole. The same file twice, an empty
+// one and one that cannot be read stand among them. Both ways are seen to
+// run: the serial mode reads every file whole and no pieces, the workers
+// read none whole, cut, skip pieces inside a level, join key lines across
+// cuts and pair a file's last levels.
+TEST(LevelPipeline, FilesReadInPiecesGiveTheBatchesOfTheSingleReader) {
+    testing::TempDir dir;
+    ReadStatistics seen;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        static const std::uint64_t pieceBytes[] = {1, 2, 3, 7, 16, 50, 100, 300, 1000, 70000};
+        const std::uint64_t bytes = pieceBytes[seed % std::size(pieceBytes)];
+        const unsigned workers = 1 + seed % 4;
+        std::mt19937 rng(seed);
+        std::vector<std::string> files;
+        for (int f = 0; f < 4; ++f) {
+            // Pieces of a few bytes in long lines would only take long.
+            files.push_back(dir.write(std::to_string(seed) + "-" + std::to_string(f) + ".hsb",
+                                      randomCollection(rng, bytes >= 50)));
+        }
+        files.push_back(files[1]);
+        files.push_back(dir.write("empty.hsb", ""));
+        files.push_back((dir.path() / "missing.hsb").string());
+        ReadStatistics serialStatistics;
+        const Taken serial = takeAll(files, 0, false, {PIECE_BYTES, &serialStatistics});
+        EXPECT_EQ(serialStatistics.filesReadWhole, files.size());
+        EXPECT_EQ(serialStatistics.pieces, 0u);
+        ReadStatistics statistics;
+        EXPECT_EQ(takeAll(files, workers, seed % 2 == 0, {bytes, &statistics}), serial)
+            << "seed " << seed << ", pieces of " << bytes << " bytes, " << workers << " workers";
+        EXPECT_EQ(statistics.filesReadWhole, 0u);
+        EXPECT_GE(statistics.pieces, files.size());
+        seen.laterPieces += statistics.laterPieces;
+        seen.emptyPieces += statistics.emptyPieces;
+        seen.keyLinesJoined += statistics.keyLinesJoined;
+        seen.pairedEnds += statistics.pairedEnds;
+    }
+    EXPECT_GT(seen.laterPieces, 0u);
+    EXPECT_GT(seen.emptyPieces, 0u);
+    EXPECT_GT(seen.keyLinesJoined, 0u);
+    EXPECT_GT(seen.pairedEnds, 0u);
+}
+
+// Where the single reader cuts its batches around a file's end: one level
+// short of a batch, a full batch and one level more, the file ending on a
+// level's rows (its last two levels then handed out together, with or
+// without a line end) or on a key line; and a file whose first level lies
+// past its first pieces, whose key lines before it every level takes. Read
+// in pieces, the batches are the same.
+TEST(LevelPipeline, PiecesKeepTheBatchesAtAFilesEnd) {
+    testing::TempDir dir;
+    struct Case {
+        std::size_t levels;
+        const char* ending;
+    };
+    const Case cases[] = {{BATCH_LEVELS - 1, "\n"}, {BATCH_LEVELS, "\n"},
+                          {BATCH_LEVELS + 1, ""},   {BATCH_LEVELS + 1, "\n"},
+                          {BATCH_LEVELS, "key"},    {BATCH_LEVELS + 1, "key"}};
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        std::string text = "Author: Far\n";
+        for (std::size_t i = 0; i < c.levels; ++i) {
+            if (i > 0) text += "Title: t" + std::to_string(i) + "\n";
+            text += i % 2 == 0 ? "# @ #" : " # # #\n# @ $ #";
+            if (i + 1 < c.levels) text += "\n";
+        }
+        text += std::string_view(c.ending) == "key" ? "\nTitle: last\n" : c.ending;
+        files.push_back(dir.write(std::to_string(files.size()) + ".hsb", text));
+    }
+    files.push_back(dir.write("late.hsb", "Mouse: off\n" + std::string(5000, '\n') +
+                                              "Author: Late\n\n# @ #\n\n# @ $ . #\nMouse: on\n"));
+    const Taken serial = takeAll(files, 0);
+    EXPECT_EQ(serial.batches,
+              (std::vector<std::string>{"0 last 2047", "1 2048", "1 last 2048", "2 2049",
+                                        "2 last 2049", "3 2049", "3 last 2049", "4 2048",
+                                        "4 last 2048", "5 2048", "5 last 2049", "6 last 2"}));
+    // Both levels of the last file take its author; the first its mouse.
+    ASSERT_NE(serial.levels[serial.levels.size() - 2].find("/Late/ 5004-5004 "), std::string::npos);
+    ASSERT_NE(serial.levels.back().find("/Late/ 5006-5006"), std::string::npos);
+    ASSERT_NE(serial.levels[serial.levels.size() - 2].find("no mouse"), std::string::npos);
+    ASSERT_EQ(serial.levels.back().find("no mouse"), std::string::npos);
+    for (std::uint64_t bytes : {std::uint64_t{5}, std::uint64_t{999}}) {
+        ReadStatistics statistics;
+        EXPECT_EQ(takeAll(files, 3, true, {bytes, &statistics}), serial) << bytes;
+        EXPECT_GT(statistics.pairedEnds, 0u);
     }
 }
 
