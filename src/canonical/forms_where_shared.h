@@ -36,7 +36,7 @@ struct SharedFormStatistics {
 
 class FormsWhereShared {
   public:
-    using Invariant = std::function<LayoutInvariant(const collection::Level&, HexWalk&)>;
+    using Invariant = InvariantFunction;
 
     // The layout invariant, or another one for tests; it must give equal
     // values to levels with equal keys.

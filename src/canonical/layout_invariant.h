@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canonical/hex_walk.h"
 #include "collection/level.h"
@@ -40,6 +41,10 @@ using LayoutInvariant = std::uint64_t;
 
 // The invariant of every level that has no canonical form.
 inline constexpr LayoutInvariant NO_AREA_INVARIANT = 0;
+
+// An invariant as those who pick levels by it take it: the real one, or in
+// tests a weaker one, which must still give equal values to equal keys.
+using InvariantFunction = std::function<LayoutInvariant(const collection::Level&, HexWalk&)>;
 
 // Computes invariants with a walker the caller holds (one per thread), so
 // that nothing is allocated per level once its buffers have grown.

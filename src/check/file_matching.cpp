@@ -106,6 +106,11 @@ void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settin
             static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
         return;
     }
+    if (settings.checkedInvariants != nullptr && !settings.checkPhase &&
+        !settings.checkedInvariants->shares(level, workspace.walk())) {
+        prepared.leaveOut();
+        return;
+    }
     // Checked levels keep their canonical cells: the main thread walks them
     // when an earlier level of the file has the player elsewhere.
     prepared.prepare(workspace, settings.checkPhase);

@@ -19,6 +19,7 @@
 
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
+#include "check/library_plan.h"
 #include "collection/level.h"
 #include "index/file_index.h"
 #include "index/level_index.h"
@@ -33,6 +34,9 @@ struct MatchSettings {
     bool showUniqueLevels = false;
     // Report text a file holds in memory before it goes to a temporary file.
     std::size_t spillBytes = std::size_t{4} << 20;
+    // In the library phase, when the checked files were read first: their
+    // invariants, which a library level must share to be indexed.
+    const CheckedInvariants* checkedInvariants = nullptr;
 };
 
 // Report text moved out of memory into an unnamed temporary file, so that
@@ -81,7 +85,8 @@ struct FileReport {
 };
 
 // Everything about one level that depends on it alone, on any thread: the
-// invalid-level line, or its canonical form and entry, and in the check
+// invalid-level line, or its canonical form and entry (a library level no
+// checked level can match is only left out), and in the check
 // phase its matches in `globalIndex` (which must not change meanwhile) and
 // the canonical cells the main thread may walk.
 void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settings,

@@ -8,8 +8,25 @@
 
 namespace krovane::check {
 
-Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing)
-    : sink_(sink), workers_(workers), filing_(filing) {}
+Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing, LibraryPlan plan)
+    : sink_(sink), workers_(workers), filing_(filing), plan_(std::move(plan)) {}
+
+namespace {
+
+bool isOption(const std::string& argument) {
+    return argument == "-*" || argument == "-1" || argument == "-0";
+}
+
+// The files of a walk, in walk order.
+std::vector<std::string> filesOf(const std::vector<walk::WalkEvent>& events) {
+    std::vector<std::string> files;
+    for (const walk::WalkEvent& event : events) {
+        if (event.kind == walk::WalkEvent::Kind::File) files.push_back(event.path);
+    }
+    return files;
+}
+
+}  // namespace
 
 bool Run::execute(const std::vector<std::string>& arguments) {
     sink_.write("Krovane duplicate level search.\n");
@@ -21,9 +38,14 @@ bool Run::execute(const std::vector<std::string>& arguments) {
         sink_.write("         '-0' = do not show unique levels.\n\n");
     }
 
-    if (!walk("Collections")) return false;
+    std::vector<walk::WalkEvent> library;
+    walker_.walkPath("Collections", library);
+    planLibrary(arguments, library);
+    if (!processWalk(library)) return false;
     filing_.finishLibrary(globalIndex_, std::max(workers_, 1u));
-    const unsigned total = globalIndex_.count();
+    libraryStatistics_.indexed = globalIndex_.count();
+    const auto total =
+        static_cast<unsigned>(libraryStatistics_.indexed + libraryStatistics_.leftOut);
     std::string text;
     support::appendFormat(text, "\nTotal number of levels: %u\n", total);
     if (total == 0) {
@@ -34,17 +56,36 @@ bool Run::execute(const std::vector<std::string>& arguments) {
     showUniqueLevels_ = true;
     checkPhase_ = true;
     for (const std::string& argument : arguments) {
-        if (argument == "-*") {
+        if (!isOption(argument)) {
+            if (!walk(argument)) return false;
+        } else if (argument == "-*") {
             showAllMatches_ = true;
         } else if (argument == "-1") {
             showAllMatches_ = false;
-        } else if (argument == "-0") {
+        } else {
             showUniqueLevels_ = false;
-        } else if (!walk(argument)) {
-            return false;
         }
     }
     return sink_.good();
+}
+
+// The checked files are walked here without a word: their messages come
+// when they are walked again in their turn.
+void Run::planLibrary(const std::vector<std::string>& arguments,
+                      const std::vector<walk::WalkEvent>& library) {
+    if (plan_.choice == LibraryPlan::Choice::Every) return;
+    std::vector<walk::WalkEvent> events;
+    walk::PathWalker walker;
+    for (const std::string& argument : arguments) {
+        if (!isOption(argument)) walker.walkPath(argument, events);
+    }
+    std::vector<std::string> checked = filesOf(events);
+    if (plan_.choice == LibraryPlan::Choice::BySize &&
+        !checkedFilesAreSmaller(checked, filesOf(library))) {
+        return;
+    }
+    checkedInvariants_.emplace(std::move(checked), workers_, plan_.invariant);
+    libraryStatistics_.checkedFirst = true;
 }
 
 bool Run::walk(const std::string& path) {
@@ -58,11 +99,9 @@ bool Run::walk(const std::string& path) {
 // threads. Everything that depends on a file's earlier levels happens here,
 // in level order, so the report never depends on the number of threads.
 bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
-    const MatchSettings settings{checkPhase_, showAllMatches_, showUniqueLevels_};
-    std::vector<std::string> files;
-    for (const walk::WalkEvent& event : events) {
-        if (event.kind == walk::WalkEvent::Kind::File) files.push_back(event.path);
-    }
+    MatchSettings settings{checkPhase_, showAllMatches_, showUniqueLevels_};
+    if (!checkPhase_ && checkedInvariants_) settings.checkedInvariants = &*checkedInvariants_;
+    std::vector<std::string> files = filesOf(events);
     // A walk that found no file needs no threads.
     const unsigned workers = files.empty() ? 0 : workers_;
     // The library index is only read while workers run: in the check phase
@@ -105,6 +144,7 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
             for (std::size_t i = 0; i < batch.levels.size(); ++i) {
                 if (i + AHEAD < batch.levels.size()) matcher.expectLevel(batch.levels[i + AHEAD]);
                 matcher.addLevel(batch.levels[i]);
+                if (batch.levels[i].leftOut()) ++libraryStatistics_.leftOut;
             }
             last = batch.lastOfFile;
             levelCount = batch.levelCount;

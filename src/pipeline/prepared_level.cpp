@@ -6,14 +6,17 @@ void PreparedLevel::reuse(std::unique_ptr<collection::Level> level) {
     level_ = std::move(level);
     entry_.reset();
     hasForm_ = false;
+    leftOut_ = false;
     text.clear();
     printed = false;
     playerRegion = -1;
+    invariant = canonical::NO_AREA_INVARIANT;
 }
 
 bool PreparedLevel::prepare(canonical::CanonicalWorkspace& workspace, bool keepCells) {
     std::vector<collection::CellCode>& buffer = workspace.cellBuffer();
     entry_.reset();
+    leftOut_ = false;
     canonical::KeyBuffer spareKey = std::move(form_.keyBytes);
     std::optional<canonical::CanonicalForm> form =
         workspace.computeCanonicalForm(*level_, keepCells ? &buffer : nullptr, &spareKey);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canonical/canonical_form.h"
+#include "canonical/layout_invariant.h"
 #include "collection/level.h"
 #include "index/entry_store.h"
 
@@ -49,7 +50,15 @@ class PreparedLevel {
     // one, as such levels always have. False for that case.
     bool prepare(canonical::CanonicalWorkspace& workspace, bool keepCells);
 
-    // After prepare: the entry (none for an invalid level), the form when
+    // A valid level whose layout no level looked for can have: it is
+    // counted, but gets no form and no entry.
+    void leaveOut() {
+        entry_.reset();
+        leftOut_ = true;
+    }
+    bool leftOut() const { return leftOut_; }
+
+    // After prepare: the entry (none for an invalid level or one left out), the form when
     // there is one, and the cells when kept.
     const index::IndexEntry* entry() const { return entry_ ? &*entry_ : nullptr; }
     bool hasForm() const { return hasForm_; }
@@ -63,11 +72,15 @@ class PreparedLevel {
     // For library audits: the smallest canonical cell the player can walk
     // to, which names the player's region of the canonical grid.
     std::int32_t playerRegion = -1;
+    // For runs that read the checked files first: the level's layout
+    // invariant.
+    canonical::LayoutInvariant invariant = canonical::NO_AREA_INVARIANT;
 
   private:
     std::unique_ptr<collection::Level> level_;
     canonical::CanonicalForm form_;
     bool hasForm_ = false;
+    bool leftOut_ = false;
     std::vector<collection::CellCode> cells_;
     std::optional<index::IndexEntry> entry_;
 };

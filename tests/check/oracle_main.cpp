@@ -1,6 +1,6 @@
-// krovane the oracle way, for the order comparisons: one thread,
-// every library level inserted into the sorted index one by one, each
-// checked file's own levels in a sorted index. The fast paths must report
+// krovane the oracle way, for the order comparisons: one thread, every
+// library level given its canonical form and inserted into the sorted index
+// one by one, each checked file's own levels in a sorted index. The fast paths must report
 // exactly what this reports.
 #include <string>
 #include <vector>
@@ -12,7 +12,8 @@
 int main(int argc, char** argv) {
     krovane::check::StandardStreams streams;
     const krovane::testing::OracleFiling filing;
-    krovane::check::Run run(streams, 0, filing);
+    // Every library level indexed, whatever the checked files hold.
+    krovane::check::Run run(streams, 0, filing, {krovane::check::LibraryPlan::Choice::Every, {}});
     run.execute(std::vector<std::string>(argv + 1, argv + argc));
     return streams.finish();
 }

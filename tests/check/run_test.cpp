@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
 
+#include "canonical/canonical_form.h"
 #include "check/memory_sink.h"
 #include "check/oracle_filing.h"
 #include "hex_text.h"
+#include "support/hashing.h"
 #include "test_support.h"
 
 namespace krovane::check {
@@ -86,6 +90,132 @@ TEST(Run, EveryWorkerCountReportsWhatTheOracleRunReports) {
         for (unsigned workers : {0u, 1u, 2u, 3u}) {
             EXPECT_EQ(runIn(dir, arguments, workers, fast), expected) << workers << " workers";
         }
+    }
+}
+
+// A run's report, messages and what its library phase did.
+struct PlannedRun {
+    std::string report;
+    std::string messages;
+    LibraryStatistics library;
+};
+
+PlannedRun runPlanned(const testing::TempDir& dir, const std::vector<std::string>& arguments,
+                      unsigned workers, LibraryPlan plan) {
+    InDirectory here(dir.path());
+    testing::MemorySink sink;
+    const FastFiling fast;
+    Run run(sink, workers, fast, std::move(plan));
+    EXPECT_TRUE(run.execute(arguments));
+    return {sink.report, sink.messages, run.libraryStatistics()};
+}
+
+// Invariants to pick library levels by: a weak one that puts every layout
+// in one of three classes, so that the canonical forms must tell apart
+// most of the levels it lets through, and an exact one, the canonical
+// key's hash, which lets through just the levels of a checked layout.
+canonical::LayoutInvariant weakInvariant(const collection::Level& level, canonical::HexWalk& walk) {
+    return canonical::LayoutInvariantMaker(walk).of(level) % 3;
+}
+canonical::LayoutInvariant exactInvariant(const collection::Level& level, canonical::HexWalk&) {
+    const std::optional<canonical::CanonicalForm> form = canonical::computeCanonicalForm(level);
+    if (!form) return canonical::NO_AREA_INVARIANT;
+    const std::int32_t size[3] = {form->keyLength, form->canonicalWidth, form->canonicalHeight};
+    const std::uint64_t hash =
+        support::hashBytes(reinterpret_cast<const unsigned char*>(size), sizeof size);
+    return support::hashBytes(form->keyBytes.get(), static_cast<std::size_t>(form->keyLength),
+                              hash);
+}
+
+// Reading the checked files first and indexing only the library levels
+// that share an invariant with a checked level reports exactly what
+// indexing every library level reports: with the real invariant, with the
+// weak one (whose collisions the canonical forms settle) and with the
+// exact one, for several argument lists and worker counts.
+TEST(Run, IndexingOnlyLibraryLevelsThatMayMatchReportsTheSame) {
+    testing::TempDir dir;
+    writeLibrary(dir);
+    dir.write("other.hsb", levelText({"# # #", " # @ #", "# # #"}));
+    const LibraryPlan every{LibraryPlan::Choice::Every, {}};
+    // Which library levels some checked level matches.
+    enum class Matched { Some, All, None };
+    struct Case {
+        std::vector<std::string> arguments;
+        Matched matched;
+    } cases[] = {
+        {{"check.hsb", "missing.hsb"}, Matched::Some},
+        {{"-*", "check.hsb", "-0", "Collections", "other.hsb"}, Matched::All},
+        {{}, Matched::None},
+    };
+    for (const Case& c : cases) {
+        const PlannedRun expected = runPlanned(dir, c.arguments, 0, every);
+        EXPECT_FALSE(expected.library.checkedFirst);
+        EXPECT_EQ(expected.library.leftOut, 0u);
+        std::uint64_t indexedBy[3] = {};
+        const canonical::InvariantFunction invariants[3] = {{}, weakInvariant, exactInvariant};
+        for (int i = 0; i < 3; ++i) {
+            for (unsigned workers : {0u, 2u}) {
+                const PlannedRun run = runPlanned(dir, c.arguments, workers,
+                                                  {LibraryPlan::Choice::OnlyShared, invariants[i]});
+                const std::string what = std::to_string(i) + " with " + std::to_string(workers);
+                EXPECT_EQ(run.report, expected.report) << what;
+                EXPECT_EQ(run.messages, expected.messages) << what;
+                EXPECT_TRUE(run.library.checkedFirst) << what;
+                EXPECT_EQ(run.library.indexed + run.library.leftOut, expected.library.indexed)
+                    << what;
+                indexedBy[i] = run.library.indexed;
+            }
+        }
+        // The real invariant lets through what the exact one does and
+        // perhaps a few more; the weak one lets through many more, whose
+        // canonical forms then settled the collisions.
+        EXPECT_LE(indexedBy[2], indexedBy[0]);
+        EXPECT_LE(indexedBy[0], indexedBy[1]);
+        const std::uint64_t collisionsSettled = indexedBy[1] - indexedBy[2];
+        switch (c.matched) {
+            case Matched::Some:
+                EXPECT_LT(indexedBy[0], expected.library.indexed);
+                EXPECT_GT(collisionsSettled, 0u);
+                break;
+            case Matched::All:
+                EXPECT_EQ(indexedBy[2], expected.library.indexed);
+                break;
+            case Matched::None:
+                EXPECT_EQ(indexedBy[1], 0u);
+                break;
+        }
+        std::cout << "library levels indexed: " << indexedBy[0] << " of "
+                  << expected.library.indexed
+                  << "; collisions settled with the weak invariant: " << collisionsSettled << "\n";
+    }
+}
+
+// The checked files are read first only when they are smaller than the
+// library; either way the report is the same.
+TEST(Run, ReadsTheCheckedFilesFirstOnlyWhenTheyAreSmallerThanTheLibrary) {
+    testing::TempDir dir;
+    writeLibrary(dir);
+    std::string wholeLibrary;
+    for (int f = 0; f < 4; ++f) {
+        std::ifstream in(dir.path() / ("Collections/set" + std::to_string(f) + "/levels.hsb"));
+        wholeLibrary += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    dir.write("large.hsb", wholeLibrary + wholeLibrary);
+    struct Case {
+        std::vector<std::string> arguments;
+        bool checkedFirst;
+    } cases[] = {
+        {{"check.hsb"}, true},   {{}, true},
+        {{"large.hsb"}, false},  {{"check.hsb", "-*", "large.hsb"}, false},
+        {{"missing.hsb"}, true},
+    };
+    for (const Case& c : cases) {
+        const PlannedRun chosen = runPlanned(dir, c.arguments, 2, {});
+        const PlannedRun every = runPlanned(dir, c.arguments, 2, {LibraryPlan::Choice::Every, {}});
+        const std::string what = c.arguments.empty() ? "no arguments" : c.arguments[0];
+        EXPECT_EQ(chosen.library.checkedFirst, c.checkedFirst) << what;
+        EXPECT_EQ(chosen.report, every.report) << what;
+        EXPECT_EQ(chosen.messages, every.messages) << what;
     }
 }
 
