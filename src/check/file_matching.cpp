@@ -35,13 +35,25 @@ struct LevelReport {
 };
 
 // "%*lld (%5lld -%5lld)": a level's number, `width` wide, and its lines.
-void appendLevelLines(std::string& text, const index::IndexEntry& entry, int width) {
-    support::appendPadded(text, static_cast<Number>(entry.levelNumber), width);
+void appendLevelLines(std::string& text, std::int64_t levelNumber, std::int64_t firstLine,
+                      std::int64_t lastLine, int width) {
+    support::appendPadded(text, static_cast<Number>(levelNumber), width);
     text += " (";
-    support::appendPadded(text, static_cast<Number>(entry.firstLine), 5);
+    support::appendPadded(text, static_cast<Number>(firstLine), 5);
     text += " -";
-    support::appendPadded(text, static_cast<Number>(entry.lastLine), 5);
+    support::appendPadded(text, static_cast<Number>(lastLine), 5);
     text += ')';
+}
+void appendLevelLines(std::string& text, const index::IndexEntry& entry, int width) {
+    appendLevelLines(text, entry.levelNumber, entry.firstLine, entry.lastLine, width);
+}
+
+// "  *** N (first - last) is unique".
+void appendUniqueLine(std::string& text, std::int64_t levelNumber, std::int64_t firstLine,
+                      std::int64_t lastLine) {
+    text += "  ***";
+    appendLevelLines(text, levelNumber, firstLine, lastLine, 5);
+    text += " is unique\n";
 }
 
 void writeMatchLine(LevelReport& r, const index::IndexEntry& other) {
@@ -106,10 +118,12 @@ void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settin
             static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
         return;
     }
-    if (settings.checkedInvariants != nullptr && !settings.checkPhase &&
-        !settings.checkedInvariants->shares(level, workspace.walk())) {
-        prepared.leaveOut();
-        return;
+    if (settings.formsWhere != nullptr) {
+        prepared.invariant = pipeline::invariantBy(*settings.invariant, level, workspace.walk());
+        if (!settings.formsWhere->contains(prepared.invariant)) {
+            prepared.leaveOut();
+            return;
+        }
     }
     // Checked levels keep their canonical cells: the main thread walks them
     // when an earlier level of the file has the player elsewhere.
@@ -136,21 +150,20 @@ void FileMatcher::addLevel(const pipeline::PreparedLevel& prepared) {
     std::string& text = report_.text;
     text += prepared.text;
     const index::IndexEntry* entry = prepared.entry();
-    if (entry == nullptr) return;
     if (!settings_.checkPhase) {
-        if (library_) {
+        if (entry != nullptr && library_) {
             index::IndexEntry named = *entry;
             named.collectionName = &name_;
             library_(named);
         }
         return;
     }
-    LevelReport r(text, prepared, walk_);
-    searchAndFileLevel(*fileIndex_, r);
-    if (!r.printed && settings_.showUniqueLevels) {
-        text += "  ***";
-        appendLevelLines(text, *entry, 5);
-        text += " is unique\n";
+    if (entry != nullptr) {
+        matchLevel(prepared);
+    } else if (prepared.leftOut() && settings_.showUniqueLevels) {
+        // It matches nothing, and no later level of the file can match it.
+        const collection::Level& level = prepared.level();
+        appendUniqueLine(text, level.levelNumber, level.firstLine, level.lastLine);
     }
     if (text.size() >= settings_.spillBytes) {
         report_.spilled.spill(text);
@@ -159,6 +172,15 @@ void FileMatcher::addLevel(const pipeline::PreparedLevel& prepared) {
         // taken whole now rather than copied again each time it doubles
         // (pages it never touches cost nothing).
         text.reserve(settings_.spillBytes + TEXT_SLACK);
+    }
+}
+
+void FileMatcher::matchLevel(const pipeline::PreparedLevel& prepared) {
+    const index::IndexEntry& entry = *prepared.entry();
+    LevelReport r(report_.text, prepared, walk_);
+    searchAndFileLevel(*fileIndex_, r);
+    if (!r.printed && settings_.showUniqueLevels) {
+        appendUniqueLine(report_.text, entry.levelNumber, entry.firstLine, entry.lastLine);
     }
 }
 

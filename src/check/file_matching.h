@@ -19,10 +19,10 @@
 
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
-#include "check/library_plan.h"
 #include "collection/level.h"
 #include "index/file_index.h"
 #include "index/level_index.h"
+#include "pipeline/invariant_census.h"
 #include "pipeline/prepared_level.h"
 
 namespace krovane::check {
@@ -34,9 +34,12 @@ struct MatchSettings {
     bool showUniqueLevels = false;
     // Report text a file holds in memory before it goes to a temporary file.
     std::size_t spillBytes = std::size_t{4} << 20;
-    // In the library phase, when the checked files were read first: their
-    // invariants, which a library level must share to be indexed.
-    const CheckedInvariants* checkedInvariants = nullptr;
+    // Where forms are spared (form_plan.h): the invariants a level must
+    // have to be formed (in the library phase the checked levels'; in the
+    // check phase the indexed library levels' and those repeated within a
+    // checked file), and the invariant that tells. None: every level formed.
+    const pipeline::InvariantSet* formsWhere = nullptr;
+    const canonical::InvariantFunction* invariant = nullptr;
 };
 
 // Report text moved out of memory into an unnamed temporary file, so that
@@ -85,8 +88,8 @@ struct FileReport {
 };
 
 // Everything about one level that depends on it alone, on any thread: the
-// invalid-level line, or its canonical form and entry (a library level no
-// checked level can match is only left out), and in the check
+// invalid-level line, or its canonical form and entry (a level that can
+// match nothing is left out, without either), and in the check
 // phase its matches in `globalIndex` (which must not change meanwhile) and
 // the canonical cells the main thread may walk.
 void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settings,
@@ -117,6 +120,10 @@ class FileMatcher {
     FileReport finish(std::int64_t levelCount);
 
   private:
+    // Reports a checked level's matches in the file's earlier levels, or
+    // that it is unique, and files it for the levels after it.
+    void matchLevel(const pipeline::PreparedLevel& prepared);
+
     std::string path_;
     MatchSettings settings_;
     // The file's path below "Collections", the library entries' name.

@@ -8,7 +8,7 @@
 
 namespace krovane::check {
 
-Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing, LibraryPlan plan)
+Run::Run(ReportSink& sink, unsigned workers, const LevelFiling& filing, FormPlan plan)
     : sink_(sink), workers_(workers), filing_(filing), plan_(std::move(plan)) {}
 
 namespace {
@@ -38,14 +38,13 @@ bool Run::execute(const std::vector<std::string>& arguments) {
         sink_.write("         '-0' = do not show unique levels.\n\n");
     }
 
-    std::vector<walk::WalkEvent> library;
-    walker_.walkPath("Collections", library);
-    planLibrary(arguments, library);
-    if (!processWalk(library)) return false;
+    takeCensus(arguments);
+    if (!walk("Collections")) return false;
     filing_.finishLibrary(globalIndex_, std::max(workers_, 1u));
-    libraryStatistics_.indexed = globalIndex_.count();
+    settleCheckedForms();
+    formStatistics_.libraryIndexed = globalIndex_.count();
     const auto total =
-        static_cast<unsigned>(libraryStatistics_.indexed + libraryStatistics_.leftOut);
+        static_cast<unsigned>(formStatistics_.libraryIndexed + formStatistics_.libraryLeftOut);
     std::string text;
     support::appendFormat(text, "\nTotal number of levels: %u\n", total);
     if (total == 0) {
@@ -71,21 +70,25 @@ bool Run::execute(const std::vector<std::string>& arguments) {
 
 // The checked files are walked here without a word: their messages come
 // when they are walked again in their turn.
-void Run::planLibrary(const std::vector<std::string>& arguments,
-                      const std::vector<walk::WalkEvent>& library) {
-    if (plan_.choice == LibraryPlan::Choice::Every) return;
+void Run::takeCensus(const std::vector<std::string>& arguments) {
+    if (plan_.choice == FormPlan::Choice::Every) return;
     std::vector<walk::WalkEvent> events;
     walk::PathWalker walker;
     for (const std::string& argument : arguments) {
         if (!isOption(argument)) walker.walkPath(argument, events);
     }
-    std::vector<std::string> checked = filesOf(events);
-    if (plan_.choice == LibraryPlan::Choice::BySize &&
-        !checkedFilesAreSmaller(checked, filesOf(library))) {
-        return;
-    }
-    checkedInvariants_.emplace(std::move(checked), workers_, plan_.invariant);
-    libraryStatistics_.checkedFirst = true;
+    census_.emplace(filesOf(events), workers_, plan_.invariant);
+    formStatistics_.checkedReadFirst = true;
+}
+
+void Run::settleCheckedForms() {
+    if (!census_) return;
+    std::vector<canonical::LayoutInvariant> shared = std::move(indexedInvariants_);
+    const std::vector<canonical::LayoutInvariant>& repeated =
+        census_->repeatedWithinFiles().values();
+    shared.insert(shared.end(), repeated.begin(), repeated.end());
+    checkedForms_ = pipeline::InvariantSet::of(std::move(shared));
+    census_.reset();
 }
 
 bool Run::walk(const std::string& path) {
@@ -100,7 +103,10 @@ bool Run::walk(const std::string& path) {
 // in level order, so the report never depends on the number of threads.
 bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
     MatchSettings settings{checkPhase_, showAllMatches_, showUniqueLevels_};
-    if (!checkPhase_ && checkedInvariants_) settings.checkedInvariants = &*checkedInvariants_;
+    if (formStatistics_.checkedReadFirst) {
+        settings.formsWhere = checkPhase_ ? &checkedForms_ : &census_->every();
+        settings.invariant = &plan_.invariant;
+    }
     std::vector<std::string> files = filesOf(events);
     // A walk that found no file needs no threads.
     const unsigned workers = files.empty() ? 0 : workers_;
@@ -144,7 +150,7 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
             for (std::size_t i = 0; i < batch.levels.size(); ++i) {
                 if (i + AHEAD < batch.levels.size()) matcher.expectLevel(batch.levels[i + AHEAD]);
                 matcher.addLevel(batch.levels[i]);
-                if (batch.levels[i].leftOut()) ++libraryStatistics_.leftOut;
+                count(batch.levels[i]);
             }
             last = batch.lastOfFile;
             levelCount = batch.levelCount;
@@ -156,6 +162,14 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
         if (!sink_.good()) return false;
     }
     return true;
+}
+
+void Run::count(const pipeline::PreparedLevel& level) {
+    if (level.leftOut()) {
+        ++(checkPhase_ ? formStatistics_.checkedLeftOut : formStatistics_.libraryLeftOut);
+    } else if (!checkPhase_ && level.entry() != nullptr && formStatistics_.checkedReadFirst) {
+        indexedInvariants_.push_back(level.invariant);
+    }
 }
 
 // Hands the report of one file to the sink.

@@ -1,10 +1,9 @@
 // The run: banner, the library phase over "Collections", the total, then
 // the command-line arguments from left to right, options and paths. A run is
 // built from what its caller hands it: the report sink, the number of
-// worker threads, the level filing and which library levels it indexes
-// (library_plan.h), so that a test runs a whole check in memory with any
-// number of workers, with the oracle filing, or with every library level
-// indexed.
+// worker threads, the level filing and which levels it gives canonical
+// forms (form_plan.h), so that a test runs a whole check in memory with any
+// number of workers, with the oracle filing, or with every level formed.
 #pragma once
 
 #include <optional>
@@ -13,10 +12,11 @@
 
 #include "canonical/hex_walk.h"
 #include "check/file_matching.h"
+#include "check/form_plan.h"
 #include "check/level_filing.h"
-#include "check/library_plan.h"
 #include "check/report_sink.h"
 #include "index/level_index.h"
+#include "pipeline/invariant_census.h"
 #include "walk/path_walker.h"
 
 namespace krovane::check {
@@ -25,33 +25,42 @@ class Run {
   public:
     // `workers` threads prepare levels; 0 does everything on the calling
     // thread. The report never depends on it.
-    Run(ReportSink& sink, unsigned workers, const LevelFiling& filing, LibraryPlan plan = {});
+    Run(ReportSink& sink, unsigned workers, const LevelFiling& filing, FormPlan plan = {});
     // The run keeps the filing it is given, so a temporary one would dangle.
     Run(ReportSink& sink, unsigned workers, const LevelFiling&& filing,
-        LibraryPlan plan = {}) = delete;
+        FormPlan plan = {}) = delete;
 
     // Runs over `arguments` (without the program name). False when the
     // report could not be written, which stops the run at once.
     bool execute(const std::vector<std::string>& arguments);
 
-    const LibraryStatistics& libraryStatistics() const { return libraryStatistics_; }
+    const FormStatistics& formStatistics() const { return formStatistics_; }
 
   private:
-    // Reads the checked files first when the plan says so, given the
-    // library's walk.
-    void planLibrary(const std::vector<std::string>& arguments,
-                     const std::vector<walk::WalkEvent>& library);
+    // Reads the checked files first for their invariants, when the plan
+    // says so.
+    void takeCensus(const std::vector<std::string>& arguments);
+    // Once the library is indexed: the invariants a checked level must have
+    // to be formed.
+    void settleCheckedForms();
     bool walk(const std::string& path);
     bool processWalk(const std::vector<walk::WalkEvent>& events);
+    // Counts the path a level took; keeps an indexed library level's
+    // invariant.
+    void count(const pipeline::PreparedLevel& level);
     void deliver(const FileReport& report);
 
     ReportSink& sink_;
     const unsigned workers_;
     const LevelFiling& filing_;
-    LibraryPlan plan_;
-    // Set when the checked files were read first.
-    std::optional<CheckedInvariants> checkedInvariants_;
-    LibraryStatistics libraryStatistics_;
+    FormPlan plan_;
+    // Taken when the checked files were read first.
+    std::optional<pipeline::InvariantCensus> census_;
+    // The invariants of the library levels indexed, in the library phase.
+    std::vector<canonical::LayoutInvariant> indexedInvariants_;
+    // Those a checked level must have to be formed, in the check phase.
+    pipeline::InvariantSet checkedForms_;
+    FormStatistics formStatistics_;
     // False while the library levels are indexed, true while files are checked.
     bool checkPhase_ = false;
     // Report every confirmed reference match instead of the first only.

@@ -12,8 +12,8 @@
 int main(int argc, char** argv) {
     krovane::check::StandardStreams streams;
     const krovane::testing::OracleFiling filing;
-    // Every library level indexed, whatever the checked files hold.
-    krovane::check::Run run(streams, 0, filing, {krovane::check::LibraryPlan::Choice::Every, {}});
+    // Every level formed and indexed, whatever the checked files hold.
+    krovane::check::Run run(streams, 0, filing, {krovane::check::FormPlan::Choice::Every, {}});
     run.execute(std::vector<std::string>(argv + 1, argv + argc));
     return streams.finish();
 }

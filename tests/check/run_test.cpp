@@ -97,17 +97,17 @@ TEST(Run, EveryWorkerCountReportsWhatTheOracleRunReports) {
 struct PlannedRun {
     std::string report;
     std::string messages;
-    LibraryStatistics library;
+    FormStatistics forms;
 };
 
 PlannedRun runPlanned(const testing::TempDir& dir, const std::vector<std::string>& arguments,
-                      unsigned workers, LibraryPlan plan) {
+                      unsigned workers, FormPlan plan) {
     InDirectory here(dir.path());
     testing::MemorySink sink;
     const FastFiling fast;
     Run run(sink, workers, fast, std::move(plan));
     EXPECT_TRUE(run.execute(arguments));
-    return {sink.report, sink.messages, run.libraryStatistics()};
+    return {sink.report, sink.messages, run.formStatistics()};
 }
 
 // Invariants to pick library levels by: a weak one that puts every layout
@@ -127,43 +127,57 @@ canonical::LayoutInvariant exactInvariant(const collection::Level& level, canoni
                               hash);
 }
 
-// Reading the checked files first and indexing only the library levels
-// that share an invariant with a checked level reports exactly what
-// indexing every library level reports: with the real invariant, with the
-// weak one (whose collisions the canonical forms settle) and with the
-// exact one, for several argument lists and worker counts.
-TEST(Run, IndexingOnlyLibraryLevelsThatMayMatchReportsTheSame) {
+// Reading the checked files first and forming only the levels that share
+// an invariant with a level they could match reports exactly what forming
+// every level reports: with the real invariant, with the weak one (whose
+// collisions the canonical forms settle) and with the exact one, for
+// several argument lists and worker counts.
+TEST(Run, FormingOnlyLevelsThatMayMatchReportsTheSame) {
     testing::TempDir dir;
     writeLibrary(dir);
     dir.write("other.hsb", levelText({"# # #", " # @ #", "# # #"}));
-    const LibraryPlan every{LibraryPlan::Choice::Every, {}};
+    // New levels, one of them twice and one turned: matches within the
+    // file only, and levels that match nothing.
+    std::mt19937 rng(77);
+    std::string fresh;
+    for (int i = 0; i < 12; ++i) fresh += levelText(testing::randomLevel(rng, 5 + i));
+    const std::vector<std::string> again = testing::randomLevel(rng, 9);
+    fresh += levelText(again) + levelText(testing::orientText(again, 2, true));
+    dir.write("fresh.hsb", fresh);
+    const FormPlan every{FormPlan::Choice::Every, {}};
     // Which library levels some checked level matches.
     enum class Matched { Some, All, None };
     struct Case {
         std::vector<std::string> arguments;
         Matched matched;
     } cases[] = {
-        {{"check.hsb", "missing.hsb"}, Matched::Some},
-        {{"-*", "check.hsb", "-0", "Collections", "other.hsb"}, Matched::All},
+        {{"check.hsb", "missing.hsb", "fresh.hsb"}, Matched::Some},
+        {{"-*", "check.hsb", "fresh.hsb", "-0", "Collections", "other.hsb"}, Matched::All},
         {{}, Matched::None},
     };
     for (const Case& c : cases) {
         const PlannedRun expected = runPlanned(dir, c.arguments, 0, every);
-        EXPECT_FALSE(expected.library.checkedFirst);
-        EXPECT_EQ(expected.library.leftOut, 0u);
+        EXPECT_FALSE(expected.forms.checkedReadFirst);
+        EXPECT_EQ(expected.forms.libraryLeftOut, 0u);
+        EXPECT_EQ(expected.forms.checkedLeftOut, 0u);
         std::uint64_t indexedBy[3] = {};
         const canonical::InvariantFunction invariants[3] = {{}, weakInvariant, exactInvariant};
         for (int i = 0; i < 3; ++i) {
             for (unsigned workers : {0u, 2u}) {
                 const PlannedRun run = runPlanned(dir, c.arguments, workers,
-                                                  {LibraryPlan::Choice::OnlyShared, invariants[i]});
+                                                  {FormPlan::Choice::WhereShared, invariants[i]});
                 const std::string what = std::to_string(i) + " with " + std::to_string(workers);
                 EXPECT_EQ(run.report, expected.report) << what;
                 EXPECT_EQ(run.messages, expected.messages) << what;
-                EXPECT_TRUE(run.library.checkedFirst) << what;
-                EXPECT_EQ(run.library.indexed + run.library.leftOut, expected.library.indexed)
+                EXPECT_TRUE(run.forms.checkedReadFirst) << what;
+                EXPECT_EQ(run.forms.libraryIndexed + run.forms.libraryLeftOut,
+                          expected.forms.libraryIndexed)
                     << what;
-                indexedBy[i] = run.library.indexed;
+                indexedBy[i] = run.forms.libraryIndexed;
+                // The new levels that match nothing were never formed.
+                if (i == 0 && !c.arguments.empty()) {
+                    EXPECT_GT(run.forms.checkedLeftOut, 0u) << what;
+                }
             }
         }
         // The real invariant lets through what the exact one does and
@@ -174,48 +188,19 @@ TEST(Run, IndexingOnlyLibraryLevelsThatMayMatchReportsTheSame) {
         const std::uint64_t collisionsSettled = indexedBy[1] - indexedBy[2];
         switch (c.matched) {
             case Matched::Some:
-                EXPECT_LT(indexedBy[0], expected.library.indexed);
+                EXPECT_LT(indexedBy[0], expected.forms.libraryIndexed);
                 EXPECT_GT(collisionsSettled, 0u);
                 break;
             case Matched::All:
-                EXPECT_EQ(indexedBy[2], expected.library.indexed);
+                EXPECT_EQ(indexedBy[2], expected.forms.libraryIndexed);
                 break;
             case Matched::None:
                 EXPECT_EQ(indexedBy[1], 0u);
                 break;
         }
         std::cout << "library levels indexed: " << indexedBy[0] << " of "
-                  << expected.library.indexed
+                  << expected.forms.libraryIndexed
                   << "; collisions settled with the weak invariant: " << collisionsSettled << "\n";
-    }
-}
-
-// The checked files are read first only when they are smaller than the
-// library; either way the report is the same.
-TEST(Run, ReadsTheCheckedFilesFirstOnlyWhenTheyAreSmallerThanTheLibrary) {
-    testing::TempDir dir;
-    writeLibrary(dir);
-    std::string wholeLibrary;
-    for (int f = 0; f < 4; ++f) {
-        std::ifstream in(dir.path() / ("Collections/set" + std::to_string(f) + "/levels.hsb"));
-        wholeLibrary += std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    dir.write("large.hsb", wholeLibrary + wholeLibrary);
-    struct Case {
-        std::vector<std::string> arguments;
-        bool checkedFirst;
-    } cases[] = {
-        {{"check.hsb"}, true},   {{}, true},
-        {{"large.hsb"}, false},  {{"check.hsb", "-*", "large.hsb"}, false},
-        {{"missing.hsb"}, true},
-    };
-    for (const Case& c : cases) {
-        const PlannedRun chosen = runPlanned(dir, c.arguments, 2, {});
-        const PlannedRun every = runPlanned(dir, c.arguments, 2, {LibraryPlan::Choice::Every, {}});
-        const std::string what = c.arguments.empty() ? "no arguments" : c.arguments[0];
-        EXPECT_EQ(chosen.library.checkedFirst, c.checkedFirst) << what;
-        EXPECT_EQ(chosen.report, every.report) << what;
-        EXPECT_EQ(chosen.messages, every.messages) << what;
     }
 }
 

@@ -1,0 +1,65 @@
+// The layout invariants of the valid levels of some files, read on every
+// core before the files are read again for canonical forms. Equal layouts
+// have equal invariants (canonical/layout_invariant.h), so a level whose
+// invariant no level it could match shares needs no canonical form: the
+// census tells which invariants are shared. One pass costs the reading and
+// the invariant, a fraction of the forms it spares.
+//
+// What a caller learns, each as a set of distinct invariants: every
+// invariant met; those met twice or more within one file (a checked level
+// can match an earlier level of its own file only then); those met twice
+// or more over all the files (a library level can be grouped only then).
+// Levels without a canonical form share NO_AREA_INVARIANT, which is always
+// counted as shared, so that such levels keep taking the path that finds
+// out they have none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canonical/layout_invariant.h"
+#include "collection/level.h"
+
+namespace krovane::pipeline {
+
+// Distinct invariants in order.
+class InvariantSet {
+  public:
+    InvariantSet() = default;
+    // The distinct values of `values`.
+    static InvariantSet of(std::vector<canonical::LayoutInvariant> values);
+
+    bool contains(canonical::LayoutInvariant value) const;
+    std::size_t size() const { return sorted_.size(); }
+    const std::vector<canonical::LayoutInvariant>& values() const { return sorted_; }
+
+  private:
+    std::vector<canonical::LayoutInvariant> sorted_;
+};
+
+// The invariant `invariant` gives, or the real one when it is empty.
+canonical::LayoutInvariant invariantBy(const canonical::InvariantFunction& invariant,
+                                       const collection::Level& level, canonical::HexWalk& walk);
+
+class InvariantCensus {
+  public:
+    // Reads `files` on `workers` threads (0: this one alone) with
+    // `invariant` (the real one when empty). A file that cannot be read
+    // holds no level.
+    InvariantCensus(std::vector<std::string> files, unsigned workers,
+                    const canonical::InvariantFunction& invariant = {});
+
+    const InvariantSet& every() const { return every_; }
+    const InvariantSet& repeatedWithinFiles() const { return repeatedWithinFiles_; }
+    const InvariantSet& repeatedOverall() const { return repeatedOverall_; }
+    std::uint64_t levels() const { return levels_; }
+
+  private:
+    InvariantSet every_;
+    InvariantSet repeatedWithinFiles_;
+    InvariantSet repeatedOverall_;
+    std::uint64_t levels_ = 0;
+};
+
+}  // namespace krovane::pipeline

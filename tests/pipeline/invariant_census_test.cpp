@@ -1,0 +1,51 @@
+#include "pipeline/invariant_census.h"
+
+#include <gtest/gtest.h>
+
+#include "collection/title_line.h"
+#include "test_support.h"
+
+namespace krovane::pipeline {
+namespace {
+
+// Every level here is the same small room; its Title key's first letter
+// stands for its layout, so that the test says which levels share one.
+std::string room(char layout) {
+    return std::string("# # #\n # @ #\n# # #\nTitle: ") + layout + "\n\n";
+}
+
+canonical::LayoutInvariant byTitle(const collection::Level& level, canonical::HexWalk&) {
+    return static_cast<unsigned char>(collection::displayTitle(level)[0]);
+}
+
+std::vector<canonical::LayoutInvariant> values(std::initializer_list<char> layouts) {
+    std::vector<canonical::LayoutInvariant> out;
+    for (char c : layouts) out.push_back(static_cast<unsigned char>(c));
+    return out;
+}
+
+// What is repeated within a file and over all files, with a file that
+// cannot be read and a level without a player among them, on one thread
+// and on two.
+TEST(InvariantCensus, TellsWhichInvariantsAreSharedWithinAFileAndOverall) {
+    testing::TempDir dir;
+    const std::vector<std::string> files = {
+        dir.write("one.hsb", room('a') + room('b') + room('a')),
+        dir.write("two.hsb", room('b') + room('c') + "# # #\n # . #\n# # #\n\n"),
+        (dir.path() / "missing.hsb").string(),
+        dir.write("three.hsb", room('d')),
+    };
+    for (unsigned workers : {0u, 2u}) {
+        const InvariantCensus census(files, workers, byTitle);
+        EXPECT_EQ(census.levels(), 6u) << workers;
+        EXPECT_EQ(census.every().values(), values({'a', 'b', 'c', 'd'})) << workers;
+        // The value of levels without a form always counts as repeated.
+        EXPECT_EQ(census.repeatedWithinFiles().values(), values({'\0', 'a'})) << workers;
+        EXPECT_EQ(census.repeatedOverall().values(), values({'\0', 'a', 'b'})) << workers;
+        EXPECT_TRUE(census.repeatedOverall().contains('b'));
+        EXPECT_FALSE(census.repeatedOverall().contains('c'));
+    }
+}
+
+}  // namespace
+}  // namespace krovane::pipeline
