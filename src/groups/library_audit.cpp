@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "index/layout_prefix.h"
@@ -160,17 +161,34 @@ void prepareAuditLevel(pipeline::PreparedLevel& prepared,
         puzzle::playerRegion(prepared.form(), prepared.cells(), workspace.walk());
 }
 
-void readAuditedLevels(
-    const std::vector<std::string>& files, unsigned workers,
-    const std::function<void(const std::string&)>& unreadable, std::int64_t& levelsRead,
-    std::int64_t& invalidLevels,
-    const std::function<void(pipeline::PreparedLevel&, std::size_t file)>& visit) {
-    pipeline::LevelPipeline pipeline(files, prepareAuditLevel, files.empty() ? 0 : workers);
+void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
+                       const std::function<void(const std::string&)>& unreadable,
+                       std::int64_t& levelsRead, std::int64_t& invalidLevels,
+                       const std::function<void(pipeline::PreparedLevel&, std::size_t file)>& visit,
+                       FormsWhere formsWhere) {
+    pipeline::LevelPipeline pipeline(
+        files,
+        [&formsWhere](pipeline::PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace) {
+            if (formsWhere.invariants != nullptr && !prepared.invalid()) {
+                prepared.invariant = pipeline::invariantBy(*formsWhere.invariant, prepared.level(),
+                                                           workspace.walk());
+                if (!formsWhere.invariants->contains(prepared.invariant)) {
+                    prepared.leaveOut();
+                    return;
+                }
+            }
+            prepareAuditLevel(prepared, workspace);
+        },
+        files.empty() ? 0 : workers);
     for (std::size_t f = 0; f < files.size();) {
         pipeline::Batch batch = pipeline.take();
         if (batch.unreadable && unreadable) unreadable(files[batch.file]);
         for (pipeline::PreparedLevel& prepared : batch.levels) {
             ++levelsRead;
+            if (prepared.leftOut()) {
+                if (formsWhere.levelsLeftOut != nullptr) ++*formsWhere.levelsLeftOut;
+                continue;
+            }
             if (!prepared.hasForm()) {
                 ++invalidLevels;
                 continue;
@@ -191,14 +209,23 @@ std::int64_t LibraryAudit::levelsInGroups() const {
 }
 
 LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw,
-                          const std::function<void(const std::string&)>& unreadable) {
+                          const std::function<void(const std::string&)>& unreadable,
+                          const AuditPlan& plan) {
     LibraryAudit audit;
     audit.files = std::move(files);
+    std::optional<pipeline::InvariantCensus> census;
+    FormsWhere formsWhere{nullptr, &plan.invariant, plan.levelsLeftOut};
+    if (!plan.formEvery) {
+        census.emplace(audit.files, workers, plan.invariant);
+        formsWhere.invariants = &census->repeatedOverall();
+    }
     LibraryGrouping grouping(draw);
-    readAuditedLevels(audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
-                      [&grouping](pipeline::PreparedLevel& prepared, std::size_t file) {
-                          grouping.keep(prepared, file);
-                      });
+    readAuditedLevels(
+        audit.files, workers, unreadable, audit.levelsRead, audit.invalidLevels,
+        [&grouping](pipeline::PreparedLevel& prepared, std::size_t file) {
+            grouping.keep(prepared, file);
+        },
+        formsWhere);
     grouping.sort(workers);
     grouping.cutGroups(audit.groups);
     // Members are in walk order already (file, then level); groups follow

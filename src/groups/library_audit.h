@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "canonical/canonical_drawing.h"
+#include "canonical/layout_invariant.h"
+#include "pipeline/invariant_census.h"
 #include "pipeline/prepared_level.h"
 
 namespace krovane::groups {
@@ -46,22 +48,44 @@ struct LibraryAudit {
 // player's region in them.
 void prepareAuditLevel(pipeline::PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace);
 
+// Which levels an audit gives canonical forms. A level whose layout
+// invariant no other level has is in no group, so by default the files are
+// read once for their invariants (pipeline/invariant_census.h) and then
+// only the levels whose invariant another level shares are formed and
+// kept; the others are counted. Tests form every level, or pick by a weak
+// invariant, and see the same groups.
+struct AuditPlan {
+    bool formEvery = false;
+    // The real invariant when empty.
+    canonical::InvariantFunction invariant;
+    // Where to count the levels counted without a form, when given.
+    std::int64_t* levelsLeftOut = nullptr;
+};
+
 // Reads `files` through the level pipeline with that step (on `workers`
 // threads, 0 for the calling thread alone), counting the levels read and
 // the invalid ones, and hands each level with a form and its file's index
 // to `visit`, in walk order. A file that cannot be read is handed to
-// `unreadable` when one is given.
-void readAuditedLevels(
-    const std::vector<std::string>& files, unsigned workers,
-    const std::function<void(const std::string&)>& unreadable, std::int64_t& levelsRead,
-    std::int64_t& invalidLevels,
-    const std::function<void(pipeline::PreparedLevel&, std::size_t file)>& visit);
+// `unreadable` when one is given. With `formsWhere`, a valid level whose
+// invariant (by `invariant`, the real one when empty) it lacks is neither
+// formed nor visited, and counted in `levelsLeftOut`.
+struct FormsWhere {
+    const pipeline::InvariantSet* invariants = nullptr;
+    const canonical::InvariantFunction* invariant = nullptr;
+    std::int64_t* levelsLeftOut = nullptr;
+};
+void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
+                       const std::function<void(const std::string&)>& unreadable,
+                       std::int64_t& levelsRead, std::int64_t& invalidLevels,
+                       const std::function<void(pipeline::PreparedLevel&, std::size_t file)>& visit,
+                       FormsWhere formsWhere = {});
 
 // Reads every level of `files` (canonical forms on `workers` threads, 0 for
 // the calling thread alone) and groups them; with `draw`, every member keeps
 // its picture, for the page. A file that cannot be read counts with no
 // levels, and is handed to `unreadable` when one is given.
 LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool draw = false,
-                          const std::function<void(const std::string&)>& unreadable = {});
+                          const std::function<void(const std::string&)>& unreadable = {},
+                          const AuditPlan& plan = {});
 
 }  // namespace krovane::groups

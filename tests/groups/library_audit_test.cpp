@@ -164,26 +164,52 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     std::mt19937 rng(77);
     const std::vector<Rows> library = generatedLibrary(rng, 40);
     testing::TempDir dir;
-    // Three files, so that groups span files.
+    // Three files, so that groups span files: consecutive levels, the
+    // relatives of one base, go to different files.
+    std::vector<Rows> dealt[3];
+    for (std::size_t i = 0; i < library.size(); ++i) dealt[i % 3].push_back(library[i]);
     std::vector<std::string> files;
-    const std::size_t third = library.size() / 3;
-    files.push_back(dir.write("a.hsb", collectionText(library, 0, third)));
-    files.push_back(dir.write("b.hsb", collectionText(library, third, 2 * third)));
-    files.push_back(dir.write("c.hsb", collectionText(library, 2 * third, library.size())));
-    const WalkedLevels walked = readLevels(files);
-    for (unsigned workers : {0u, 1u, 3u}) {
-        const LibraryAudit audit = auditLibrary(files, workers);
-        ASSERT_EQ(audit.levelsRead, static_cast<std::int64_t>(walked.levels.size()));
-        std::vector<int> groupOf;
-        groupOfEach(audit, walked, groupOf);
-        ASSERT_FALSE(HasFatalFailure());
-        int matches = 0, cutOff = 0;
-        expectGroupsAreTheMatches(walked, groupOf, matches, cutOff);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_GT(matches, 30);
-        EXPECT_GT(cutOff, 0);
-        expectWalkOrder(audit);
+    for (const char* name : {"a.hsb", "b.hsb", "c.hsb"}) {
+        const std::vector<Rows>& part = dealt[files.size()];
+        files.push_back(dir.write(name, collectionText(part, 0, part.size())));
     }
+    // And levels that repeat no other.
+    std::vector<Rows> alone;
+    for (int i = 0; i < 10; ++i) alone.push_back(testing::randomLevel(rng, 8 + i));
+    files.push_back(dir.write("d.hsb", collectionText(alone, 0, alone.size())));
+    const WalkedLevels walked = readLevels(files);
+    // Levels formed only where another level shares their invariant (the
+    // real one, or one that puts every layout in one of three classes, so
+    // that the forms settle the collisions), or every level formed.
+    std::int64_t leftOut[3] = {};
+    const AuditPlan plans[3] = {
+        {false, {}, &leftOut[0]},
+        {false,
+         [](const collection::Level& level, canonical::HexWalk& walk) {
+             return canonical::LayoutInvariantMaker(walk).of(level) % 3;
+         },
+         &leftOut[1]},
+        {true, {}, &leftOut[2]},
+    };
+    for (unsigned workers : {0u, 1u, 3u}) {
+        for (const AuditPlan& plan : plans) {
+            const LibraryAudit audit = auditLibrary(files, workers, false, {}, plan);
+            ASSERT_EQ(audit.levelsRead, static_cast<std::int64_t>(walked.levels.size()));
+            std::vector<int> groupOf;
+            groupOfEach(audit, walked, groupOf);
+            ASSERT_FALSE(HasFatalFailure());
+            int matches = 0, cutOff = 0;
+            expectGroupsAreTheMatches(walked, groupOf, matches, cutOff);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_GT(matches, 30);
+            EXPECT_GT(cutOff, 0);
+            expectWalkOrder(audit);
+        }
+    }
+    // The levels in no group were never formed; the weak invariant left
+    // fewer out, and forming every level none.
+    EXPECT_GT(leftOut[0], leftOut[1]);
+    EXPECT_EQ(leftOut[2], 0);
 }
 
 // Whether every tag of `page` is closed in order.
