@@ -33,10 +33,19 @@ InvariantSet InvariantSet::of(std::vector<canonical::LayoutInvariant> values) {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     set.sorted_ = std::move(values);
+    // About sixteen bits a value, 64 bits at least and 2^26 at most (8 MB).
+    unsigned bits = 6;
+    while (bits < 26 && (std::uint64_t{1} << bits) < 16 * set.sorted_.size()) ++bits;
+    set.shift_ = 64 - bits;
+    set.filter_.assign((std::size_t{1} << bits) / 64, 0);
+    for (const canonical::LayoutInvariant value : set.sorted_) {
+        const std::uint64_t bit = value >> set.shift_;
+        set.filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
     return set;
 }
 
-bool InvariantSet::contains(canonical::LayoutInvariant value) const {
+bool InvariantSet::holds(canonical::LayoutInvariant value) const {
     return std::binary_search(sorted_.begin(), sorted_.end(), value);
 }
 

@@ -23,19 +23,32 @@
 
 namespace krovane::pipeline {
 
-// Distinct invariants in order.
+// Distinct invariants in order, with a bit a value in front of them: most
+// values asked about are not held, and one bit read, most often in the
+// cache, says so without a search.
 class InvariantSet {
   public:
     InvariantSet() = default;
     // The distinct values of `values`.
     static InvariantSet of(std::vector<canonical::LayoutInvariant> values);
 
-    bool contains(canonical::LayoutInvariant value) const;
+    bool contains(canonical::LayoutInvariant value) const {
+        const std::uint64_t bit = value >> shift_;
+        if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+        return holds(value);
+    }
     std::size_t size() const { return sorted_.size(); }
     const std::vector<canonical::LayoutInvariant>& values() const { return sorted_; }
 
   private:
+    // The search behind the filter.
+    bool holds(canonical::LayoutInvariant value) const;
+
     std::vector<canonical::LayoutInvariant> sorted_;
+    // Bit `value >> shift_` is set for every value held: the top bits,
+    // since an invariant is a sum of well-mixed terms.
+    std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(1, 0);
+    unsigned shift_ = 58;
 };
 
 // The invariant `invariant` gives, or the real one when it is empty.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "collection/title_line.h"
 #include "test_support.h"
 
@@ -44,6 +46,28 @@ TEST(InvariantCensus, TellsWhichInvariantsAreSharedWithinAFileAndOverall) {
         EXPECT_EQ(census.repeatedOverall().values(), values({'\0', 'a', 'b'})) << workers;
         EXPECT_TRUE(census.repeatedOverall().contains('b'));
         EXPECT_FALSE(census.repeatedOverall().contains('c'));
+    }
+}
+
+}  // namespace
+}  // namespace krovane::pipeline
+
+namespace krovane::pipeline {
+namespace {
+
+// The filter in front of the search lets every held value through, at
+// every size of set (and so every width of filter).
+TEST(InvariantSet, HoldsExactlyItsValuesAtEverySize) {
+    std::mt19937_64 rng(3);
+    for (std::size_t size : {0u, 1u, 3u, 64u, 1000u, 70000u}) {
+        std::vector<canonical::LayoutInvariant> held(size);
+        for (auto& value : held) value = rng();
+        const InvariantSet set = InvariantSet::of(held);
+        EXPECT_EQ(set.size(), size);
+        for (const canonical::LayoutInvariant value : held) EXPECT_TRUE(set.contains(value));
+        std::size_t strays = 0;
+        for (int i = 0; i < 1000; ++i) strays += set.contains(rng()) ? 1 : 0;
+        EXPECT_EQ(strays, 0u) << size;
     }
 }
 
