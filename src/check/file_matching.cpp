@@ -121,7 +121,12 @@ void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settin
     if (settings.formsWhere != nullptr) {
         prepared.invariant = pipeline::invariantBy(*settings.invariant, level, workspace.walk());
         if (!settings.formsWhere->contains(prepared.invariant)) {
+            // A checked level left out matches nothing, and no later level
+            // of its file can match it.
             prepared.leaveOut();
+            if (settings.checkPhase && settings.showUniqueLevels) {
+                appendUniqueLine(prepared.text, level.levelNumber, level.firstLine, level.lastLine);
+            }
             return;
         }
     }
@@ -158,13 +163,7 @@ void FileMatcher::addLevel(const pipeline::PreparedLevel& prepared) {
         }
         return;
     }
-    if (entry != nullptr) {
-        matchLevel(prepared);
-    } else if (prepared.leftOut() && settings_.showUniqueLevels) {
-        // It matches nothing, and no later level of the file can match it.
-        const collection::Level& level = prepared.level();
-        appendUniqueLine(text, level.levelNumber, level.firstLine, level.lastLine);
-    }
+    if (entry != nullptr) matchLevel(prepared);
     if (text.size() >= settings_.spillBytes) {
         report_.spilled.spill(text);
     } else if (text.size() >= GROWN_TEXT && text.capacity() < settings_.spillBytes) {

@@ -1,8 +1,10 @@
 #include "pipeline/invariant_census.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "pipeline/level_pipeline.h"
+#include "support/sort_in_parts.h"
 
 namespace krovane::pipeline {
 
@@ -10,13 +12,12 @@ namespace {
 
 using Values = std::vector<canonical::LayoutInvariant>;
 
-// Leaves each value of `values` from `from` on once, in order, and appends
-// those met twice or more to `repeated`.
-void keepEachOnce(Values& values, std::size_t from, Values& repeated) {
-    const auto begin = values.begin() + static_cast<std::ptrdiff_t>(from);
-    std::sort(begin, values.end());
-    auto out = begin;
-    for (auto run = begin; run != values.end();) {
+// Sorts `values` on `threads` threads and leaves each value once, in
+// order; appends those met twice or more to `repeated`.
+void keepEachOnce(Values& values, unsigned threads, Values& repeated) {
+    support::sortOnThreads(values, std::less<>(), threads);
+    auto out = values.begin();
+    for (auto run = values.begin(); run != values.end();) {
         auto end = run + 1;
         while (end != values.end() && *end == *run) ++end;
         if (end - run >= 2) repeated.push_back(*run);
@@ -30,7 +31,7 @@ void keepEachOnce(Values& values, std::size_t from, Values& repeated) {
 
 InvariantSet InvariantSet::of(std::vector<canonical::LayoutInvariant> values) {
     InvariantSet set;
-    std::sort(values.begin(), values.end());
+    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     set.sorted_ = std::move(values);
     // About sixteen bits a value, 64 bits at least and 2^26 at most (8 MB).
@@ -67,24 +68,28 @@ InvariantCensus::InvariantCensus(std::vector<std::string> files, unsigned worker
         fileCount == 0 ? 0 : workers);
     // Every file's values, each file's once; the values repeated within a
     // file, always counting the value of levels without a form.
+    const unsigned threads = std::max(workers, 1u);
     Values values;
     Values repeated{canonical::NO_AREA_INVARIANT};
-    for (std::size_t file = 0; file < fileCount; ++file) {
-        const std::size_t start = values.size();
+    Values file;
+    for (std::size_t f = 0; f < fileCount; ++f) {
+        file.clear();
         for (bool last = false; !last;) {
             Batch batch = pipeline.take();
             for (const PreparedLevel& level : batch.levels) {
-                if (!level.invalid()) values.push_back(level.invariant);
+                if (!level.invalid()) file.push_back(level.invariant);
             }
             last = batch.lastOfFile;
             pipeline.giveBack(batch);
         }
-        levels_ += values.size() - start;
-        keepEachOnce(values, start, repeated);
+        levels_ += file.size();
+        keepEachOnce(file, threads, repeated);
+        values.insert(values.end(), file.begin(), file.end());
     }
+    file = Values();
     // A value in two files is repeated overall; so is one repeated in a file.
     Values overall = repeated;
-    keepEachOnce(values, 0, overall);
+    keepEachOnce(values, threads, overall);
     every_ = InvariantSet::of(std::move(values));
     repeatedOverall_ = InvariantSet::of(std::move(overall));
     repeatedWithinFiles_ = InvariantSet::of(std::move(repeated));

@@ -132,4 +132,17 @@ void mergeRunPairs(const Items& from, Items& into, std::vector<std::size_t>& run
     runs = std::move(merged);
 }
 
+// Sorts `items` wholly on `threads` threads: parts sorted at once, then
+// merged pairwise, round after round, into a second list and back.
+template <typename Items, typename Before>
+void sortOnThreads(Items& items, const Before& before, unsigned threads) {
+    std::vector<std::size_t> runs = sortInParts(items, before, threads);
+    if (runs.size() <= 2) return;
+    Items other(items.size());
+    while (runs.size() > 2) {
+        mergeRunPairs(items, other, runs, before, threads);
+        items.swap(other);
+    }
+}
+
 }  // namespace krovane::support

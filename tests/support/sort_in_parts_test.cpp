@@ -40,6 +40,10 @@ TEST(SortInParts, RunsSortedAtOnceMergeAsOneSortPutsThem) {
                 sorted.swap(merged);
             }
             EXPECT_EQ(sorted, expected) << where;
+            // The same rounds in one call.
+            std::vector<Item> whole = items;
+            sortOnThreads(whole, before, threads);
+            EXPECT_EQ(whole, expected) << where;
         }
     }
 }
