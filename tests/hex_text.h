@@ -95,4 +95,35 @@ inline TextRows randomLevel(std::mt19937& rng, int openCells) {
     return axialToText(cells);
 }
 
+constexpr Axial STEPS[6] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
+
+// A random level as axial cells (floor as ' '), and its open cells with the
+// player's first, so that variants can change cells before it is drawn.
+struct Blob {
+    std::map<Axial, char> cells;
+    std::vector<Axial> open;
+};
+
+inline Blob randomBlob(std::mt19937& rng, int openCells) {
+    Blob blob;
+    std::set<Axial> inside = {{0, 0}};
+    blob.open = {{0, 0}};
+    while (static_cast<int>(inside.size()) < openCells) {
+        const Axial from = blob.open[rng() % blob.open.size()];
+        const Axial& s = STEPS[rng() % 6];
+        const Axial to{from.first + s.first, from.second + s.second};
+        if (inside.insert(to).second) blob.open.push_back(to);
+    }
+    for (const Axial& a : inside) {
+        for (const Axial& s : STEPS) {
+            const Axial n{a.first + s.first, a.second + s.second};
+            if (!inside.count(n)) blob.cells[n] = '#';
+        }
+    }
+    const char contents[] = {' ', ' ', ' ', ' ', '$', '.', '*', ' '};
+    for (const Axial& a : blob.open) blob.cells[a] = contents[rng() % 8];
+    blob.cells[blob.open[0]] = '@';
+    return blob;
+}
+
 }  // namespace krovane::testing

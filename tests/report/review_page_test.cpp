@@ -29,10 +29,9 @@ namespace krovane::report {
 namespace {
 
 using krovane::testing::Axial;
+using krovane::testing::STEPS;
 using krovane::testing::TextRows;
 using Cells = std::map<Axial, char>;
-
-constexpr Axial STEPS[6] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, -1}, {-1, 1}};
 
 // Two levels without any symmetry: every turn and mirror image of either
 // draws it differently, and its canonical form says which it is. The
