@@ -2,6 +2,7 @@
 // takes two character columns and alternate rows are indented by half a cell.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -51,15 +52,16 @@ struct TextLayout {
 
 // The rows of one level as the collection reader gathers them: end to end
 // in one text, each without its trailing spaces, measured as they come.
-// Building pads the text with spaces, so that every row can be read sixteen
+// Building pads the text with spaces, so that every row can be read 32
 // characters at a time past its end.
 class LevelRows {
   public:
     // Readable characters the grid builder needs behind a row's end.
-    static constexpr std::size_t PADDING = 16;
+    static constexpr std::size_t PADDING = 32;
 
     // Row `rowCount()` (no trailing spaces), its first '#' at `firstWall`.
     void add(std::string_view row, std::size_t firstWall) {
+        assert(row.empty() || row.back() != ' ');
         layout_.addRow(ends_.size(), firstWall, row.size());
         text_.append(row);
         ends_.push_back(text_.size());

@@ -1,6 +1,8 @@
 #include "collection/line_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "support/memory.h"
 #include "support/simd.h"
@@ -9,25 +11,34 @@ namespace krovane::collection {
 
 namespace {
 
-// The first '\n', '\r' or '\t' in [begin, end), or end: 16 bytes per
-// step where SSE2 is there, as lines are read byte by byte otherwise.
+// The first '\n', '\r' or '\t' in [begin, end), or end: 32 bytes per
+// step where SSE2 is there, as lines are read byte by byte otherwise. Most
+// lines are shorter than 32 bytes, so that one step, whose end is known
+// before it is taken, finds their end. The steps may read into the slack
+// behind the buffer's last byte: the bit of `end` stops them there.
 const char* findLineBreakOrTab(const char* begin, const char* end) {
     const char* p = begin;
 #if KROVANE_SSE2
     const __m128i newline = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i tab = _mm_set1_epi8('\t');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(
+    const auto hits = [&](const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriageReturn)),
-            _mm_cmpeq_epi8(bytes, tab));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+            _mm_cmpeq_epi8(bytes, tab))));
+    };
+    for (;; p += 32) {
+        const auto left = static_cast<std::size_t>(end - p);
+        const auto endBit =
+            static_cast<std::uint32_t>(std::uint64_t{1} << std::min<std::size_t>(left, 32));
+        const std::uint32_t mask = hits(p) | hits(p + 16) << 16 | endBit;
+        if (mask != 0) return p + std::countr_zero(mask);
     }
-#endif
+#else
     while (p != end && *p != '\n' && *p != '\r' && *p != '\t') ++p;
     return p;
+#endif
 }
 
 // The first read past where a piece is expected to end: the line that ends
@@ -37,7 +48,8 @@ constexpr std::size_t FIRST_READ_PAST_END = 4096;
 }  // namespace
 
 LineReader::LineReader(std::size_t bufferSize)
-    : buffer_(support::makeUniqueForOverwrite<char[]>(std::max<std::size_t>(bufferSize, 1))),
+    : buffer_(support::makeUniqueForOverwrite<char[]>(std::max<std::size_t>(bufferSize, 1) +
+                                                      SCAN_SLACK)),
       bufferSize_(std::max<std::size_t>(bufferSize, 1)) {}
 
 bool LineReader::open(const std::string& path) {
@@ -120,6 +132,9 @@ bool LineReader::fill() {
     bufferPos_ = 0;
     bufferEnd_ = static_cast<std::size_t>(got);
     filePos_ += static_cast<std::uint64_t>(got);
+    // What the scans read past the bytes read is never looked at, but is
+    // set, so that no read sees memory never written.
+    std::memset(buffer_.get() + bufferEnd_, 0, SCAN_SLACK);
     return true;
 }
 

@@ -87,6 +87,9 @@ class LineReader {
     // The file open()ed, or none when reading one held elsewhere.
     platform::RegularFile ownFile_;
     const platform::RegularFile* file_ = nullptr;
+    // Bytes behind the buffer that scans may read, 32 at a time, past its
+    // end.
+    static constexpr std::size_t SCAN_SLACK = 32;
     // Read into before it is looked at, so never cleared.
     std::unique_ptr<char[]> buffer_;
     std::size_t bufferSize_;

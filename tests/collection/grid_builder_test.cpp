@@ -109,7 +109,8 @@ TEST(GridBuilder, MarksALevelWiderThanTheLimitTooLarge) {
 // the pair rule says: each pair's first character unless it is a space, and
 // the player at the leftmost mark of the lowest row that has one. The
 // reader's rows, indented alike, give the same grid: there every row is
-// placed eight pairs at a time, its last store running past its end.
+// placed sixteen pairs at a time, rows of one to three steps, whose last
+// steps read past the row's end and store past its last pair.
 TEST(GridBuilder, LongRowsArePlacedPairByPair) {
     std::mt19937 rng(5);
     const char alphabet[] = {'#', ' ', '.', '$', '*', '@', '+', '-', 'x', '\xE9', ' ', ' '};
@@ -128,7 +129,7 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
                 return CELL_FLOOR;
         }
     };
-    int longRows = 0;
+    int longRows = 0, threeStepRows = 0;
     LevelRows readerRows;
     for (int i = 0; i < 300; ++i) {
         // Every row starts with a wall at column 0, so the last row is the
@@ -136,11 +137,12 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
         Rows rows(1 + rng() % 5, "#");
         std::size_t widest = 0;
         for (std::string& row : rows) {
-            const std::size_t length = rng() % 48;
+            const std::size_t length = rng() % 80;
             for (std::size_t k = 0; k < length; ++k) row += alphabet[rng() % sizeof alphabet];
             row = std::string(support::trimmedRight(row));
             widest = std::max(widest, row.size());
             longRows += row.size() >= 16;
+            threeStepRows += row.size() > 64;
         }
         const bool shifted = (rows.size() - 1) % 2 == 0;
         const auto W = static_cast<std::int32_t>((widest + 1) / 2 + (shifted ? 1 : 0) + 2);
@@ -188,6 +190,7 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
         ASSERT_EQ(read->playerCell, player) << i;
     }
     EXPECT_GT(longRows, 300);
+    EXPECT_GT(threeStepRows, 20);
 }
 
 }  // namespace
