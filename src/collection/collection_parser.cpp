@@ -9,6 +9,9 @@
 
 namespace krovane::collection {
 
+static_assert(LineReader::SCAN_SLACK >= LevelRows::PADDING,
+              "rows seen in the read buffer are read past their end");
+
 // Rows are indented by up to a few dozen spaces, skipped sixteen at a time.
 std::size_t levelRowWall(std::string_view line) {
     std::size_t first = 0;
@@ -159,12 +162,28 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
     rows_.clear();
 }
 
+namespace {
+
+// Without trailing spaces (byte 32 only), as support::trimmedRight gives
+// it; rows have none or a few, so a look at the last byte settles most.
+std::string_view withoutTrailingSpaces(std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
 bool CollectionReader::takeLine() {
     if (ended_ || reader_.atEnd()) return false;
-    // Seen in the read buffer: a row is copied once, into the open level's
-    // row text, and other lines not at all.
+    // Seen in the read buffer: the open level's rows are pointed at there
+    // until the buffer is read into again, and copied only then.
     const std::uint64_t start = reader_.position();
-    const std::string_view line = reader_.nextLine();
+    std::string_view line;
+    const bool inPlace = reader_.nextLineInPlace(line);
+    if (!inPlace) {
+        rows_.keepText();
+        line = reader_.nextLine();
+    }
     const std::size_t wall = levelRowWall(line);
     if (wall == SIZE_MAX && rowStart_ != NO_ROW && rowStart_ >= end_) {
         // The next piece starts with this line.
@@ -174,7 +193,7 @@ bool CollectionReader::takeLine() {
     ++lineNumber_;
     if (wall != SIZE_MAX) {
         rowStart_ = start;
-        addRow(line, wall);
+        addRow(line, wall, inPlace);
     } else {
         rowStart_ = NO_ROW;
         takeOtherLine(line);
@@ -182,13 +201,13 @@ bool CollectionReader::takeLine() {
     return true;
 }
 
-void CollectionReader::addRow(std::string_view line, std::size_t wall) {
+void CollectionReader::addRow(std::string_view line, std::size_t wall, bool inPlace) {
     if (openFirstLine_ == 0) {
         openFirstLine_ = lineNumber_;
         openTitleLine_.assign(titles_.levelStarts());
     }
     if (openTooLarge_) return;
-    line = support::trimmedRight(line);
+    line = withoutTrailingSpaces(line);
     if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
         rows_.rowCount() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
         // Keep counting its lines, but hold no more of its text.
@@ -196,7 +215,11 @@ void CollectionReader::addRow(std::string_view line, std::size_t wall) {
         rows_.release();
         return;
     }
-    rows_.add(line, wall);
+    if (inPlace) {
+        rows_.addInPlace(line, wall);
+    } else {
+        rows_.add(line, wall);
+    }
 }
 
 void CollectionReader::takeOtherLine(std::string_view line) {
@@ -234,7 +257,9 @@ std::size_t CollectionReader::handOut(std::vector<std::unique_ptr<Level>>& out) 
 std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& out,
                                          std::size_t maxLevels) {
     std::size_t handed = 0;
-    while (handed < maxLevels && takeLine()) handed += handOut(out);
+    while (handed < maxLevels && takeLine()) {
+        if (!ready_.empty()) handed += handOut(out);
+    }
     if (handed < maxLevels) {
         finish();
         handed += handOut(out);

@@ -100,8 +100,9 @@ class CollectionReader {
     void restart(std::uint64_t end);
     // Reads and takes the next line of the file or piece; false at its end.
     bool takeLine();
-    // A level row joins the open level, unless that grew too large.
-    void addRow(std::string_view line, std::size_t wall);
+    // A level row joins the open level, unless that grew too large; a row
+    // seen in place in the read buffer is pointed at, not copied.
+    void addRow(std::string_view line, std::size_t wall, bool inPlace);
     // Any other line closes the open level; a key line goes to the level
     // before it, to the header, or (in a later piece) to keyLinesBefore_.
     void takeOtherLine(std::string_view line);

@@ -281,9 +281,11 @@ std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
         startGrid(rows.rowCount(), layout, levelNumber, std::move(spare), shape);
     if (!level || level->tooLarge) return level;
 #if KROVANE_SSE2
-    rows.text_.append(LevelRows::PADDING, ' ');
+    // Rows pointed at bring their padding.
+    const bool copied = rows.base_ == nullptr;
+    if (copied) rows.text_.append(LevelRows::PADDING, ' ');
     placeRowsSixteenPairsAtATime(*level, rows, layout.margin, shape);
-    rows.text_.resize(rows.text_.size() - LevelRows::PADDING);
+    if (copied) rows.text_.resize(rows.text_.size() - LevelRows::PADDING);
 #else
     fillFramedGrid(*level, shape.width, shape.height);
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {

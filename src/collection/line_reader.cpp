@@ -162,13 +162,8 @@ void LineReader::appendSpaces(std::string& line, std::size_t count) {
     line.append(count, ' ');
 }
 
-std::string_view LineReader::nextLine() {
-    if (bufferPos_ == bufferEnd_ && !fill()) {
-        cut_ = false;
-        firstTab_ = SIZE_MAX;
-        column_ = 0;
-        return {};
-    }
+bool LineReader::nextLineInPlace(std::string_view& line) {
+    if (bufferPos_ == bufferEnd_) return false;
     const char* begin = buffer_.get() + bufferPos_;
     const char* end = buffer_.get() + bufferEnd_;
     const char* p = findLineBreakOrTab(begin, end);
@@ -177,8 +172,7 @@ std::string_view LineReader::nextLine() {
     // reading it would overwrite the line: such lines, and lines that go on
     // past the buffer, hold a tab or are too long, are assembled instead.
     if (p == end || *p == '\t' || length > MAX_LINE_LENGTH || (*p == '\r' && p + 1 == end)) {
-        readLine(assembled_);
-        return assembled_;
+        return false;
     }
     std::size_t used = length + 1;
     if (*p == '\r' && p[1] == '\n') ++used;
@@ -188,7 +182,24 @@ std::string_view LineReader::nextLine() {
     cut_ = false;
     firstTab_ = SIZE_MAX;
     ++linesInPlace_;
-    return {begin, length};
+    line = std::string_view(begin, length);
+    return true;
+}
+
+std::string_view LineReader::nextLine() {
+    std::string_view line;
+    if (nextLineInPlace(line)) return line;
+    if (bufferPos_ == bufferEnd_) {
+        if (!fill()) {
+            cut_ = false;
+            firstTab_ = SIZE_MAX;
+            column_ = 0;
+            return {};
+        }
+        if (nextLineInPlace(line)) return line;
+    }
+    readLine(assembled_);
+    return assembled_;
 }
 
 void LineReader::readLine(std::string& line) {

@@ -22,6 +22,9 @@ class LineReader {
     static constexpr std::size_t DEFAULT_BUFFER_SIZE = 256 * 1024;
     // Characters of one line kept after tab expansion; the rest is dropped.
     static constexpr std::size_t MAX_LINE_LENGTH = 65536;
+    // Bytes behind the buffer's last byte that scans may read, 32 at a
+    // time, past its end.
+    static constexpr std::size_t SCAN_SLACK = 32;
 
     explicit LineReader(std::size_t bufferSize = DEFAULT_BUFFER_SIZE);
     LineReader(const LineReader&) = delete;
@@ -63,8 +66,16 @@ class LineReader {
     // call.
     std::string_view nextLine();
 
-    // How many lines nextLine gave straight from the read buffer, so that
-    // tests can see that they compared it with readLine.
+    // The next line as nextLine gives it, when it lies whole in the read
+    // buffer as read so far and holds no tab; otherwise false, and nothing
+    // is read. Such lines stay where they are, with SCAN_SLACK readable
+    // bytes behind each, through further calls of this one, until any
+    // other call that reads.
+    bool nextLineInPlace(std::string_view& line);
+
+    // How many lines nextLine and nextLineInPlace gave straight from the
+    // read buffer, so that tests can see that they compared them with
+    // readLine.
     std::uint64_t linesInPlace() const { return linesInPlace_; }
 
     // Whether the last line delivered was longer than MAX_LINE_LENGTH.
@@ -87,9 +98,6 @@ class LineReader {
     // The file open()ed, or none when reading one held elsewhere.
     platform::RegularFile ownFile_;
     const platform::RegularFile* file_ = nullptr;
-    // Bytes behind the buffer that scans may read, 32 at a time, past its
-    // end.
-    static constexpr std::size_t SCAN_SLACK = 32;
     // Read into before it is looked at, so never cleared.
     std::unique_ptr<char[]> buffer_;
     std::size_t bufferSize_;

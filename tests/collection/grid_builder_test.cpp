@@ -193,5 +193,47 @@ TEST(GridBuilder, LongRowsArePlacedPairByPair) {
     EXPECT_GT(threeStepRows, 20);
 }
 
+// Rows pointed at and rows copied give the same rows and the same grid:
+// rows pointed at are copied, with their offsets, before their bytes go,
+// and a row copied after them makes every later row copied too. The bytes
+// pointed at are overwritten once kept, so a row still read from them
+// would show.
+TEST(LevelRows, RowsPointedAtAreKeptBeforeTheirBytesGo) {
+    const std::vector<std::string> rows = {"  # # # #", " #  @ $  #", "# . * + . #", " # # # #"};
+    std::string buffer;
+    std::vector<std::size_t> starts;
+    for (const std::string& row : rows) {
+        starts.push_back(buffer.size());
+        buffer += row + "\r\n";
+    }
+    buffer += std::string(LevelRows::PADDING, '\0');
+    LevelRows copied;
+    for (const std::string& row : rows) copied.add(row, row.find('#'));
+    const auto expected = buildGrid(copied, 1, nullptr);
+    ASSERT_TRUE(expected);
+    // k rows pointed at, then kept and their bytes overwritten; the rest
+    // offered in place from other bytes (and so copied).
+    for (std::size_t k = 0; k <= rows.size(); ++k) {
+        std::string bytes = buffer, later = buffer;
+        LevelRows mixed;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r == k) {
+                mixed.keepText();
+                std::fill(bytes.begin(), bytes.end(), 'x');
+            }
+            const std::string& source = r < k ? bytes : later;
+            mixed.addInPlace(std::string_view(source).substr(starts[r], rows[r].size()),
+                             rows[r].find('#'));
+        }
+        ASSERT_EQ(mixed.rowCount(), rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(mixed.row(r), rows[r]) << k;
+        const auto level = buildGrid(mixed, 1, nullptr);
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->width, expected->width) << k;
+        EXPECT_EQ(level->cells, expected->cells) << k;
+        EXPECT_EQ(level->playerCell, expected->playerCell) << k;
+    }
+}
+
 }  // namespace
 }  // namespace krovane::collection
