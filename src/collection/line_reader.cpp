@@ -11,36 +11,6 @@ namespace krovane::collection {
 
 namespace {
 
-// The first '\n', '\r' or '\t' in [begin, end), or end: 32 bytes per
-// step where SSE2 is there, as lines are read byte by byte otherwise. Most
-// lines are shorter than 32 bytes, so that one step, whose end is known
-// before it is taken, finds their end. The steps may read into the slack
-// behind the buffer's last byte: the bit of `end` stops them there.
-const char* findLineBreakOrTab(const char* begin, const char* end) {
-    const char* p = begin;
-#if KROVANE_SSE2
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const auto hits = [&](const char* at) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriageReturn)),
-            _mm_cmpeq_epi8(bytes, tab))));
-    };
-    for (;; p += 32) {
-        const auto left = static_cast<std::size_t>(end - p);
-        const auto endBit =
-            static_cast<std::uint32_t>(std::uint64_t{1} << std::min<std::size_t>(left, 32));
-        const std::uint32_t mask = hits(p) | hits(p + 16) << 16 | endBit;
-        if (mask != 0) return p + std::countr_zero(mask);
-    }
-#else
-    while (p != end && *p != '\n' && *p != '\r' && *p != '\t') ++p;
-    return p;
-#endif
-}
-
 // The first read past where a piece is expected to end: the line that ends
 // the piece usually follows within a few hundred bytes.
 constexpr std::size_t FIRST_READ_PAST_END = 4096;
@@ -160,30 +130,6 @@ void LineReader::appendSpaces(std::string& line, std::size_t count) {
         count = room;
     }
     line.append(count, ' ');
-}
-
-bool LineReader::nextLineInPlace(std::string_view& line) {
-    if (bufferPos_ == bufferEnd_) return false;
-    const char* begin = buffer_.get() + bufferPos_;
-    const char* end = buffer_.get() + bufferEnd_;
-    const char* p = findLineBreakOrTab(begin, end);
-    const auto length = static_cast<std::size_t>(p - begin);
-    // A CR in the buffer's last byte may pair with an LF not read yet, and
-    // reading it would overwrite the line: such lines, and lines that go on
-    // past the buffer, hold a tab or are too long, are assembled instead.
-    if (p == end || *p == '\t' || length > MAX_LINE_LENGTH || (*p == '\r' && p + 1 == end)) {
-        return false;
-    }
-    std::size_t used = length + 1;
-    if (*p == '\r' && p[1] == '\n') ++used;
-    bufferPos_ += used;
-    position_ += used;
-    column_ = length;
-    cut_ = false;
-    firstTab_ = SIZE_MAX;
-    ++linesInPlace_;
-    line = std::string_view(begin, length);
-    return true;
 }
 
 std::string_view LineReader::nextLine() {

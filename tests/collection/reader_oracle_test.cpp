@@ -198,7 +198,7 @@ class RandomCollection {
     std::string row() {
         static const char characters[] = {'#', '#', ' ', ' ', ' ', '.',    '$', '*',
                                           '@', '+', '-', '_', 'x', '\xE9', '\0'};
-        std::string r = chance(10) ? "\t" : std::string(rng_() % 24, ' ');
+        std::string r = chance(10) ? "\t" : std::string(rng_() % 40, ' ');
         if (chance(5)) r += " \t ";
         r += '#';
         const std::size_t length = chance(20) ? rng_() % 70 : rng_() % 30;
