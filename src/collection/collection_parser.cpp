@@ -33,21 +33,39 @@ std::size_t levelRowWall(std::string_view line) {
 
 namespace {
 
-// Applies a "KEY: value" line to the collection header or to a level.
+// Trailing spaces, then leading spaces and tabs, go from a part of a key
+// line, as support::trimmedRight and support::trimmedLeft take them; done
+// here in line, as the reader meets a key line after nearly every level.
+std::string_view keyPart(std::string_view part) {
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    return part;
+}
+
+// Applies a "KEY: value" line to the collection header or to a level. The
+// key's length picks the one name it may be.
 template <typename Target>
 void applyKeyLine(Target& target, std::string_view line, std::size_t colon) {
-    // Trailing spaces, then leading spaces and tabs, go from either part.
-    const std::string_view key = support::trimmedLeft(support::trimmedRight(line.substr(0, colon)));
-    const std::string_view value =
-        support::trimmedLeft(support::trimmedRight(line.substr(colon + 1)));
-    if (support::equalsUpperAscii(key, "MOUSE")) {
+    const std::string_view key = keyPart(line.substr(0, colon));
+    if (key.size() != 5 && key.size() != 6) return;
+    const std::string_view value = keyPart(line.substr(colon + 1));
+    if (support::equalsUpperAscii(key, "TITLE")) {
+        target.title.assign(value);
+    } else if (support::equalsUpperAscii(key, "MOUSE")) {
         if (support::equalsUpperAscii(value, "OFF")) target.mouse = false;
         if (support::equalsUpperAscii(value, "ON")) target.mouse = true;
     } else if (support::equalsUpperAscii(key, "AUTHOR")) {
         target.author.assign(value);
-    } else if (support::equalsUpperAscii(key, "TITLE")) {
-        target.title.assign(value);
     }
+}
+
+// The first ':' of a line that is no row: such lines are short, and a
+// loop in line costs less than a call for them.
+std::size_t findColon(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == ':') return i;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -253,7 +271,7 @@ void CollectionReader::addRow(std::string_view line, std::size_t wall, bool inPl
 void CollectionReader::takeOtherLine(std::string_view line) {
     if (openFirstLine_ != 0) closeLevel(lineNumber_ - 1);
     titles_.otherLine(line);
-    const std::size_t colon = line.find(':');
+    const std::size_t colon = findColon(line);
     if (colon == std::string_view::npos) return;
     if (latest_) {
         applyKeyLine(*latest_, line, colon);
