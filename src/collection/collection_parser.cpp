@@ -182,34 +182,6 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
 
 namespace {
 
-// levelRowWall for a line with 32 readable bytes behind it, as a line seen
-// in the read buffer has: rows are indented by fewer than 32 spaces, so
-// one step of 32 finds the first other byte, and the bit of the line's
-// end stops a step that reaches it.
-std::size_t levelRowWallInPlace(std::string_view line) {
-#if KROVANE_SSE2
-    const __m128i space = _mm_set1_epi8(' ');
-    for (std::size_t first = 0;; first += 32) {
-        const char* at = line.data() + first;
-        const auto spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), space))) |
-                            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), space)))
-                                << 16;
-        const std::size_t left = line.size() - first;
-        const auto endBit =
-            static_cast<std::uint32_t>(std::uint64_t{1} << std::min<std::size_t>(left, 32));
-        const std::uint32_t stops = ~spaces | endBit;
-        if (stops != 0) {
-            const std::size_t wall = first + static_cast<std::size_t>(std::countr_zero(stops));
-            return wall < line.size() && line[wall] == '#' ? wall : SIZE_MAX;
-        }
-    }
-#else
-    return levelRowWall(line);
-#endif
-}
-
 // Without trailing spaces (byte 32 only), as support::trimmedRight gives
 // it; rows have none or a few, so a look at the last byte settles most.
 std::string_view withoutTrailingSpaces(std::string_view line) {
@@ -225,12 +197,18 @@ bool CollectionReader::takeLine() {
     // until the buffer is read into again, and copied only then.
     const std::uint64_t start = reader_.position();
     std::string_view line;
-    const bool inPlace = reader_.nextLineInPlace(line);
-    if (!inPlace) {
+    std::size_t first = 0;
+    const bool inPlace = reader_.nextLineInPlace(line, first);
+    std::size_t wall = SIZE_MAX;
+    if (inPlace) {
+        // The scan that found the line's end found its first byte other
+        // than a space too.
+        if (first < line.size() && line[first] == '#') wall = first;
+    } else {
         rows_.keepText();
         line = reader_.nextLine();
+        wall = levelRowWall(line);
     }
-    const std::size_t wall = inPlace ? levelRowWallInPlace(line) : levelRowWall(line);
     if (wall == SIZE_MAX && rowStart_ != NO_ROW && rowStart_ >= end_) {
         // The next piece starts with this line.
         ended_ = true;

@@ -20,6 +20,34 @@
 
 namespace krovane::collection {
 
+#if KROVANE_SSE2
+// The bits of the 32 bytes at `at` that equal `c`.
+inline std::uint32_t bytesEqual(const char* at, char c) {
+    const __m128i wanted = _mm_set1_epi8(c);
+    const auto half = [wanted](const char* bytes) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), wanted)));
+    };
+    return half(at) | half(at + 16) << 16;
+}
+
+// The bits of the 32 bytes at `at` that end a line or hold a tab, and the
+// bit of `end` when it is among them.
+inline std::uint32_t lineBreaksOrTabs(const char* at, const char* end) {
+    const auto half = [](const char* bytes) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')),
+                                                        _mm_cmpeq_epi8(b, _mm_set1_epi8('\r'))),
+                                           _mm_cmpeq_epi8(b, _mm_set1_epi8('\t')))));
+    };
+    const auto left = static_cast<std::size_t>(end - at);
+    const auto endBit =
+        static_cast<std::uint32_t>(std::uint64_t{1} << std::min<std::size_t>(left, 32));
+    return half(at) | half(at + 16) << 16 | endBit;
+}
+#endif
+
 // The first '\n', '\r' or '\t' in [begin, end), or end: 32 bytes per
 // step where SSE2 is there, as lines are read byte by byte otherwise. Most
 // lines are shorter than 32 bytes, so that one step, whose end is known
@@ -29,26 +57,40 @@ namespace krovane::collection {
 inline const char* findLineBreakOrTab(const char* begin, const char* end) {
     const char* p = begin;
 #if KROVANE_SSE2
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const auto hits = [&](const char* at) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriageReturn)),
-            _mm_cmpeq_epi8(bytes, tab))));
-    };
     for (;; p += 32) {
-        const auto left = static_cast<std::size_t>(end - p);
-        const auto endBit =
-            static_cast<std::uint32_t>(std::uint64_t{1} << std::min<std::size_t>(left, 32));
-        const std::uint32_t mask = hits(p) | hits(p + 16) << 16 | endBit;
+        const std::uint32_t mask = lineBreaksOrTabs(p, end);
         if (mask != 0) return p + std::countr_zero(mask);
     }
 #else
     while (p != end && *p != '\n' && *p != '\r' && *p != '\t') ++p;
     return p;
 #endif
+}
+
+// The same, and in the same first step where SSE2 is there, the offset of
+// the first byte from `begin` on that is not a space, or of the end found
+// when none is: rows are told by it, and are indented by fewer than 32.
+inline const char* findLineBreakOrTab(const char* begin, const char* end,
+                                      std::size_t& firstNonSpace) {
+#if KROVANE_SSE2
+    const std::uint32_t mask = lineBreaksOrTabs(begin, end);
+    const char* p =
+        mask != 0 ? begin + std::countr_zero(mask) : findLineBreakOrTab(begin + 32, end);
+    const std::uint32_t others = ~bytesEqual(begin, ' ');
+    const char* q = begin + 32;
+    if (others != 0) {
+        q = begin + std::countr_zero(others);
+    } else {
+        while (q < p && *q == ' ') ++q;
+    }
+    firstNonSpace = static_cast<std::size_t>(std::min(p, q) - begin);
+#else
+    const char* p = findLineBreakOrTab(begin, end);
+    const char* q = begin;
+    while (q < p && *q == ' ') ++q;
+    firstNonSpace = static_cast<std::size_t>(q - begin);
+#endif
+    return p;
 }
 
 class LineReader {
@@ -106,6 +148,9 @@ class LineReader {
     // bytes behind each, through further calls of this one, until any
     // other call that reads.
     bool nextLineInPlace(std::string_view& line);
+    // The same, and where the line's first byte other than a space is (its
+    // length when it has none), found in the same scan.
+    bool nextLineInPlace(std::string_view& line, std::size_t& firstNonSpace);
 
     // How many lines nextLine and nextLineInPlace gave straight from the
     // read buffer, so that tests can see that they compared them with
@@ -151,11 +196,11 @@ class LineReader {
 };
 
 // In the header, as the collection reader calls it for every line.
-inline bool LineReader::nextLineInPlace(std::string_view& line) {
+inline bool LineReader::nextLineInPlace(std::string_view& line, std::size_t& firstNonSpace) {
     if (bufferPos_ == bufferEnd_) return false;
     const char* begin = buffer_.get() + bufferPos_;
     const char* end = buffer_.get() + bufferEnd_;
-    const char* p = findLineBreakOrTab(begin, end);
+    const char* p = findLineBreakOrTab(begin, end, firstNonSpace);
     const auto length = static_cast<std::size_t>(p - begin);
     // A CR in the buffer's last byte may pair with an LF not read yet, and
     // reading it would overwrite the line: such lines, and lines that go on
@@ -173,6 +218,11 @@ inline bool LineReader::nextLineInPlace(std::string_view& line) {
     ++linesInPlace_;
     line = std::string_view(begin, length);
     return true;
+}
+
+inline bool LineReader::nextLineInPlace(std::string_view& line) {
+    std::size_t firstNonSpace = 0;
+    return nextLineInPlace(line, firstNonSpace);
 }
 
 }  // namespace krovane::collection

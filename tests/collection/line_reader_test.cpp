@@ -118,14 +118,16 @@ TEST(LineReader, NextLineSeesWholeLinesInPlace) {
 }
 
 // nextLineInPlace gives the lines nextLine would while they lie whole in
-// the buffer and hold no tab, and declines the others without reading
-// them, which nextLine then reads. The lines it gave since the last
+// the buffer and hold no tab, with their first byte other than a space
+// (past 32 spaces too), and declines the others without reading them,
+// which nextLine then reads. The lines it gave since the last
 // decline still stand unchanged when it declines (it never reads into the
 // buffer), with SCAN_SLACK readable bytes behind each.
 TEST(LineReader, LinesInPlaceStayPutUntilAnotherRead) {
     testing::TempDir dir;
     std::string bytes;
     for (int i = 0; i < 300; ++i) {
+        bytes += std::string(static_cast<std::size_t>(i % 45), ' ');
         bytes += std::string(static_cast<std::size_t>(i % 41), 'a' + i % 26);
         bytes += i % 11 == 0 ? "\tx\r\n" : i % 5 == 0 ? "\r" : i % 3 == 0 ? "\r\n" : "\n";
     }
@@ -140,7 +142,9 @@ TEST(LineReader, LinesInPlaceStayPutUntilAnotherRead) {
             reference.readLine(expected);
             ASSERT_FALSE(viewer.atEnd());
             std::string_view line;
-            if (viewer.nextLineInPlace(line)) {
+            std::size_t first = SIZE_MAX;
+            if (viewer.nextLineInPlace(line, first)) {
+                EXPECT_EQ(first, std::min(expected.find_first_not_of(' '), expected.size()));
                 seen.emplace_back(line, expected);
                 volatile char behind = line.data()[line.size() + LineReader::SCAN_SLACK - 1];
                 (void)behind;
