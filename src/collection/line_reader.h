@@ -4,6 +4,12 @@
 // line costs no system call of its own and no byte is read twice. A reader
 // may also read a file another object holds open, from any offset, with
 // positioned reads: several readers then read pieces of one file at once.
+//
+// A line that lies whole in the buffer and holds no tab, as nearly every
+// line does, is handed out where it lies, found by one scan of 32 bytes a
+// step (which most lines end within); the buffer keeps 32 bytes of slack
+// behind its last byte, so that a step, and whoever reads such a line 32
+// bytes at a time, may run past the bytes read.
 #pragma once
 
 #include <algorithm>
