@@ -1,6 +1,7 @@
 // Collection reading from arbitrary bytes: line reader (at a buffer size the
 // input picks), parser and grid builder. Every level must come out well
-// formed: numbered by its slot, lines in order, and a grid with its border.
+// formed: numbered by its slot, lines in order, and a grid with its border,
+// and as the obvious reading of tests/collection/reader_oracle.h gives it.
 // Read in pieces (of a size the input picks) on two workers, the file must
 // give the very batches and levels that the serial mode reads whole.
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "collection/collection_parser.h"
 #include "collection/line_reader.h"
+#include "collection/reader_oracle.h"
 #include "fuzz_support.h"
 #include "pipeline/level_pipeline.h"
 
@@ -92,6 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KROVANE_CHECK(level != nullptr);
         checkLevel(*level, slot, previousLast);
         previousLast = level->lastLine;
+    }
+
+    // Every field as the obvious reading gives it.
+    const collection::reader_oracle::OracleFile obvious = collection::reader_oracle::readObviously(
+        std::string(reinterpret_cast<const char*>(data), size));
+    KROVANE_CHECK(static_cast<std::size_t>(collection.levelCount()) == obvious.levels.size());
+    KROVANE_CHECK(collection.mouse == obvious.header.mouse &&
+                  collection.author == obvious.header.author &&
+                  collection.title == obvious.header.title);
+    for (std::size_t i = 0; i < obvious.levels.size(); ++i) {
+        const collection::Level& a = *collection.level(static_cast<std::int64_t>(i) + 1);
+        const collection::Level& e = *obvious.levels[i];
+        KROVANE_CHECK(a.firstLine == e.firstLine && a.lastLine == e.lastLine &&
+                      a.tooLarge == e.tooLarge && a.width == e.width && a.height == e.height &&
+                      a.playerCell == e.playerCell && a.mouse == e.mouse && a.author == e.author &&
+                      a.title == e.title && a.titleLine == e.titleLine && a.cells == e.cells);
     }
 
     const std::uint64_t pieceBytes = size > 1 ? 1 + data[1] % 64 : 1;

@@ -9,6 +9,9 @@
 
 namespace krovane::collection {
 
+static_assert(LineReader::SCAN_SLACK >= LevelRows::PADDING,
+              "rows seen in the read buffer are read past their end");
+
 // Rows are indented by up to a few dozen spaces, skipped sixteen at a time.
 std::size_t levelRowWall(std::string_view line) {
     std::size_t first = 0;
@@ -30,21 +33,39 @@ std::size_t levelRowWall(std::string_view line) {
 
 namespace {
 
-// Applies a "KEY: value" line to the collection header or to a level.
+// Trailing spaces, then leading spaces and tabs, go from a part of a key
+// line, as support::trimmedRight and support::trimmedLeft take them; done
+// here in line, as the reader meets a key line after nearly every level.
+std::string_view keyPart(std::string_view part) {
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    return part;
+}
+
+// Applies a "KEY: value" line to the collection header or to a level. The
+// key's length picks the one name it may be.
 template <typename Target>
 void applyKeyLine(Target& target, std::string_view line, std::size_t colon) {
-    // Trailing spaces, then leading spaces and tabs, go from either part.
-    const std::string_view key = support::trimmedLeft(support::trimmedRight(line.substr(0, colon)));
-    const std::string_view value =
-        support::trimmedLeft(support::trimmedRight(line.substr(colon + 1)));
-    if (support::equalsUpperAscii(key, "MOUSE")) {
+    const std::string_view key = keyPart(line.substr(0, colon));
+    if (key.size() != 5 && key.size() != 6) return;
+    const std::string_view value = keyPart(line.substr(colon + 1));
+    if (support::equalsUpperAscii(key, "TITLE")) {
+        target.title.assign(value);
+    } else if (support::equalsUpperAscii(key, "MOUSE")) {
         if (support::equalsUpperAscii(value, "OFF")) target.mouse = false;
         if (support::equalsUpperAscii(value, "ON")) target.mouse = true;
     } else if (support::equalsUpperAscii(key, "AUTHOR")) {
         target.author.assign(value);
-    } else if (support::equalsUpperAscii(key, "TITLE")) {
-        target.title.assign(value);
     }
+}
+
+// The first ':' of a line that is no row: such lines are short, and a
+// loop in line costs less than a call for them.
+std::size_t findColon(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == ':') return i;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -159,13 +180,35 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
     rows_.clear();
 }
 
+namespace {
+
+// Without trailing spaces (byte 32 only), as support::trimmedRight gives
+// it; rows have none or a few, so a look at the last byte settles most.
+std::string_view withoutTrailingSpaces(std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
 bool CollectionReader::takeLine() {
     if (ended_ || reader_.atEnd()) return false;
-    // Seen in the read buffer: a row is copied once, into the open level's
-    // row text, and other lines not at all.
+    // Seen in the read buffer: the open level's rows are pointed at there
+    // until the buffer is read into again, and copied only then.
     const std::uint64_t start = reader_.position();
-    const std::string_view line = reader_.nextLine();
-    const std::size_t wall = levelRowWall(line);
+    std::string_view line;
+    std::size_t first = 0;
+    const bool inPlace = reader_.nextLineInPlace(line, first);
+    std::size_t wall = SIZE_MAX;
+    if (inPlace) {
+        // The scan that found the line's end found its first byte other
+        // than a space too.
+        if (first < line.size() && line[first] == '#') wall = first;
+    } else {
+        rows_.keepText();
+        line = reader_.nextLine();
+        wall = levelRowWall(line);
+    }
     if (wall == SIZE_MAX && rowStart_ != NO_ROW && rowStart_ >= end_) {
         // The next piece starts with this line.
         ended_ = true;
@@ -174,7 +217,7 @@ bool CollectionReader::takeLine() {
     ++lineNumber_;
     if (wall != SIZE_MAX) {
         rowStart_ = start;
-        addRow(line, wall);
+        addRow(line, wall, inPlace);
     } else {
         rowStart_ = NO_ROW;
         takeOtherLine(line);
@@ -182,13 +225,13 @@ bool CollectionReader::takeLine() {
     return true;
 }
 
-void CollectionReader::addRow(std::string_view line, std::size_t wall) {
+void CollectionReader::addRow(std::string_view line, std::size_t wall, bool inPlace) {
     if (openFirstLine_ == 0) {
         openFirstLine_ = lineNumber_;
         openTitleLine_.assign(titles_.levelStarts());
     }
     if (openTooLarge_) return;
-    line = support::trimmedRight(line);
+    line = withoutTrailingSpaces(line);
     if (reader_.lineWasCut() || line.size() > MAX_ROW_LENGTH ||
         rows_.rowCount() >= static_cast<std::size_t>(MAX_GRID_SIDE)) {
         // Keep counting its lines, but hold no more of its text.
@@ -196,13 +239,17 @@ void CollectionReader::addRow(std::string_view line, std::size_t wall) {
         rows_.release();
         return;
     }
-    rows_.add(line, wall);
+    if (inPlace) {
+        rows_.addInPlace(line, wall);
+    } else {
+        rows_.add(line, wall);
+    }
 }
 
 void CollectionReader::takeOtherLine(std::string_view line) {
     if (openFirstLine_ != 0) closeLevel(lineNumber_ - 1);
     titles_.otherLine(line);
-    const std::size_t colon = line.find(':');
+    const std::size_t colon = findColon(line);
     if (colon == std::string_view::npos) return;
     if (latest_) {
         applyKeyLine(*latest_, line, colon);
@@ -234,7 +281,9 @@ std::size_t CollectionReader::handOut(std::vector<std::unique_ptr<Level>>& out) 
 std::size_t CollectionReader::readLevels(std::vector<std::unique_ptr<Level>>& out,
                                          std::size_t maxLevels) {
     std::size_t handed = 0;
-    while (handed < maxLevels && takeLine()) handed += handOut(out);
+    while (handed < maxLevels && takeLine()) {
+        if (!ready_.empty()) handed += handOut(out);
+    }
     if (handed < maxLevels) {
         finish();
         handed += handOut(out);

@@ -42,6 +42,15 @@ void applyKeyLines(Level& level, std::string_view lines);
 // final: when the next level has been built (key lines after a level still
 // belong to it) or the file has ended.
 //
+// Reading costs little per line, as most of a file is level rows: a line
+// seen in the read buffer is scanned once, for its end and its first byte
+// other than a space, which tells a row; a row is measured as it comes and
+// pointed at where it lies, and copied (with the open level's other rows,
+// in one piece) only when the buffer must be read into again before the
+// level closes; the grid is then built from the rows sixteen cells a step
+// (grid_builder.h). Other lines are looked at only for a title line and a
+// ':'.
+//
 // A file may also be read in pieces, on several threads at once, each
 // piece read as a file of its own and the pieces joined in order. A piece
 // is cut only where a level's rows end, at a line that is no level row
@@ -100,8 +109,9 @@ class CollectionReader {
     void restart(std::uint64_t end);
     // Reads and takes the next line of the file or piece; false at its end.
     bool takeLine();
-    // A level row joins the open level, unless that grew too large.
-    void addRow(std::string_view line, std::size_t wall);
+    // A level row joins the open level, unless that grew too large; a row
+    // seen in place in the read buffer is pointed at, not copied.
+    void addRow(std::string_view line, std::size_t wall, bool inPlace);
     // Any other line closes the open level; a key line goes to the level
     // before it, to the header, or (in a later piece) to keyLinesBefore_.
     void takeOtherLine(std::string_view line);

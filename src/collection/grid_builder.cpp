@@ -80,16 +80,31 @@ unsigned placeEightPairs(const char* text, CellCode* cells) {
     return placeEightPairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), cells);
 }
 
-// The same for the sixteen characters at `text` of which only the first
-// `length` belong to the row: the others are read as spaces.
-unsigned placeEightPairsUpTo(const char* text, std::size_t length, CellCode* cells) {
-    const __m128i positions = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i inRow = _mm_cmplt_epi8(
-        positions, _mm_set1_epi8(static_cast<char>(std::min<std::size_t>(length, 16))));
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    return placeEightPairs(
-        _mm_or_si128(_mm_and_si128(inRow, chars), _mm_andnot_si128(inRow, _mm_set1_epi8(' '))),
-        cells);
+// Sixteen pairs, the 32 characters at `text`, into the sixteen cells at
+// `cells`: the pairs' first and second characters are gathered into a byte
+// each, so that every comparison decides sixteen cells. Returns a bit for
+// each pair that holds a player mark.
+unsigned placeSixteenPairs(const char* text, CellCode* cells) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16));
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const __m128i firsts = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+    const __m128i seconds = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+    const __m128i spaceFirst = _mm_cmpeq_epi8(firsts, _mm_set1_epi8(' '));
+    const __m128i c =
+        _mm_or_si128(_mm_and_si128(spaceFirst, seconds), _mm_andnot_si128(spaceFirst, firsts));
+    const auto is = [c](char character) { return _mm_cmpeq_epi8(c, _mm_set1_epi8(character)); };
+    const auto bitWhere = [](__m128i where, CellCode bit) {
+        return _mm_and_si128(where, _mm_set1_epi8(static_cast<char>(bit)));
+    };
+    // A box on a goal is both a box and a goal.
+    const __m128i star = is('*');
+    const __m128i plus = is('+');
+    const __m128i code = _mm_or_si128(
+        _mm_or_si128(bitWhere(is('#'), CELL_WALL), bitWhere(_mm_or_si128(is('$'), star), BOX_BIT)),
+        bitWhere(_mm_or_si128(_mm_or_si128(is('.'), plus), star), GOAL_BIT));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), code);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('@'), plus)));
 }
 #endif
 
@@ -194,6 +209,55 @@ std::unique_ptr<Level> buildGrid(std::span<const std::string_view> rows, const T
     return level;
 }
 
+#if KROVANE_SSE2
+// The reader's rows into the level's grid, sixteen pairs at a time, read
+// straight from the rows' text: what a row's last step reads past its end
+// (the next rows, the padding) lands in cells past its last pair, which a
+// store of sixteen floors then clears. A row without trailing spaces ends
+// in a character other than a space, so an odd last character is placed
+// as the pair rule says whatever follows it. The cells past the last
+// row's clearing store are the slack behind the grid; the borders, which
+// the stores run over, are put back once every row is in.
+void placeRowsSixteenPairsAtATime(Level& level, const LevelRows& rows, std::size_t margin,
+                                  const GridShape& shape) {
+    constexpr std::size_t SLACK = 16;
+    const std::int32_t W = shape.width;
+    const std::int32_t H = shape.height;
+    const auto gridSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+    level.width = W;
+    level.height = H;
+    level.cells.assign(gridSize + SLACK, CELL_FLOOR);
+    CellCode* grid = level.cells.data();
+    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+        const std::string_view row = rows.row(r);
+        if (row.size() <= margin) continue;
+        const char* text = row.data() + margin;
+        const std::size_t pairs = (row.size() - margin + 1) / 2;
+        const auto y = static_cast<std::int32_t>(r) + 1;
+        const std::int32_t offset = rowOffset(shape, r);
+        CellCode* gridRow = grid + static_cast<std::size_t>(y) * W + offset;
+        std::int64_t leftmost = -1;
+        for (std::size_t j = 0; j < pairs; j += 16) {
+            unsigned marks = placeSixteenPairs(text + 2 * j, gridRow + j);
+            if (pairs - j < 16) marks &= (1u << (pairs - j)) - 1;
+            if (marks != 0 && leftmost < 0) {
+                leftmost = static_cast<std::int64_t>(j) + std::countr_zero(marks);
+            }
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gridRow + pairs), _mm_setzero_si128());
+        // The lowest row with a mark places the player.
+        if (leftmost >= 0) level.playerCell = y * W + offset + static_cast<std::int32_t>(leftmost);
+    }
+    std::fill_n(grid, W, CELL_OUTSIDE);
+    for (std::int32_t y = 1; y < H - 1; ++y) {
+        grid[static_cast<std::size_t>(y) * W] = CELL_OUTSIDE;
+        grid[static_cast<std::size_t>(y) * W + W - 1] = CELL_OUTSIDE;
+    }
+    std::fill_n(grid + static_cast<std::size_t>(H - 1) * W, W, CELL_OUTSIDE);
+    level.cells.resize(gridSize);
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<Level> buildGrid(std::span<const std::string> rows, std::int64_t levelNumber,
@@ -217,48 +281,11 @@ std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
         startGrid(rows.rowCount(), layout, levelNumber, std::move(spare), shape);
     if (!level || level->tooLarge) return level;
 #if KROVANE_SSE2
-    // Eight cells are stored for every eight pairs begun, so a row's last
-    // store may run up to seven cells past its last pair: into floor that
-    // the row's spaces leave floor, the border, the start of the next row
-    // (placed after it) or the slack behind the grid. The borders are put
-    // back once every row is in.
-    constexpr std::size_t SLACK = 8;
-    const std::int32_t W = shape.width;
-    const std::int32_t H = shape.height;
-    const auto gridSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
-    level->width = W;
-    level->height = H;
-    level->cells.assign(gridSize + SLACK, CELL_FLOOR);
-    CellCode* grid = level->cells.data();
-    std::fill_n(grid, W, CELL_OUTSIDE);
-
-    rows.text_.append(LevelRows::PADDING, ' ');
-    for (std::size_t r = 0; r < rows.rowCount(); ++r) {
-        const std::string_view row = rows.row(r);
-        if (row.size() <= layout.margin) continue;
-        const char* text = row.data() + layout.margin;
-        const std::size_t length = row.size() - layout.margin;
-        const auto y = static_cast<std::int32_t>(r) + 1;
-        const std::int32_t offset = rowOffset(shape, r);
-        CellCode* gridRow = grid + static_cast<std::size_t>(y) * W + offset;
-        std::int64_t leftmost = -1;
-        for (std::size_t j = 0; 2 * j < length; j += 8) {
-            const unsigned marks = placeEightPairsUpTo(text + 2 * j, length - 2 * j, gridRow + j);
-            if (marks != 0 && leftmost < 0) {
-                leftmost = static_cast<std::int64_t>(j) + std::countr_zero(marks);
-            }
-        }
-        // The lowest row with a mark places the player.
-        if (leftmost >= 0) level->playerCell = y * W + offset + static_cast<std::int32_t>(leftmost);
-    }
-    rows.text_.resize(rows.text_.size() - LevelRows::PADDING);
-
-    for (std::int32_t y = 1; y < H - 1; ++y) {
-        grid[static_cast<std::size_t>(y) * W] = CELL_OUTSIDE;
-        grid[static_cast<std::size_t>(y) * W + W - 1] = CELL_OUTSIDE;
-    }
-    std::fill_n(grid + static_cast<std::size_t>(H - 1) * W, W, CELL_OUTSIDE);
-    level->cells.resize(gridSize);
+    // Rows pointed at bring their padding.
+    const bool copied = rows.base_ == nullptr;
+    if (copied) rows.text_.append(LevelRows::PADDING, ' ');
+    placeRowsSixteenPairsAtATime(*level, rows, layout.margin, shape);
+    if (copied) rows.text_.resize(rows.text_.size() - LevelRows::PADDING);
 #else
     fillFramedGrid(*level, shape.width, shape.height);
     for (std::size_t r = 0; r < rows.rowCount(); ++r) {

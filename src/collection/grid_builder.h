@@ -2,6 +2,8 @@
 // takes two character columns and alternate rows are indented by half a cell.
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -39,41 +41,73 @@ struct TextLayout {
     std::size_t maxLength = 0;
 
     // Row `row` (counted from 0, in order) of `length` characters, its
-    // first '#' at `firstWall` (SIZE_MAX for none).
+    // first '#' at `firstWall` (SIZE_MAX for none). The leftmost wall moves
+    // back and forth between the rows of a hexagonal level, so neither
+    // choice branches.
     void addRow(std::size_t row, std::size_t firstWall, std::size_t length) {
-        if (length > maxLength) maxLength = length;
-        if (firstWall != SIZE_MAX && firstWall <= margin) {
-            margin = firstWall;
-            referenceRow = row;
-        }
+        maxLength = std::max(maxLength, length);
+        const bool leftmost = firstWall <= margin && firstWall != SIZE_MAX;
+        margin = leftmost ? firstWall : margin;
+        referenceRow = leftmost ? row : referenceRow;
     }
 };
 
-// The rows of one level as the collection reader gathers them: end to end
-// in one text, each without its trailing spaces, measured as they come.
-// Building pads the text with spaces, so that every row can be read sixteen
-// characters at a time past its end.
+// The rows of one level as the collection reader gathers them, each without
+// its trailing spaces, measured as they come. A row is copied into the
+// rows' own text, or, when its bytes stay where they are (in the line
+// reader's buffer) for as long as the level is open, only pointed at:
+// keepText() copies such rows before their bytes go, in one piece, since
+// they lie in order in one buffer. The grid builder reads every row 32
+// characters at a time past its end: its own text is padded for that, and
+// rows pointed at must have PADDING readable bytes behind them.
 class LevelRows {
   public:
     // Readable characters the grid builder needs behind a row's end.
-    static constexpr std::size_t PADDING = 16;
+    static constexpr std::size_t PADDING = 32;
 
-    // Row `rowCount()` (no trailing spaces), its first '#' at `firstWall`.
+    // Row `rowCount()` (no trailing spaces), its first '#' at `firstWall`,
+    // copied.
     void add(std::string_view row, std::size_t firstWall) {
-        layout_.addRow(ends_.size(), firstWall, row.size());
+        assert(row.empty() || row.back() != ' ');
+        keepText();
+        layout_.addRow(spans_.size(), firstWall, row.size());
+        spans_.push_back({text_.size(), row.size()});
         text_.append(row);
-        ends_.push_back(text_.size());
     }
-    std::size_t rowCount() const { return ends_.size(); }
+    // The same for a row whose bytes, and PADDING bytes behind them, stay
+    // put until keepText() or clear(), after the rows pointed at before it:
+    // pointed at while every row so far is, copied otherwise.
+    void addInPlace(std::string_view row, std::size_t firstWall) {
+        if (spans_.empty()) {
+            base_ = row.data();
+        } else if (base_ == nullptr) {
+            add(row, firstWall);
+            return;
+        }
+        assert(row.empty() || row.back() != ' ');
+        assert(row.data() >= base_);
+        layout_.addRow(spans_.size(), firstWall, row.size());
+        spans_.push_back({static_cast<std::size_t>(row.data() - base_), row.size()});
+    }
+    // The rows pointed at are copied, with the bytes between them, so that
+    // each keeps its offset.
+    void keepText() {
+        if (base_ == nullptr) return;
+        text_.assign(base_, spans_.back().begin + spans_.back().length);
+        base_ = nullptr;
+    }
+
+    std::size_t rowCount() const { return spans_.size(); }
     std::string_view row(std::size_t r) const {
-        const std::size_t begin = r == 0 ? 0 : ends_[r - 1];
-        return std::string_view(text_).substr(begin, ends_[r] - begin);
+        const char* base = base_ != nullptr ? base_ : text_.data();
+        return std::string_view(base + spans_[r].begin, spans_[r].length);
     }
 
     // Ready for the next level, keeping the buffers.
     void clear() {
         text_.clear();
-        ends_.clear();
+        spans_.clear();
+        base_ = nullptr;
         layout_ = TextLayout();
     }
     // Ready for the next level, giving the buffers back (after a level too
@@ -81,14 +115,20 @@ class LevelRows {
     void release() {
         clear();
         text_.shrink_to_fit();
-        ends_.shrink_to_fit();
+        spans_.shrink_to_fit();
     }
 
   private:
     friend std::unique_ptr<Level> buildGrid(LevelRows& rows, std::int64_t levelNumber,
                                             std::unique_ptr<Level> spare);
+    struct Span {
+        std::size_t begin = 0;
+        std::size_t length = 0;
+    };
     std::string text_;
-    std::vector<std::size_t> ends_;
+    std::vector<Span> spans_;
+    // Where the rows pointed at are, or null when the rows are copied.
+    const char* base_ = nullptr;
     TextLayout layout_;
 };
 

@@ -1,6 +1,8 @@
 #include "collection/line_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "support/memory.h"
 #include "support/simd.h"
@@ -9,27 +11,6 @@ namespace krovane::collection {
 
 namespace {
 
-// The first '\n', '\r' or '\t' in [begin, end), or end: 16 bytes per
-// step where SSE2 is there, as lines are read byte by byte otherwise.
-const char* findLineBreakOrTab(const char* begin, const char* end) {
-    const char* p = begin;
-#if KROVANE_SSE2
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i tab = _mm_set1_epi8('\t');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, carriageReturn)),
-            _mm_cmpeq_epi8(bytes, tab));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#endif
-    while (p != end && *p != '\n' && *p != '\r' && *p != '\t') ++p;
-    return p;
-}
-
 // The first read past where a piece is expected to end: the line that ends
 // the piece usually follows within a few hundred bytes.
 constexpr std::size_t FIRST_READ_PAST_END = 4096;
@@ -37,7 +18,8 @@ constexpr std::size_t FIRST_READ_PAST_END = 4096;
 }  // namespace
 
 LineReader::LineReader(std::size_t bufferSize)
-    : buffer_(support::makeUniqueForOverwrite<char[]>(std::max<std::size_t>(bufferSize, 1))),
+    : buffer_(support::makeUniqueForOverwrite<char[]>(std::max<std::size_t>(bufferSize, 1) +
+                                                      SCAN_SLACK)),
       bufferSize_(std::max<std::size_t>(bufferSize, 1)) {}
 
 bool LineReader::open(const std::string& path) {
@@ -120,6 +102,9 @@ bool LineReader::fill() {
     bufferPos_ = 0;
     bufferEnd_ = static_cast<std::size_t>(got);
     filePos_ += static_cast<std::uint64_t>(got);
+    // What the scans read past the bytes read is never looked at, but is
+    // set, so that no read sees memory never written.
+    std::memset(buffer_.get() + bufferEnd_, 0, SCAN_SLACK);
     return true;
 }
 
@@ -148,32 +133,19 @@ void LineReader::appendSpaces(std::string& line, std::size_t count) {
 }
 
 std::string_view LineReader::nextLine() {
-    if (bufferPos_ == bufferEnd_ && !fill()) {
-        cut_ = false;
-        firstTab_ = SIZE_MAX;
-        column_ = 0;
-        return {};
+    std::string_view line;
+    if (nextLineInPlace(line)) return line;
+    if (bufferPos_ == bufferEnd_) {
+        if (!fill()) {
+            cut_ = false;
+            firstTab_ = SIZE_MAX;
+            column_ = 0;
+            return {};
+        }
+        if (nextLineInPlace(line)) return line;
     }
-    const char* begin = buffer_.get() + bufferPos_;
-    const char* end = buffer_.get() + bufferEnd_;
-    const char* p = findLineBreakOrTab(begin, end);
-    const auto length = static_cast<std::size_t>(p - begin);
-    // A CR in the buffer's last byte may pair with an LF not read yet, and
-    // reading it would overwrite the line: such lines, and lines that go on
-    // past the buffer, hold a tab or are too long, are assembled instead.
-    if (p == end || *p == '\t' || length > MAX_LINE_LENGTH || (*p == '\r' && p + 1 == end)) {
-        readLine(assembled_);
-        return assembled_;
-    }
-    std::size_t used = length + 1;
-    if (*p == '\r' && p[1] == '\n') ++used;
-    bufferPos_ += used;
-    position_ += used;
-    column_ = length;
-    cut_ = false;
-    firstTab_ = SIZE_MAX;
-    ++linesInPlace_;
-    return {begin, length};
+    readLine(assembled_);
+    return assembled_;
 }
 
 void LineReader::readLine(std::string& line) {

@@ -37,6 +37,14 @@ bool isLevelChar(char c) {
     }
 }
 
+// Only spaces and tabs, or nothing: asked of every line that is no row.
+bool isBlank(std::string_view line) {
+    for (const char c : line) {
+        if (c != ' ' && c != '\t') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view titleLineText(std::string_view line) {
@@ -72,7 +80,7 @@ bool drawnLikeRow(std::string_view line) {
 }
 
 void TitleLineTracker::otherLine(std::string_view line) {
-    if (support::trimmedLeft(line).empty()) {
+    if (isBlank(line)) {
         afterBlank_ = true;
         return;
     }

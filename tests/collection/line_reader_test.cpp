@@ -117,6 +117,52 @@ TEST(LineReader, NextLineSeesWholeLinesInPlace) {
     }
 }
 
+// nextLineInPlace gives the lines nextLine would while they lie whole in
+// the buffer and hold no tab, with their first byte other than a space
+// (past 32 spaces too), and declines the others without reading them,
+// which nextLine then reads. The lines it gave since the last
+// decline still stand unchanged when it declines (it never reads into the
+// buffer), with SCAN_SLACK readable bytes behind each.
+TEST(LineReader, LinesInPlaceStayPutUntilAnotherRead) {
+    testing::TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) {
+        bytes += std::string(static_cast<std::size_t>(i % 45), ' ');
+        bytes += std::string(static_cast<std::size_t>(i % 41), 'a' + i % 26);
+        bytes += i % 11 == 0 ? "\tx\r\n" : i % 5 == 0 ? "\r" : i % 3 == 0 ? "\r\n" : "\n";
+    }
+    const std::string path = dir.write("f.txt", bytes);
+    for (std::size_t bufferSize : {std::size_t{64}, std::size_t{1000}, std::size_t{1} << 20}) {
+        LineReader reference(bufferSize), viewer(bufferSize);
+        ASSERT_TRUE(reference.open(path) && viewer.open(path));
+        std::vector<std::pair<std::string_view, std::string>> seen;
+        std::uint64_t declined = 0;
+        std::string expected;
+        while (!reference.atEnd()) {
+            reference.readLine(expected);
+            ASSERT_FALSE(viewer.atEnd());
+            std::string_view line;
+            std::size_t first = SIZE_MAX;
+            if (viewer.nextLineInPlace(line, first)) {
+                EXPECT_EQ(first, std::min(expected.find_first_not_of(' '), expected.size()));
+                seen.emplace_back(line, expected);
+                volatile char behind = line.data()[line.size() + LineReader::SCAN_SLACK - 1];
+                (void)behind;
+            } else {
+                ++declined;
+                for (const auto& [view, text] : seen) ASSERT_EQ(view, text) << bufferSize;
+                seen.clear();
+                line = viewer.nextLine();
+            }
+            ASSERT_EQ(line, expected) << bufferSize;
+            ASSERT_EQ(viewer.position(), reference.position());
+        }
+        EXPECT_TRUE(viewer.atEnd());
+        EXPECT_GT(viewer.linesInPlace(), 100u) << bufferSize;
+        EXPECT_GT(declined, 20u) << bufferSize;
+    }
+}
+
 // Where each line's first tab stood, after the expansion before it: a
 // line without a tab says none, also right after one that had tabs, and a
 // line cut by the buffer's end says the same as a whole one.
