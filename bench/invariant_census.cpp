@@ -25,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 struct Census {
     std::vector<std::unique_ptr<krovane::collection::Level>> levels;
     double invariantSeconds = 0;
+    double floodSeconds = 0;
     double formSeconds = 0;
     double recordSeconds = 0;
     double sharedSeconds = 0;
@@ -35,6 +36,7 @@ struct Census {
     // by another key.
     std::unordered_map<LayoutInvariant, std::string> keyOfInvariant;
     std::unordered_map<std::string, LayoutInvariant> invariantOfKey;
+    std::size_t flooded = 0;
     long long collisions = 0;
     long long keyWithTwoInvariants = 0;
 };
@@ -49,7 +51,13 @@ void measureBatch(Census& census) {
     krovane::canonical::CanonicalWorkspace workspace;
     krovane::canonical::LayoutInvariantMaker maker(workspace.walk());
     std::vector<LayoutInvariant> invariants(census.levels.size());
+    // The player's area flooded alone, the invariant's first step.
+    const Clock::time_point floodStart = Clock::now();
+    std::size_t flooded = 0;
+    for (const auto& level : census.levels) flooded += workspace.walk().floodAreaRows(*level);
+    census.flooded += flooded;
     const Clock::time_point start = Clock::now();
+    census.floodSeconds += std::chrono::duration<double>(start - floodStart).count();
     for (std::size_t i = 0; i < census.levels.size(); ++i) {
         invariants[i] = maker.of(*census.levels[i]);
     }
@@ -104,6 +112,8 @@ int main(int argc, char** argv) {
                 census.invariantOfKey.size(), census.keyOfInvariant.size());
     std::printf("invariant %.3f us/level, canonical form %.3f us/level\n",
                 census.invariantSeconds * perLevel, census.formSeconds * perLevel);
+    std::printf("of which the area flood %.3f us/level (%zu levels by row masks)\n",
+                census.floodSeconds * perLevel, census.flooded);
     std::printf(
         "area record %.3f us/level, %.1f bytes/level\n", census.recordSeconds * perLevel,
         static_cast<double>(census.recordBytes) / static_cast<double>(levelCount ? levelCount : 1));
