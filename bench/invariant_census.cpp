@@ -51,17 +51,18 @@ void measureBatch(Census& census) {
     krovane::canonical::CanonicalWorkspace workspace;
     krovane::canonical::LayoutInvariantMaker maker(workspace.walk());
     std::vector<LayoutInvariant> invariants(census.levels.size());
-    // The player's area flooded alone, the invariant's first step.
-    const Clock::time_point floodStart = Clock::now();
-    std::size_t flooded = 0;
-    for (const auto& level : census.levels) flooded += workspace.walk().floodAreaRows(*level);
-    census.flooded += flooded;
     const Clock::time_point start = Clock::now();
-    census.floodSeconds += std::chrono::duration<double>(start - floodStart).count();
     for (std::size_t i = 0; i < census.levels.size(); ++i) {
         invariants[i] = maker.of(*census.levels[i]);
     }
     const Clock::time_point middle = Clock::now();
+    // The player's area flooded alone, the invariant's first step, after
+    // the invariants so that they meet the levels as they come.
+    std::size_t flooded = 0;
+    for (const auto& level : census.levels) flooded += workspace.walk().floodAreaRows(*level);
+    census.flooded += flooded;
+    const Clock::time_point formStart = Clock::now();
+    census.floodSeconds += std::chrono::duration<double>(formStart - middle).count();
     std::vector<std::string> keys(census.levels.size());
     for (std::size_t i = 0; i < census.levels.size(); ++i) {
         std::optional<krovane::canonical::CanonicalForm> form =
@@ -80,7 +81,7 @@ void measureBatch(Census& census) {
     census.recordSeconds += std::chrono::duration<double>(recorded - formed).count();
     census.sharedSeconds += std::chrono::duration<double>(end - recorded).count();
     census.invariantSeconds += std::chrono::duration<double>(middle - start).count();
-    census.formSeconds += std::chrono::duration<double>(formed - middle).count();
+    census.formSeconds += std::chrono::duration<double>(formed - formStart).count();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         auto [byKey, newKey] = census.invariantOfKey.emplace(keys[i], invariants[i]);
         if (!newKey) {
