@@ -49,13 +49,12 @@ constexpr collection::CellCode KNOWN_BITS = 0x7F;
 // on goals; a cell that is not open weighs nothing. `own` holds each cell's
 // own contents where its low byte takes them.
 #if KROVANE_SSE2
-// Sixteen columns a chunk, N chunks between two chunks of zeros so that a
-// shift by one column reads nothing unset; kept in registers.
+// Sixteen columns a chunk, N chunks, kept in registers.
 template <std::size_t N>
 struct RowWeights {
-    __m128i low[N + 2];
-    __m128i high[N + 2];
-    __m128i own[N + 2];
+    __m128i low[N];
+    __m128i high[N];
+    __m128i own[N];
 };
 #else
 template <std::size_t N>
@@ -78,8 +77,9 @@ class RowDescriber {
     LayoutInvariant sum(std::span<const std::uint64_t> area);
 
   private:
-    // The weights of the cells of row `r`.
-    RowWeights<N> weighRow(std::int32_t r) const;
+    // The weights of the cells of row `r`; inlined, so that they stay in
+    // registers.
+    [[gnu::always_inline]] inline RowWeights<N> weighRow(std::int32_t r) const;
     // Describes the cells of row `r` from the weights of the rows above,
     // beside (its own) and below, into `into`, a description a column.
     void describeRow(std::int32_t r, const RowWeights<N>& above, const RowWeights<N>& beside,
@@ -137,13 +137,18 @@ LayoutInvariant RowDescriber<N>::mixDescribed(std::uint64_t bits) const {
 
 #if KROVANE_SSE2
 
-// Chunk k of a row moved one column up (column c gets column c - 1) or
-// down (column c gets c + 1), the column crossing from the next chunk.
-inline __m128i fromLeft(const __m128i* row, std::size_t k) {
-    return _mm_or_si128(_mm_slli_si128(row[k], 1), _mm_srli_si128(row[k - 1], 15));
+// Chunk k of a row of N chunks moved one column up (column c gets column
+// c - 1) or down (column c gets c + 1), the column crossing from the next
+// chunk; zeros come in at the row's ends.
+template <std::size_t N>
+__m128i fromLeft(const __m128i* row, std::size_t k) {
+    const __m128i moved = _mm_slli_si128(row[k], 1);
+    return k == 0 ? moved : _mm_or_si128(moved, _mm_srli_si128(row[k - 1], 15));
 }
-inline __m128i fromRight(const __m128i* row, std::size_t k) {
-    return _mm_or_si128(_mm_srli_si128(row[k], 1), _mm_slli_si128(row[k + 1], 15));
+template <std::size_t N>
+__m128i fromRight(const __m128i* row, std::size_t k) {
+    const __m128i moved = _mm_srli_si128(row[k], 1);
+    return k + 1 == N ? moved : _mm_or_si128(moved, _mm_slli_si128(row[k + 1], 15));
 }
 
 // Sixteen cell codes from `row`, of which `readable` may be read; past
@@ -174,13 +179,11 @@ RowWeights<N> RowDescriber<N>::weighRow(std::int32_t r) const {
         const __m128i box = _mm_cmpeq_epi8(codes, _mm_set1_epi8(collection::CELL_BOX));
         const __m128i goal = _mm_cmpeq_epi8(codes, _mm_set1_epi8(collection::CELL_GOAL));
         const __m128i both = _mm_cmpeq_epi8(codes, _mm_set1_epi8(collection::CELL_BOX_ON_GOAL));
-        into.low[k + 1] = _mm_or_si128(_mm_and_si128(floor, one), _mm_and_si128(box, eight));
-        into.high[k + 1] = _mm_or_si128(_mm_and_si128(goal, one), _mm_and_si128(both, eight));
+        into.low[k] = _mm_or_si128(_mm_and_si128(floor, one), _mm_and_si128(box, eight));
+        into.high[k] = _mm_or_si128(_mm_and_si128(goal, one), _mm_and_si128(both, eight));
         const __m128i own = _mm_and_si128(codes, contents);
-        into.own[k + 1] = _mm_add_epi8(own, own);  // bits 5-6 to 6-7
+        into.own[k] = _mm_add_epi8(own, own);  // bits 5-6 to 6-7
     }
-    into.low[0] = into.high[0] = _mm_setzero_si128();
-    into.low[N + 1] = into.high[N + 1] = _mm_setzero_si128();
     return into;
 }
 
@@ -191,23 +194,23 @@ void RowDescriber<N>::describeRow(std::int32_t r, const RowWeights<N>& above,
     // Rows above and below: columns c - 1 and c beside an even row, c and
     // c + 1 beside an odd one; both rows alike, so they are added first.
     const bool odd = hex::rowParity(r) == 1;
-    __m128i lowRows[N + 2];
-    __m128i highRows[N + 2];
-    for (std::size_t k = 0; k <= N + 1; ++k) {
+    __m128i lowRows[N];
+    __m128i highRows[N];
+    for (std::size_t k = 0; k < N; ++k) {
         lowRows[k] = _mm_add_epi8(above.low[k], below.low[k]);
         highRows[k] = _mm_add_epi8(above.high[k], below.high[k]);
     }
-    for (std::size_t k = 1; k <= N; ++k) {
-        const __m128i lowOther = odd ? fromRight(lowRows, k) : fromLeft(lowRows, k);
-        const __m128i highOther = odd ? fromRight(highRows, k) : fromLeft(highRows, k);
+    for (std::size_t k = 0; k < N; ++k) {
+        const __m128i lowOther = odd ? fromRight<N>(lowRows, k) : fromLeft<N>(lowRows, k);
+        const __m128i highOther = odd ? fromRight<N>(highRows, k) : fromLeft<N>(highRows, k);
         const __m128i low = _mm_add_epi8(
-            _mm_add_epi8(_mm_add_epi8(fromLeft(beside.low, k), fromRight(beside.low, k)),
+            _mm_add_epi8(_mm_add_epi8(fromLeft<N>(beside.low, k), fromRight<N>(beside.low, k)),
                          _mm_add_epi8(lowRows[k], lowOther)),
             beside.own[k]);
         const __m128i high =
-            _mm_add_epi8(_mm_add_epi8(fromLeft(beside.high, k), fromRight(beside.high, k)),
+            _mm_add_epi8(_mm_add_epi8(fromLeft<N>(beside.high, k), fromRight<N>(beside.high, k)),
                          _mm_add_epi8(highRows[k], highOther));
-        std::uint16_t* chunk = into + CHUNK * (k - 1);
+        std::uint16_t* chunk = into + CHUNK * k;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(chunk), _mm_unpacklo_epi8(low, high));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(chunk + 8), _mm_unpackhi_epi8(low, high));
     }
