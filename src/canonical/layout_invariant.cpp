@@ -35,6 +35,20 @@ constexpr std::uint64_t mix(std::uint64_t v) {
     return v;
 }
 
+// A description's mix, by tables of the mixes of its two bytes: a random
+// 64-bit value for each byte value, xored, as cheap as two loads.
+constexpr std::array<std::uint64_t, 256> mixesOf(std::uint64_t seed) {
+    std::array<std::uint64_t, 256> mixes{};
+    for (std::size_t b = 0; b < mixes.size(); ++b) mixes[b] = mix(b + seed);
+    return mixes;
+}
+constexpr std::array<std::uint64_t, 256> LOW_MIXES = mixesOf(0);
+constexpr std::array<std::uint64_t, 256> HIGH_MIXES = mixesOf(256);
+
+constexpr std::uint64_t mixDescription(std::uint32_t description) {
+    return LOW_MIXES[description & 0xFF] ^ HIGH_MIXES[(description >> 8) & 0xFF];
+}
+
 // The widest grid the row pass takes: one mask bit per column.
 constexpr std::size_t MAX_ROW_CELLS = 64;
 constexpr std::int32_t CHUNK = 16;
@@ -130,7 +144,7 @@ template <std::size_t N>
 LayoutInvariant RowDescriber<N>::mixDescribed(std::uint64_t bits) const {
     LayoutInvariant total = 0;
     for (; bits != 0; bits &= bits - 1) {
-        total += mix(descriptions_[static_cast<std::size_t>(std::countr_zero(bits))]);
+        total += mixDescription(descriptions_[static_cast<std::size_t>(std::countr_zero(bits))]);
     }
     return total;
 }
@@ -299,7 +313,8 @@ LayoutInvariant LayoutInvariantMaker::cellByCell(const collection::Level& level,
     // The grid's outer ring is never open, so the walk lists the inner
     // ring's cells only, as the row masks do.
     LayoutInvariant sum = 0;
-    for (const std::int32_t cell : walk_.areaCells()) sum += mix(describeCell(level, cell));
+    for (const std::int32_t cell : walk_.areaCells())
+        sum += mixDescription(describeCell(level, cell));
     return sum;
 }
 
