@@ -35,8 +35,10 @@ constexpr std::uint64_t mix(std::uint64_t v) {
     return v;
 }
 
-// A description's mix, by tables of the mixes of its two bytes: a random
-// 64-bit value for each byte value, xored, as cheap as two loads.
+// A description's mix, which both passes sum: a random 64-bit value for
+// each value of its low byte and another for its high byte, xored, two
+// table loads instead of a finaliser per cell. The xor keeps the two
+// bytes together (a sum of two tables would let cells trade bytes).
 constexpr std::array<std::uint64_t, 256> mixesOf(std::uint64_t seed) {
     std::array<std::uint64_t, 256> mixes{};
     for (std::size_t b = 0; b < mixes.size(); ++b) mixes[b] = mix(b + seed);
@@ -52,7 +54,6 @@ constexpr std::uint64_t mixDescription(std::uint32_t description) {
 // The widest grid the row pass takes: one mask bit per column.
 constexpr std::size_t MAX_ROW_CELLS = 64;
 constexpr std::int32_t CHUNK = 16;
-constexpr std::size_t MAX_CHUNKS = MAX_ROW_CELLS / CHUNK;
 
 // A cell code with the bits that are neither terrain, box nor goal cleared:
 // the code of an open cell is then exactly floor, box, goal or both.

@@ -7,7 +7,8 @@
 //
 // What it is: the sum, over the open cells of the player's area (boxes
 // ignored, flooded as the canonical form floods it), of a 64-bit mix of
-// each cell's description: its own contents (floor, box, goal, box on goal)
+// each cell's description (a random value per value of each of its two
+// bytes, xored): its own contents (floor, box, goal, box on goal)
 // and the contents of its six neighbours as a multiset, each kind counted
 // in three bits. A neighbour that is not open counts as wall, and an open
 // neighbour of an area cell is always in the area, so cells outside it are
@@ -30,14 +31,16 @@
 //      even row, c and c + 1 beside an odd one), whole rows at a time; no
 //      byte overflows, as six neighbours weigh at most 48;
 //   4. the area bits of up to four rows (as many as 64 bits hold) are
-//      walked in one loop, which mixes and sums their descriptions.
+//      walked in one loop, which mixes and sums their descriptions: one
+//      loop exit to mispredict for four rows instead of one a row.
 // Wider grids are walked and described cell by cell (cellByCell, which
 // tests hold the row pass to): the same values in another way.
 //
 // Costs the flood and one pass over the area's rows: over the bench corpus
-// of a million levels of 20 to 80 cells, about 0.3 us a level against 1.4
-// us for the canonical form (bench/invariant-census), and 4 of its 949,915
-// layouts share a value with another. Tiny areas meet more often (a
+// of a million levels of 20 to 80 cells, about 0.24 us a level on one
+// thread (0.5 us cell by cell), half of it the flood, against 1.4 us for
+// the canonical form (bench/invariant-census); 4 of its 949,915 layouts
+// share a value with another. Tiny areas meet more often (a
 // corridor of three cells, straight or bent, is described alike). Levels
 // without a canonical form (no player, or the player outside the border's
 // inner ring) all share NO_AREA_INVARIANT, as they all share the empty
