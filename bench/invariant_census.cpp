@@ -25,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 struct Census {
     std::vector<std::unique_ptr<krovane::collection::Level>> levels;
     double invariantSeconds = 0;
+    double floodSeconds = 0;
     double formSeconds = 0;
     double recordSeconds = 0;
     double sharedSeconds = 0;
@@ -35,6 +36,7 @@ struct Census {
     // by another key.
     std::unordered_map<LayoutInvariant, std::string> keyOfInvariant;
     std::unordered_map<std::string, LayoutInvariant> invariantOfKey;
+    std::size_t flooded = 0;
     long long collisions = 0;
     long long keyWithTwoInvariants = 0;
 };
@@ -54,6 +56,13 @@ void measureBatch(Census& census) {
         invariants[i] = maker.of(*census.levels[i]);
     }
     const Clock::time_point middle = Clock::now();
+    // The player's area flooded alone, the invariant's first step, after
+    // the invariants so that they meet the levels as they come.
+    std::size_t flooded = 0;
+    for (const auto& level : census.levels) flooded += workspace.walk().floodAreaRows(*level);
+    census.flooded += flooded;
+    const Clock::time_point formStart = Clock::now();
+    census.floodSeconds += std::chrono::duration<double>(formStart - middle).count();
     std::vector<std::string> keys(census.levels.size());
     for (std::size_t i = 0; i < census.levels.size(); ++i) {
         std::optional<krovane::canonical::CanonicalForm> form =
@@ -72,7 +81,7 @@ void measureBatch(Census& census) {
     census.recordSeconds += std::chrono::duration<double>(recorded - formed).count();
     census.sharedSeconds += std::chrono::duration<double>(end - recorded).count();
     census.invariantSeconds += std::chrono::duration<double>(middle - start).count();
-    census.formSeconds += std::chrono::duration<double>(formed - middle).count();
+    census.formSeconds += std::chrono::duration<double>(formed - formStart).count();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         auto [byKey, newKey] = census.invariantOfKey.emplace(keys[i], invariants[i]);
         if (!newKey) {
@@ -104,6 +113,8 @@ int main(int argc, char** argv) {
                 census.invariantOfKey.size(), census.keyOfInvariant.size());
     std::printf("invariant %.3f us/level, canonical form %.3f us/level\n",
                 census.invariantSeconds * perLevel, census.formSeconds * perLevel);
+    std::printf("of which the area flood %.3f us/level (%zu levels by row masks)\n",
+                census.floodSeconds * perLevel, census.flooded);
     std::printf(
         "area record %.3f us/level, %.1f bytes/level\n", census.recordSeconds * perLevel,
         static_cast<double>(census.recordBytes) / static_cast<double>(levelCount ? levelCount : 1));

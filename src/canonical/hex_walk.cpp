@@ -125,15 +125,16 @@ std::uint64_t rowMask(const collection::CellCode* cells, std::int32_t width, std
     return mask;
 }
 
-// Every cell of `open` joined within the row to a cell of `seeds` (a part
-// of `open`). Upwards an addition carries through each run of open cells
-// from its lowest seed (the xor with the seeds puts back seeds the carry
-// passed over); downwards the seeds spread by doubling steps.
-std::uint64_t fillRow(std::uint64_t seeds, std::uint64_t open) {
+// Every cell of `open`, a row of `width` cells, joined within the row to a
+// cell of `seeds` (a part of `open`). Upwards an addition carries through
+// each run of open cells from its lowest seed (the xor with the seeds puts
+// back seeds the carry passed over); downwards the seeds spread by doubling
+// steps, as many as a run of `width` cells needs.
+std::uint64_t fillRow(std::uint64_t seeds, std::uint64_t open, std::int32_t width) {
     const std::uint64_t up = (((open + seeds) ^ open ^ seeds) & open) | seeds;
     std::uint64_t down = seeds;
     std::uint64_t passable = open;
-    for (int step = 1; step < 64; step *= 2) {
+    for (std::int32_t step = 1; step < width; step *= 2) {
         down |= passable & (down >> step);
         passable &= passable >> step;
     }
@@ -165,9 +166,9 @@ bool HexWalk::floodAreaRows(const collection::Level& level) {
     if ((openRows_[static_cast<std::size_t>(playerRow)] & start) == 0) return false;
     std::uint64_t* area = areaRows_.data();
     const std::uint64_t* open = openRows_.data();
-    area[playerRow] = fillRow(start, open[playerRow]);
+    area[playerRow] = fillRow(start, open[playerRow], W);
 
-    sweepRows(area, open, 1, H - 1);
+    sweepRows(area, open, 1, H - 1, W);
     return true;
 }
 
@@ -193,26 +194,27 @@ std::int32_t HexWalk::firstReachedCell(const std::vector<collection::CellCode>& 
     const auto [column, row] = hex::cellPosition(start, W);
     std::uint64_t* area = areaRows_.data() + 1;
     const std::uint64_t* open = openRows_.data() + 1;
-    area[row] = fillRow(std::uint64_t{1} << column, open[row]);
-    sweepRows(area, open, 0, H);
+    area[row] = fillRow(std::uint64_t{1} << column, open[row], W);
+    sweepRows(area, open, 0, H, W);
     for (std::int32_t r = 0; r < H; ++r) {
         if (area[r] != 0) return r * W + std::countr_zero(area[r]);
     }
     return start;
 }
 
-// Grows `area` (one mask per row, rows [from, to); the rows beside them
-// must exist) within `open` until it holds every open cell joined to it:
+// Grows `area` (one mask per row of `width` cells, rows [from, to); the
+// rows beside them must exist) within `open` until it holds every open
+// cell joined to it:
 // sweeps down and up until a sweep adds nothing. A sweep that adds nothing
 // has checked every row against the final area, so the area is whole.
 void HexWalk::sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int32_t from,
-                        std::int32_t to) {
-    const auto grow = [area, open](std::int32_t r) {
+                        std::int32_t to, std::int32_t width) {
+    const auto grow = [area, open, width](std::int32_t r) {
         const std::uint64_t beside = hex::besideRows(area[r - 1], hex::rowParity(r - 1)) |
                                      hex::besideRows(area[r + 1], hex::rowParity(r + 1));
         const std::uint64_t seeds = area[r] | (beside & open[r]);
         if (seeds == area[r]) return false;
-        area[r] = fillRow(seeds, open[r]);
+        area[r] = fillRow(seeds, open[r], width);
         return true;
     };
     for (;;) {

@@ -58,7 +58,7 @@ class HexWalk {
     enum class Boxes { Ignored, Block };
 
     static void sweepRows(std::uint64_t* area, const std::uint64_t* open, std::int32_t from,
-                          std::int32_t to);
+                          std::int32_t to, std::int32_t width);
     void startWalk(const collection::Level& level, std::int32_t start, std::int32_t target);
     template <Boxes boxes>
     bool runLayeredWalk();

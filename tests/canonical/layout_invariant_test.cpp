@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -41,15 +42,15 @@ TEST(LayoutInvariant, DescribesACellByItsContentsAndItsNeighboursAsAMultiset) {
         std::int32_t cell;
         std::uint32_t description;
     };
-    // Floor counts in bits 0-2, boxes 3-5, goals 6-8, boxes on goals 9-11,
-    // the cell's own contents from bit 12.
+    // Floor counts in bits 0-2, boxes 3-5, the cell's own contents in bits
+    // 6-7, goals 8-10, boxes on goals 11-13.
     const Case cases[] = {
         // The player's floor cell: a box left, a goal right, two floor below.
-        {player, 2u + (1u << 3) + (1u << 6)},
+        {player, 2u + (1u << 3) + (1u << 8)},
         // The goal: floor left (the player's), box on goal right, two floor below.
-        {player + 1, (2u << 12) + 3u + (1u << 9)},
+        {player + 1, (2u << 6) + 3u + (1u << 11)},
         // The box: floor right, and below it one or two floor cells by parity.
-        {player - 1, (1u << 12) + 1u + (row % 2 == 1 ? 2u : 1u)},
+        {player - 1, (1u << 6) + 1u + (row % 2 == 1 ? 2u : 1u)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LayoutInvariantMaker::describeCell(*level, c.cell), c.description) << c.cell;
@@ -132,6 +133,54 @@ TEST(LayoutInvariant, ReadsThePlayersAreaOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(invariantOf(c.rows) == invariantOf(c.against), c.same) << c.what;
     }
+}
+
+// `beside` drawn to the right of `rows`, its player taken away: cells the
+// player cannot reach, or more of its area where the two touch.
+void addBeside(Rows& rows, Rows beside) {
+    std::size_t wide = 0;
+    for (const std::string& row : rows) wide = std::max(wide, row.size());
+    rows.resize(std::max(rows.size(), beside.size()));
+    for (std::size_t r = 0; r < beside.size(); ++r) {
+        std::replace(beside[r].begin(), beside[r].end(), '@', '.');
+        rows[r].resize(wide + 1, ' ');
+        rows[r] += beside[r];
+    }
+}
+
+// A level turned and mirrored at random, its grid widened by a wall up to
+// 150 cells to the right, so that it spans one to four chunks of sixteen
+// columns or more than 64 columns.
+std::unique_ptr<collection::Level> placedLevel(std::mt19937& rng, const Rows& rows) {
+    Rows placed = testing::orientText(rows, static_cast<int>(rng() % 6), rng() % 2 == 1);
+    const std::size_t first = placed[0].find('#');
+    placed[0].resize(first + 2 * (rng() % 76), ' ');
+    placed[0] += '#';
+    return collection::buildGrid(placed, 1);
+}
+
+TEST(LayoutInvariant, RowPassAgreesWithTheCellByCellPass) {
+    // Random levels of every size, some with cells outside the area (a
+    // second blob beside the first), placed anywhere in grids up to and
+    // over 64 cells wide; the row pass must give the cell-by-cell value.
+    std::mt19937 rng(2028);
+    HexWalk walk;
+    LayoutInvariantMaker maker(walk);
+    InvariantStatistics fast;
+    InvariantStatistics oracle;
+    std::set<std::int32_t> widths;
+    for (int i = 0; i < 3000; ++i) {
+        Rows rows = testing::randomLevel(rng, 1 + i % 90);
+        if (i % 3 == 0) addBeside(rows, testing::randomLevel(rng, 1 + i % 20));
+        auto level = placedLevel(rng, rows);
+        widths.insert((level->width + 15) / 16);
+        EXPECT_EQ(maker.of(*level, &fast), maker.cellByCell(*level, &oracle)) << i;
+    }
+    EXPECT_GT(fast.byRows, 2000u);
+    EXPECT_GT(fast.cellByCell, 0u);  // grids over 64 wide
+    EXPECT_EQ(oracle.cellByCell, 3000u);
+    // Row passes of one, two, three and four chunks, and wider grids.
+    EXPECT_GE(widths.size(), 5u);
 }
 
 TEST(LayoutInvariant, LevelsWithoutAFormShareOneValue) {
