@@ -11,9 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "canonical/area_record.h"
 #include "canonical/canonical_form.h"
-#include "canonical/forms_where_shared.h"
 #include "canonical/layout_invariant.h"
 #include "collection/collection_parser.h"
 
@@ -27,11 +25,6 @@ struct Census {
     double invariantSeconds = 0;
     double floodSeconds = 0;
     double formSeconds = 0;
-    double recordSeconds = 0;
-    double sharedSeconds = 0;
-    std::size_t recordBytes = 0;
-    // Every level through FormsWhereShared, as a whole library would go.
-    krovane::canonical::FormsWhereShared shared;
     // Each invariant's first key, and the keys that met an invariant held
     // by another key.
     std::unordered_map<LayoutInvariant, std::string> keyOfInvariant;
@@ -70,16 +63,6 @@ void measureBatch(Census& census) {
         keys[i] = form ? keyText(*form) : std::string("none");
     }
     const Clock::time_point formed = Clock::now();
-    krovane::canonical::AreaRecord record;
-    for (const auto& level : census.levels) {
-        record.keep(*level, workspace.walk());
-        census.recordBytes += record.bytes();
-    }
-    const Clock::time_point recorded = Clock::now();
-    for (const auto& level : census.levels) census.shared.add(*level);
-    const Clock::time_point end = Clock::now();
-    census.recordSeconds += std::chrono::duration<double>(recorded - formed).count();
-    census.sharedSeconds += std::chrono::duration<double>(end - recorded).count();
     census.invariantSeconds += std::chrono::duration<double>(middle - start).count();
     census.formSeconds += std::chrono::duration<double>(formed - formStart).count();
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -115,16 +98,6 @@ int main(int argc, char** argv) {
                 census.invariantSeconds * perLevel, census.formSeconds * perLevel);
     std::printf("of which the area flood %.3f us/level (%zu levels by row masks)\n",
                 census.floodSeconds * perLevel, census.flooded);
-    std::printf(
-        "area record %.3f us/level, %.1f bytes/level\n", census.recordSeconds * perLevel,
-        static_cast<double>(census.recordBytes) / static_cast<double>(levelCount ? levelCount : 1));
-    const krovane::canonical::SharedFormStatistics& paths = census.shared.statistics();
-    std::printf(
-        "forms where shared: %.3f us/level, %llu forms (%llu from records), %llu collisions "
-        "settled\n",
-        census.sharedSeconds * perLevel, static_cast<unsigned long long>(paths.formed),
-        static_cast<unsigned long long>(paths.formedFromRecord),
-        static_cast<unsigned long long>(paths.collisionsSettled));
     std::printf("layouts sharing an invariant with another layout: %lld\n", census.collisions);
     std::printf("layouts with two invariants (must be 0): %lld\n", census.keyWithTwoInvariants);
     return census.keyWithTwoInvariants == 0 ? 0 : 1;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "canonical/area_record.h"
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
 #include "canonical/layout_invariant.h"
@@ -123,20 +122,6 @@ void checkOrientations(const Form& form, const std::vector<collection::CellCode>
     }
 }
 
-// A level rebuilt from the area record has the level's form, field for
-// field, and its invariant.
-void checkRecord(const collection::Level& level, const canonical::CanonicalForm& form,
-                 canonical::LayoutInvariant invariant) {
-    canonical::AreaRecord record;
-    KROVANE_CHECK(record.keep(level, workspace().walk()));
-    collection::Level rebuilt;
-    record.rebuild(rebuilt);
-    const std::optional<canonical::CanonicalForm> again = workspace().computeCanonicalForm(rebuilt);
-    KROVANE_CHECK(again && formFrom(*again) == formFrom(form) &&
-                  again->variantCode == form.variantCode);
-    KROVANE_CHECK(canonical::layoutInvariant(rebuilt) == invariant);
-}
-
 void checkLevel(const collection::Level& level) {
     const std::vector<collection::CellCode> before = level.cells;
     std::vector<collection::CellCode> cells;
@@ -165,7 +150,6 @@ void checkLevel(const collection::Level& level) {
     }
 
     const canonical::LayoutInvariant invariant = canonical::layoutInvariant(level);
-    checkRecord(level, *computed, invariant);
     const std::vector<collection::CellCode> area = canonical::floodArea(level);
     if (!reachesSide(level, area)) checkOrientations(form, cells, invariant);
 
