@@ -127,41 +127,44 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
             if (!sink_.good()) return false;
             continue;
         }
-        // Library entries enter the index as the file's levels come, under
-        // a collection name the index keeps once per file.
-        const std::string* keptName = nullptr;
-        LibraryEntries references;
-        if (!settings.checkPhase) {
-            references = [this, &keptName](const index::IndexEntry& entry) {
-                index::IndexEntry kept = entry;
-                if (keptName == nullptr) keptName = globalIndex_.keepName(*entry.collectionName);
-                kept.collectionName = keptName;
-                filing_.addLibraryLevel(globalIndex_, kept);
-            };
-        }
-        FileMatcher matcher(event.path, settings, filing_.makeFileIndex(), walk_,
-                            std::move(references));
-        std::int64_t levelCount = 0;
-        for (bool last = false; !last;) {
-            pipeline::Batch batch = pipeline.take();
-            // The file index is asked about a level a few after the one
-            // being added, so that its table cell is in the cache by then.
-            constexpr std::size_t AHEAD = 8;
-            for (std::size_t i = 0; i < batch.levels.size(); ++i) {
-                if (i + AHEAD < batch.levels.size()) matcher.expectLevel(batch.levels[i + AHEAD]);
-                matcher.addLevel(batch.levels[i]);
-                count(batch.levels[i]);
-            }
-            last = batch.lastOfFile;
-            levelCount = batch.levelCount;
-            // The matcher keeps copies of what it needs.
-            pipeline.giveBack(batch);
-        }
-        FileReport report = matcher.finish(levelCount);
-        deliver(report);
+        deliver(matchFile(event.path, settings, pipeline));
         if (!sink_.good()) return false;
     }
     return true;
+}
+
+FileReport Run::matchFile(const std::string& path, const MatchSettings& settings,
+                          pipeline::LevelPipeline& pipeline) {
+    // Library entries enter the index as the file's levels come, under
+    // a collection name the index keeps once per file.
+    const std::string* keptName = nullptr;
+    LibraryEntries references;
+    if (!settings.checkPhase) {
+        references = [this, &keptName](const index::IndexEntry& entry) {
+            index::IndexEntry kept = entry;
+            if (keptName == nullptr) keptName = globalIndex_.keepName(*entry.collectionName);
+            kept.collectionName = keptName;
+            filing_.addLibraryLevel(globalIndex_, kept);
+        };
+    }
+    FileMatcher matcher(path, settings, filing_.makeFileIndex(), walk_, std::move(references));
+    std::int64_t levelCount = 0;
+    for (bool last = false; !last;) {
+        pipeline::Batch batch = pipeline.take();
+        // The file index is asked about a level a few after the one
+        // being added, so that its table cell is in the cache by then.
+        constexpr std::size_t AHEAD = 8;
+        for (std::size_t i = 0; i < batch.levels.size(); ++i) {
+            if (i + AHEAD < batch.levels.size()) matcher.expectLevel(batch.levels[i + AHEAD]);
+            matcher.addLevel(batch.levels[i]);
+            count(batch.levels[i]);
+        }
+        last = batch.lastOfFile;
+        levelCount = batch.levelCount;
+        // The matcher keeps copies of what it needs.
+        pipeline.giveBack(batch);
+    }
+    return matcher.finish(levelCount);
 }
 
 void Run::count(const pipeline::PreparedLevel& level) {

@@ -17,6 +17,7 @@
 #include "check/report_sink.h"
 #include "index/level_index.h"
 #include "pipeline/invariant_census.h"
+#include "pipeline/level_pipeline.h"
 #include "walk/path_walker.h"
 
 namespace krovane::check {
@@ -45,6 +46,9 @@ class Run {
     void settleCheckedForms();
     bool walk(const std::string& path);
     bool processWalk(const std::vector<walk::WalkEvent>& events);
+    // One file's levels, taken from `pipeline` in order and matched.
+    FileReport matchFile(const std::string& path, const MatchSettings& settings,
+                         pipeline::LevelPipeline& pipeline);
     // Counts the path a level took; keeps an indexed library level's
     // invariant.
     void count(const pipeline::PreparedLevel& level);
