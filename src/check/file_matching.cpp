@@ -118,17 +118,15 @@ void prepareLevel(pipeline::PreparedLevel& prepared, const MatchSettings& settin
             static_cast<Number>(level.firstLine), static_cast<Number>(level.lastLine));
         return;
     }
-    if (settings.formsWhere != nullptr) {
-        prepared.invariant = pipeline::invariantBy(*settings.invariant, level, workspace.walk());
-        if (!settings.formsWhere->contains(prepared.invariant)) {
-            // A checked level left out matches nothing, and no later level
-            // of its file can match it.
-            prepared.leaveOut();
-            if (settings.checkPhase && settings.showUniqueLevels) {
-                appendUniqueLine(prepared.text, level.levelNumber, level.firstLine, level.lastLine);
-            }
-            return;
+    if (settings.formsWhere != nullptr &&
+        pipeline::leaveOutUnwanted(prepared, *settings.formsWhere, *settings.invariant,
+                                   workspace.walk())) {
+        // A checked level left out matches nothing, and no later level of
+        // its file can match it.
+        if (settings.checkPhase && settings.showUniqueLevels) {
+            appendUniqueLine(prepared.text, level.levelNumber, level.firstLine, level.lastLine);
         }
+        return;
     }
     // Checked levels keep their canonical cells: the main thread walks them
     // when an earlier level of the file has the player elsewhere.

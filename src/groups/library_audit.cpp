@@ -169,13 +169,10 @@ void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
     pipeline::LevelPipeline pipeline(
         files,
         [&formsWhere](pipeline::PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace) {
-            if (formsWhere.invariants != nullptr && !prepared.invalid()) {
-                prepared.invariant = pipeline::invariantBy(*formsWhere.invariant, prepared.level(),
-                                                           workspace.walk());
-                if (!formsWhere.invariants->contains(prepared.invariant)) {
-                    prepared.leaveOut();
-                    return;
-                }
+            if (formsWhere.invariants != nullptr && !prepared.invalid() &&
+                pipeline::leaveOutUnwanted(prepared, *formsWhere.invariants, *formsWhere.invariant,
+                                           workspace.walk())) {
+                return;
             }
             prepareAuditLevel(prepared, workspace);
         },

@@ -55,6 +55,14 @@ canonical::LayoutInvariant invariantBy(const canonical::InvariantFunction& invar
     return invariant ? invariant(level, walk) : canonical::LayoutInvariantMaker(walk).of(level);
 }
 
+bool leaveOutUnwanted(PreparedLevel& prepared, const InvariantSet& wanted,
+                      const canonical::InvariantFunction& invariant, canonical::HexWalk& walk) {
+    prepared.invariant = invariantBy(invariant, prepared.level(), walk);
+    if (wanted.contains(prepared.invariant)) return false;
+    prepared.leaveOut();
+    return true;
+}
+
 InvariantCensus::InvariantCensus(std::vector<std::string> files, unsigned workers,
                                  const canonical::InvariantFunction& invariant) {
     const std::size_t fileCount = files.size();

@@ -20,6 +20,7 @@
 
 #include "canonical/layout_invariant.h"
 #include "collection/level.h"
+#include "pipeline/prepared_level.h"
 
 namespace krovane::pipeline {
 
@@ -54,6 +55,11 @@ class InvariantSet {
 // The invariant `invariant` gives, or the real one when it is empty.
 canonical::LayoutInvariant invariantBy(const canonical::InvariantFunction& invariant,
                                        const collection::Level& level, canonical::HexWalk& walk);
+
+// Gives the valid level `prepared` its invariant and leaves it out (no form,
+// no entry) when `wanted` lacks it; true then.
+bool leaveOutUnwanted(PreparedLevel& prepared, const InvariantSet& wanted,
+                      const canonical::InvariantFunction& invariant, canonical::HexWalk& walk);
 
 class InvariantCensus {
   public:
