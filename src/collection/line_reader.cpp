@@ -38,11 +38,7 @@ void LineReader::startAt(const platform::RegularFile& file, std::uint64_t offset
     bufferPos_ = 0;
     bufferEnd_ = 0;
     filePos_ = offset;
-    position_ = offset;
-    column_ = 0;
-    exhausted_ = false;
-    cut_ = false;
-    firstTab_ = SIZE_MAX;
+    restartAt(offset);
 }
 
 void LineReader::rewindTo(std::uint64_t offset) {
@@ -52,6 +48,10 @@ void LineReader::rewindTo(std::uint64_t offset) {
         return;
     }
     bufferPos_ = static_cast<std::size_t>(offset - bufferStart);
+    restartAt(offset);
+}
+
+void LineReader::restartAt(std::uint64_t offset) {
     position_ = offset;
     column_ = 0;
     exhausted_ = false;

@@ -177,6 +177,8 @@ class LineReader {
 
   private:
     bool fill();
+    // The next line starts at `offset`, nothing of it read yet.
+    void restartAt(std::uint64_t offset);
     void append(std::string& line, const char* bytes, std::size_t count);
     void appendSpaces(std::string& line, std::size_t count);
 
