@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace krovane::testing {
@@ -34,6 +35,10 @@ class TempDir {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary);
         out << bytes;
+        out.close();
+        // A fixture that was not written would make a test compare the
+        // wrong file (on Windows, one still open cannot be written over).
+        if (!out) throw std::runtime_error("cannot write " + file.string());
         return file.string();
     }
 

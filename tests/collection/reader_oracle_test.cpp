@@ -150,7 +150,9 @@ TEST(CollectionReaderOracle, RandomFilesReadAsTheObviousReadingSays) {
         RandomCollection random(seed);
         const std::string bytes = random.file();
         const OracleFile expected = readObviously(bytes);
-        ASSERT_TRUE(reader.open(dir.write("c.hsb", bytes)));
+        // A file of its own: on Windows the one the reader still holds open
+        // cannot be written over.
+        ASSERT_TRUE(reader.open(dir.write("c" + std::to_string(seed) + ".hsb", bytes)));
         std::vector<std::unique_ptr<Level>> read;
         const std::size_t batch = 1 + seed % 5;
         std::size_t n = 0;
