@@ -12,7 +12,7 @@ import { spawnSync } from 'node:child_process';
 import { copyFileSync, cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { expectedVerdicts, filesBelow, runNative, scratch } from './native.mjs';
+import { expectedVerdicts, filesBelow, requireBuilt, runNative, scratch, Tally } from './native.mjs';
 
 const args = process.argv.slice(2);
 if (args.length < 4) {
@@ -21,12 +21,7 @@ if (args.length < 4) {
 }
 const [page, tool, examples, shots, ...collectionCandidates] = args.map((a) => resolve(a));
 const pageUrl = pathToFileURL(page).href;
-for (const [what, path] of [['the page', page], ['the native krovane-inspect', tool]]) {
-  if (!existsSync(path)) {
-    console.error(`${what} is not at ${path}: build it first`);
-    process.exit(1);
-  }
-}
+requireBuilt([['the page', page], ['the native krovane-inspect', tool]]);
 const puppeteer = await import('puppeteer-core').then((module) => module.default, () => {
   console.error('puppeteer-core is missing: run npm ci in tests/web');
   process.exit(1);
@@ -35,16 +30,8 @@ const puppeteer = await import('puppeteer-core').then((module) => module.default
 // The review of the public collections against a 20-level file, at most.
 const REVIEW_SECONDS = 1;
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    console.log(`FAIL ${name}${detail ? `: ${detail}` : ''}`);
-  }
-}
+const tally = new Tally();
+const check = tally.check.bind(tally);
 
 function chromium() {
   if (process.env.KROVANE_CHROMIUM) return process.env.KROVANE_CHROMIUM;
@@ -310,5 +297,4 @@ try {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+tally.finish();

@@ -8,17 +8,14 @@
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, dirname, join, resolve } from 'node:path';
-import { expectedVerdicts, filesBelow, runNative, scratch } from './native.mjs';
+import { expectedVerdicts, filesBelow, requireBuilt, runNative, scratch, Tally } from './native.mjs';
 
 if (process.argv.length < 5) {
   console.error('usage: module_matches_native.mjs MODULE_JS NATIVE_INSPECT EXAMPLES [COLLECTIONS...]');
   process.exit(2);
 }
 const [moduleJs, tool, examples, ...collectionCandidates] = process.argv.slice(2).map((a) => resolve(a));
-if (!existsSync(tool)) {
-  console.error(`the native krovane-inspect is not at ${tool}: build it first`);
-  process.exit(1);
-}
+requireBuilt([['the native krovane-inspect', tool]]);
 
 const createKrovane = createRequire(import.meta.url)(moduleJs);
 // The bytes handed over, as the page does: no fetch, which emscripten's
@@ -29,16 +26,8 @@ const krovane = await createKrovane({
   printErr: (line) => console.error(line),
 });
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    console.log(`FAIL ${name}${detail ? `: ${detail}` : ''}`);
-  }
-}
+const tally = new Tally();
+const check = tally.check.bind(tally);
 
 // Where two byte strings first differ, for the failure's message.
 function firstDifference(a, b) {
@@ -121,7 +110,7 @@ const examplesCases = [
   // review's Collections dropped, every file of it submitted).
   ['examples review without a library', { mode: 'review', options: { distance: 8 }, library: [], submission: ['Collections/classic/starter.hsb', 'Collections/extra/tricky.hsb', 'new-levels.hsb'] }],
 ];
-for (const [name, spec] of examplesCases) compareCase(name, examples, spec);
+for (const [name, request] of examplesCases) compareCase(name, examples, request);
 
 // Refusals come back as krovane-inspect's would.
 {
@@ -160,12 +149,11 @@ if (collections) {
     ['collections review', { mode: 'review', library: ['collections'], submission: ['new-levels.hsb', 'variants.hsb'] }],
     ['collections review within 8', { mode: 'review', options: { distance: 8 }, library: ['collections'], submission: ['variants.hsb', 'new-levels.hsb'] }],
   ];
-  for (const [name, spec] of cases) compareCase(name, where, spec);
+  for (const [name, request] of cases) compareCase(name, where, request);
   rmSync(where, { recursive: true, force: true });
   console.log(`collections: ${collections}`);
 } else {
   console.log('collections: not present, the examples alone');
 }
 
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+tally.finish();

@@ -1,8 +1,9 @@
 // What the native krovane-inspect says, for the web tests to hold the
 // module and the page to: its outputs, and each submitted level's verdict
-// as its review's JSON gives it.
+// as its review's JSON gives it; and what both tests share: that what
+// they test was built, and the tally of their checks.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative, sep } from 'node:path';
 
@@ -48,4 +49,35 @@ export function expectedVerdicts(tool, cwd, libraryPaths, submissionPaths, optio
   }
   return JSON.parse(run.stdout.toString()).levels
     .map(({ file, level, verdict }) => ({ file, level, verdict }));
+}
+
+// Ends the test when one of `built` ([what, path] pairs) is missing.
+export function requireBuilt(built) {
+  for (const [what, path] of built) {
+    if (!existsSync(path)) {
+      console.error(`${what} is not at ${path}: build it first`);
+      process.exit(1);
+    }
+  }
+}
+
+// Checks counted as they pass or fail, each failure printed with its name.
+export class Tally {
+  passed = 0;
+  failed = 0;
+
+  check(name, ok, detail = '') {
+    if (ok) {
+      ++this.passed;
+    } else {
+      ++this.failed;
+      console.log(`FAIL ${name}${detail ? `: ${detail}` : ''}`);
+    }
+  }
+
+  // Prints the counts and ends the test, failing when a check failed.
+  finish() {
+    console.log(`${this.passed} passed, ${this.failed} failed`);
+    process.exit(this.failed === 0 ? 0 : 1);
+  }
 }
