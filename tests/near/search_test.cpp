@@ -14,6 +14,7 @@
 #include "hex_text.h"
 #include "near/area_key.h"
 #include "near/contents.h"
+#include "near/known_levels.h"
 #include "near/line_bounds.h"
 #include "near/near_oracle.h"
 #include "near/placement_search.h"
@@ -82,14 +83,7 @@ std::string collectionText(const std::vector<TextRows>& levels) {
     return text;
 }
 
-// One valid level as the oracle sees it.
-struct KnownLevel {
-    std::size_t file = 0;
-    std::int64_t number = 0;
-    canonical::CanonicalForm form;
-    testing::OracleArea area;
-    std::int32_t region = 0;
-};
+using testing::KnownLevel;
 
 struct Library {
     testing::TempDir dir;
@@ -163,7 +157,6 @@ void writeRoomLibrary(Library& library, std::uint32_t seed, int levels) {
 }
 
 void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& files) {
-    canonical::HexWalk walk;
     for (std::size_t f = 0; f < files.size(); ++f) {
         // Appended piece by piece: "f" + to_string(f) trips a false
         // -Wrestrict in MinGW's optimised build.
@@ -171,22 +164,8 @@ void writeFiles(Library& library, const std::vector<std::vector<TextRows>>& file
         name.insert(name.begin(), 'f');
         name += ".hsb";
         library.files.push_back(library.dir.write(name, collectionText(files[f])));
-        collection::Collection collection;
-        collection.readCollection(library.files.back());
-        for (const auto& level : collection.levels) {
-            if (!level || level->playerCell < 0) continue;
-            std::vector<collection::CellCode> cells;
-            std::optional<canonical::CanonicalForm> form =
-                canonical::computeCanonicalForm(*level, &cells);
-            if (!form) continue;
-            KnownLevel& known = library.levels.emplace_back();
-            known.file = f;
-            known.number = level->levelNumber;
-            known.area = testing::oracleArea(*form, cells);
-            known.region = puzzle::playerRegion(*form, cells, walk);
-            known.form = std::move(*form);
-        }
     }
+    library.levels = testing::knownLevels(library.files);
 }
 
 bool samePuzzle(const KnownLevel& a, const KnownLevel& b) {

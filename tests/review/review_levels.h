@@ -22,6 +22,7 @@
 #include "hex_text.h"
 #include "index/level_index.h"
 #include "near/area.h"
+#include "near/known_levels.h"
 #include "near/near_oracle.h"
 #include "near/placement.h"
 #include "near/search.h"
@@ -198,39 +199,6 @@ inline std::string collectionText(const std::vector<TextRows>& levels,
         text += "\n";
     }
     return text;
-}
-
-// One valid level as the oracle sees it.
-struct KnownLevel {
-    std::size_t file = 0;
-    std::int64_t number = 0;
-    canonical::CanonicalForm form;
-    OracleArea area;
-    std::int32_t region = 0;
-};
-
-// The valid levels of `files`, in walk order.
-inline std::vector<KnownLevel> knownLevels(const std::vector<std::string>& files) {
-    std::vector<KnownLevel> known;
-    canonical::HexWalk walk;
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        collection::Collection collection;
-        collection.readCollection(files[f]);
-        for (const auto& level : collection.levels) {
-            if (!level || level->tooLarge || level->playerCell < 0) continue;
-            std::vector<collection::CellCode> cells;
-            std::optional<canonical::CanonicalForm> form =
-                canonical::computeCanonicalForm(*level, &cells);
-            if (!form) continue;
-            KnownLevel& k = known.emplace_back();
-            k.file = f;
-            k.number = level->levelNumber;
-            k.area = oracleArea(*form, cells);
-            k.region = puzzle::playerRegion(*form, cells, walk);
-            k.form = std::move(*form);
-        }
-    }
-    return known;
 }
 
 // The relation the oracle finds between a level and an earlier one, by the
