@@ -191,4 +191,14 @@ std::string legendItem(canonical::Tile tile, std::uint8_t marks, const char* tex
     return "<span>" + drawingSvg(picture, text, &flags) + text + "</span>";
 }
 
+std::string tileLegend() {
+    std::string page = "<p class=\"legend\">";
+    page += legendItem(canonical::Tile::Wall, 0, "wall");
+    page += legendItem(canonical::Tile::Floor, 0, "floor");
+    page += legendItem(canonical::Tile::Goal, 0, "goal");
+    page += legendItem(canonical::Tile::Box, 0, "box");
+    page += legendItem(canonical::Tile::Player, 0, "player");
+    return page;
+}
+
 }  // namespace krovane::report

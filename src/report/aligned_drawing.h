@@ -68,5 +68,8 @@ std::string windowNote(const AlignedPictures& aligned);
 
 // One entry of a legend: a single tile with `marks`, and what it means.
 std::string legendItem(canonical::Tile tile, std::uint8_t marks, const char* text);
+// A legend's opening and its plain tiles (wall, floor, goal, box, player),
+// for the marks of a page to follow.
+std::string tileLegend();
 
 }  // namespace krovane::report

@@ -107,12 +107,7 @@ const char* pageTitle(near::NearRelation relation) {
 // What the drawings show: the tiles, and the outlines and shades the
 // relation's drawings use.
 std::string legend(near::NearRelation relation) {
-    std::string page = "<p class=\"legend\">";
-    page += legendItem(canonical::Tile::Wall, 0, "wall");
-    page += legendItem(canonical::Tile::Floor, 0, "floor");
-    page += legendItem(canonical::Tile::Goal, 0, "goal");
-    page += legendItem(canonical::Tile::Box, 0, "box");
-    page += legendItem(canonical::Tile::Player, 0, "player");
+    std::string page = tileLegend();
     if (relation == near::NearRelation::Similar) {
         page += legendItem(canonical::Tile::Floor, OUTLINED,
                            "outlined: the cell differs between the two");

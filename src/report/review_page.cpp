@@ -98,12 +98,7 @@ std::string verdictBadge(review::Verdict verdict) {
 
 // What the drawings show.
 std::string legend() {
-    std::string page = "<p class=\"legend\">";
-    page += legendItem(canonical::Tile::Wall, 0, "wall");
-    page += legendItem(canonical::Tile::Floor, 0, "floor");
-    page += legendItem(canonical::Tile::Goal, 0, "goal");
-    page += legendItem(canonical::Tile::Box, 0, "box");
-    page += legendItem(canonical::Tile::Player, 0, "player");
+    std::string page = tileLegend();
     page +=
         legendItem(canonical::Tile::Floor, OUTLINED, "outlined: the cell differs between the two");
     page += legendItem(canonical::Tile::Floor, SHADED,
