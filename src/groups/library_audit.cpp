@@ -213,7 +213,8 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
     std::optional<pipeline::InvariantCensus> census;
     FormsWhere formsWhere{nullptr, &plan.invariant, plan.levelsLeftOut};
     if (!plan.formEvery) {
-        census.emplace(audit.files, workers, plan.invariant);
+        census.emplace(audit.files, workers, plan.invariant,
+                       pipeline::InvariantCensus::Kept::RepeatedOnly);
         formsWhere.invariants = &census->repeatedOverall();
     }
     LibraryGrouping grouping(draw);

@@ -64,7 +64,7 @@ bool leaveOutUnwanted(PreparedLevel& prepared, const InvariantSet& wanted,
 }
 
 InvariantCensus::InvariantCensus(std::vector<std::string> files, unsigned workers,
-                                 const canonical::InvariantFunction& invariant) {
+                                 const canonical::InvariantFunction& invariant, Kept kept) {
     const std::size_t fileCount = files.size();
     LevelPipeline pipeline(
         std::move(files),
@@ -98,7 +98,7 @@ InvariantCensus::InvariantCensus(std::vector<std::string> files, unsigned worker
     // A value in two files is repeated overall; so is one repeated in a file.
     Values overall = repeated;
     keepEachOnce(values, threads, overall);
-    every_ = InvariantSet::of(std::move(values));
+    if (kept == Kept::Every) every_ = InvariantSet::of(std::move(values));
     repeatedOverall_ = InvariantSet::of(std::move(overall));
     repeatedWithinFiles_ = InvariantSet::of(std::move(repeated));
 }

@@ -63,12 +63,17 @@ bool leaveOutUnwanted(PreparedLevel& prepared, const InvariantSet& wanted,
 
 class InvariantCensus {
   public:
+    // Whether every invariant met is kept, or only the repeated ones (a
+    // library audit needs no more, and a million values take 10 MB).
+    enum class Kept { Every, RepeatedOnly };
+
     // Reads `files` on `workers` threads (0: this one alone) with
     // `invariant` (the real one when empty). A file that cannot be read
     // holds no level.
     InvariantCensus(std::vector<std::string> files, unsigned workers,
-                    const canonical::InvariantFunction& invariant = {});
+                    const canonical::InvariantFunction& invariant = {}, Kept kept = Kept::Every);
 
+    // Empty unless every invariant was kept.
     const InvariantSet& every() const { return every_; }
     const InvariantSet& repeatedWithinFiles() const { return repeatedWithinFiles_; }
     const InvariantSet& repeatedOverall() const { return repeatedOverall_; }

@@ -46,6 +46,11 @@ TEST(InvariantCensus, TellsWhichInvariantsAreSharedWithinAFileAndOverall) {
         EXPECT_EQ(census.repeatedOverall().values(), values({'\0', 'a', 'b'})) << workers;
         EXPECT_TRUE(census.repeatedOverall().contains('b'));
         EXPECT_FALSE(census.repeatedOverall().contains('c'));
+        // An audit keeps only what is repeated.
+        const InvariantCensus repeated(files, workers, byTitle,
+                                       InvariantCensus::Kept::RepeatedOnly);
+        EXPECT_EQ(repeated.every().size(), 0u);
+        EXPECT_EQ(repeated.repeatedOverall().values(), census.repeatedOverall().values());
     }
 }
 
