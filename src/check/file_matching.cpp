@@ -162,6 +162,7 @@ void FileMatcher::addLevel(const pipeline::PreparedLevel& prepared) {
         return;
     }
     if (entry != nullptr) matchLevel(prepared);
+    if (stream_ != nullptr) return;
     if (text.size() >= settings_.spillBytes) {
         report_.spilled.spill(text);
     } else if (text.size() >= GROWN_TEXT && text.capacity() < settings_.spillBytes) {
@@ -186,9 +187,34 @@ void FileMatcher::expectLevel(const pipeline::PreparedLevel& prepared) const {
     if (entry != nullptr && settings_.checkPhase) fileIndex_->expect(*entry);
 }
 
-FileReport FileMatcher::finish(std::int64_t levelCount) {
-    support::appendFormat(report_.head, "Reading %s (%lld levels)\n", path_.c_str(),
+namespace {
+
+std::string fileHeading(const std::string& path, std::int64_t levelCount) {
+    std::string head;
+    support::appendFormat(head, "Reading %s (%lld levels)\n", path.c_str(),
                           static_cast<Number>(levelCount));
+    return head;
+}
+
+}  // namespace
+
+void FileMatcher::streamTo(ReportSink& sink, std::int64_t levelCount) {
+    stream_ = &sink;
+    sink.write(fileHeading(path_, levelCount));
+}
+
+void FileMatcher::drain() {
+    if (stream_ == nullptr || report_.text.empty()) return;
+    stream_->write(report_.text);
+    report_.text.clear();
+}
+
+FileReport FileMatcher::finish(std::int64_t levelCount) {
+    if (stream_ != nullptr) {
+        drain();
+        return {};
+    }
+    report_.head = fileHeading(path_, levelCount);
     return std::move(report_);
 }
 

@@ -19,6 +19,7 @@
 
 #include "canonical/canonical_form.h"
 #include "canonical/hex_walk.h"
+#include "check/report_sink.h"
 #include "collection/level.h"
 #include "index/file_index.h"
 #include "index/level_index.h"
@@ -116,7 +117,15 @@ class FileMatcher {
     // A level a few ahead of the next, so that the file's index can start
     // fetching what its lookup will read.
     void expectLevel(const pipeline::PreparedLevel& prepared) const;
-    // The file's report, headed by its path and number of levels.
+    // For a file whose number of levels is known before its levels come
+    // (from a first reading): the heading goes to `sink` at once, and the
+    // report text after it as the caller drains it, so that none is held
+    // back or spilled.
+    void streamTo(ReportSink& sink, std::int64_t levelCount);
+    // Writes the text reported so far to the sink streamed to.
+    void drain();
+    // The file's report, headed by its path and number of levels; empty
+    // when it was streamed, all of it then written.
     FileReport finish(std::int64_t levelCount);
 
   private:
@@ -132,6 +141,7 @@ class FileMatcher {
     canonical::HexWalk& walk_;
     LibraryEntries library_;
     FileReport report_;
+    ReportSink* stream_ = nullptr;
 };
 
 }  // namespace krovane::check

@@ -10,8 +10,10 @@
 // The lookups meet exactly the entries they would meet with every level
 // formed and indexed, in the same order, so the report is the same: only
 // the forms no level could match are spared, and the indexes hold just the
-// levels that may match. The checked files are read twice for it, which
-// costs the reading and the invariant, a fraction of the forms spared.
+// levels that may match. The first reading keeps a plan of each checked
+// file (pipeline/file_plan.h), so the files are not read again: only the
+// levels to be formed are fetched from where they lie, and the others are
+// reported from the plan.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +38,10 @@ struct FormStatistics {
     // Valid library levels given an entry, and those only counted.
     std::uint64_t libraryIndexed = 0;
     std::uint64_t libraryLeftOut = 0;
-    // Valid checked levels reported unique without a form.
+    // Valid checked levels reported unique without a form, and those of
+    // them handed out from a plan, never read again.
     std::uint64_t checkedLeftOut = 0;
+    std::uint64_t checkedUnbuilt = 0;
 };
 
 }  // namespace krovane::check

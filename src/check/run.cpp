@@ -88,6 +88,11 @@ void Run::settleCheckedForms() {
         census_->repeatedWithinFiles().values();
     shared.insert(shared.end(), repeated.begin(), repeated.end());
     checkedForms_ = pipeline::InvariantSet::of(std::move(shared));
+    const std::vector<std::string>& files = census_->files();
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        std::optional<pipeline::FilePlan> plan = census_->takePlan(f, checkedForms_);
+        if (plan) checkedPlans_.try_emplace(files[f], std::move(*plan));
+    }
     census_.reset();
 }
 
@@ -110,6 +115,13 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
     std::vector<std::string> files = filesOf(events);
     // A walk that found no file needs no threads.
     const unsigned workers = files.empty() ? 0 : workers_;
+    pipeline::ReadOptions options;
+    if (checkPhase_ && formStatistics_.checkedReadFirst) {
+        for (const std::string& file : files) {
+            const auto plan = checkedPlans_.find(file);
+            options.plans.push_back(plan == checkedPlans_.end() ? nullptr : &plan->second);
+        }
+    }
     // The library index is only read while workers run: in the check phase
     // it is complete, and in the library phase entries enter it here, on
     // this thread, while the workers never look at it.
@@ -120,7 +132,7 @@ bool Run::processWalk(const std::vector<walk::WalkEvent>& events) {
                                   canonical::CanonicalWorkspace& workspace) {
             prepareLevel(level, settings, globalIndex, workspace);
         },
-        workers);
+        workers, std::move(options));
     for (const walk::WalkEvent& event : events) {
         if (event.kind != walk::WalkEvent::Kind::File) {
             sink_.message(walk::walkMessage(event));
@@ -148,6 +160,10 @@ FileReport Run::matchFile(const std::string& path, const MatchSettings& settings
         };
     }
     FileMatcher matcher(path, settings, filing_.makeFileIndex(), walk_, std::move(references));
+    // A planned file's levels come from its plan, so their number is known.
+    const auto plan = checkedPlans_.find(path);
+    const bool streamed = settings.checkPhase && plan != checkedPlans_.end();
+    if (streamed) matcher.streamTo(sink_, static_cast<std::int64_t>(plan->second.size()));
     std::int64_t levelCount = 0;
     for (bool last = false; !last;) {
         pipeline::Batch batch = pipeline.take();
@@ -163,6 +179,7 @@ FileReport Run::matchFile(const std::string& path, const MatchSettings& settings
         levelCount = batch.levelCount;
         // The matcher keeps copies of what it needs.
         pipeline.giveBack(batch);
+        if (streamed) matcher.drain();
     }
     return matcher.finish(levelCount);
 }
@@ -170,6 +187,7 @@ FileReport Run::matchFile(const std::string& path, const MatchSettings& settings
 void Run::count(const pipeline::PreparedLevel& level) {
     if (level.leftOut()) {
         ++(checkPhase_ ? formStatistics_.checkedLeftOut : formStatistics_.libraryLeftOut);
+        if (level.level().unbuilt) ++formStatistics_.checkedUnbuilt;
     } else if (!checkPhase_ && level.entry() != nullptr && formStatistics_.checkedReadFirst) {
         indexedInvariants_.push_back(level.invariant);
     }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "canonical/hex_walk.h"
@@ -60,6 +61,8 @@ class Run {
     FormPlan plan_;
     // Taken when the checked files were read first.
     std::optional<pipeline::InvariantCensus> census_;
+    // The plan of each checked file, by path, for the check phase.
+    std::unordered_map<std::string, pipeline::FilePlan> checkedPlans_;
     // The invariants of the library levels indexed, in the library phase.
     std::vector<canonical::LayoutInvariant> indexedInvariants_;
     // Those a checked level must have to be formed, in the check phase.

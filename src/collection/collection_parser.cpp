@@ -128,10 +128,40 @@ bool CollectionReader::startLaterPiece(const platform::RegularFile& file, std::u
     return false;
 }
 
+std::unique_ptr<Level> CollectionReader::fetchLevel(const platform::RegularFile& file,
+                                                    std::uint64_t from, std::uint64_t until,
+                                                    const LevelDefaults& defaults) {
+    restart(UINT64_MAX);
+    if (from > 0) {
+        // As a later piece: the key lines before the level's rows are the
+        // level before's, and the title lines stand as after its rows.
+        laterPiece_ = true;
+        mouse = defaults.mouse;
+        author = defaults.author;
+        titles_.levelStarts();
+    }
+    reader_.startAt(file, from, until);
+    while (reader_.position() < until && takeLine()) {
+    }
+    finish();
+    std::unique_ptr<Level> level;
+    for (std::unique_ptr<Level>& read : ready_) {
+        if (!level) {
+            level = std::move(read);
+        } else {
+            spares.push_back(std::move(read));
+        }
+    }
+    ready_.clear();
+    return level;
+}
+
 void CollectionReader::restart(std::uint64_t end) {
     end_ = end;
     ended_ = false;
     rowStart_ = NO_ROW;
+    openFirstByte_ = 0;
+    rowsEnd_ = 0;
     titles_ = TitleLineTracker();
     openTitleLine_.clear();
     laterPiece_ = false;
@@ -166,6 +196,8 @@ void CollectionReader::closeLevel(std::int64_t lastLine) {
         level = buildGrid(rows_, number, std::move(spare));
     }
     if (level) {
+        level->firstByte = openFirstByte_;
+        level->rowsEnd = rowsEnd_;
         level->firstLine = openFirstLine_;
         level->lastLine = lastLine;
         level->mouse = mouse;
@@ -218,6 +250,7 @@ bool CollectionReader::takeLine() {
     if (wall != SIZE_MAX) {
         rowStart_ = start;
         addRow(line, wall, inPlace);
+        rowsEnd_ = reader_.position();
     } else {
         rowStart_ = NO_ROW;
         takeOtherLine(line);
@@ -228,6 +261,7 @@ bool CollectionReader::takeLine() {
 void CollectionReader::addRow(std::string_view line, std::size_t wall, bool inPlace) {
     if (openFirstLine_ == 0) {
         openFirstLine_ = lineNumber_;
+        openFirstByte_ = rowStart_;
         openTitleLine_.assign(titles_.levelStarts());
     }
     if (openTooLarge_) return;

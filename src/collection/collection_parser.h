@@ -83,6 +83,17 @@ class CollectionReader {
     bool startLaterPiece(const platform::RegularFile& file, std::uint64_t begin, std::uint64_t end,
                          const LevelDefaults& defaults);
 
+    // The one level whose rows start in [from, until) of `file`, open
+    // elsewhere, read again by itself: `from` is where the line after the
+    // rows of the level before it starts (0 for a file's first level), and
+    // `until` where the next level's rows start (or the end of the file),
+    // so that its title line and key lines are read as in the whole file;
+    // it takes `defaults` as a later piece's levels do. Its line and level
+    // numbers count from 1 at `from`. Null when no level starts there (the
+    // file changed).
+    std::unique_ptr<Level> fetchLevel(const platform::RegularFile& file, std::uint64_t from,
+                                      std::uint64_t until, const LevelDefaults& defaults);
+
     // Appends up to `maxLevels` further levels, numbered from 1 in file
     // order; returns how many. Fewer than asked only at the end of the file
     // or piece.
@@ -132,6 +143,10 @@ class CollectionReader {
     bool ended_ = false;
     // Where the line before started, when it was a row.
     std::uint64_t rowStart_ = NO_ROW;
+    // Where the open level's first row started, and where the line after
+    // the last row read starts.
+    std::uint64_t openFirstByte_ = 0;
+    std::uint64_t rowsEnd_ = 0;
     bool laterPiece_ = false;
     bool endedInsideLevel_ = false;
     std::string keyLinesBefore_;

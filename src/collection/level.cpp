@@ -13,6 +13,9 @@ std::unique_ptr<Level> reuseLevel(std::unique_ptr<Level> spare) {
     level.playerCell = -1;
     level.mouse = true;
     level.tooLarge = false;
+    level.unbuilt = false;
+    level.firstByte = 0;
+    level.rowsEnd = 0;
     level.author.clear();
     level.title.clear();
     level.titleLine.clear();

@@ -62,6 +62,15 @@ class Level {
     // Set instead of a grid when the level exceeds the size limits; such a
     // level has no cells and no player.
     bool tooLarge = false;
+    // Set instead of a grid for a level handed out again from what a first
+    // reading of its file kept (pipeline/file_plan.h) without being read:
+    // a valid level of which nothing needs more than its number and lines,
+    // which alone it holds.
+    bool unbuilt = false;
+    // Where its first row starts in its file, and where the line after its
+    // last row starts.
+    std::uint64_t firstByte = 0;
+    std::uint64_t rowsEnd = 0;
     std::string author;
     // Its Title key, when one follows it.
     std::string title;

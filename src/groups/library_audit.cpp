@@ -166,6 +166,12 @@ void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
                        std::int64_t& levelsRead, std::int64_t& invalidLevels,
                        const std::function<void(pipeline::PreparedLevel&, std::size_t file)>& visit,
                        FormsWhere formsWhere) {
+    pipeline::ReadOptions options;
+    if (formsWhere.plans != nullptr) {
+        for (const std::optional<pipeline::FilePlan>& plan : *formsWhere.plans) {
+            options.plans.push_back(plan ? &*plan : nullptr);
+        }
+    }
     pipeline::LevelPipeline pipeline(
         files,
         [&formsWhere](pipeline::PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace) {
@@ -176,7 +182,7 @@ void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
             }
             prepareAuditLevel(prepared, workspace);
         },
-        files.empty() ? 0 : workers);
+        files.empty() ? 0 : workers, std::move(options));
     for (std::size_t f = 0; f < files.size();) {
         pipeline::Batch batch = pipeline.take();
         if (batch.unreadable && unreadable) unreadable(files[batch.file]);
@@ -184,6 +190,9 @@ void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
             ++levelsRead;
             if (prepared.leftOut()) {
                 if (formsWhere.levelsLeftOut != nullptr) ++*formsWhere.levelsLeftOut;
+                if (formsWhere.levelsUnbuilt != nullptr && prepared.level().unbuilt) {
+                    ++*formsWhere.levelsUnbuilt;
+                }
                 continue;
             }
             if (!prepared.hasForm()) {
@@ -210,12 +219,19 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
                           const AuditPlan& plan) {
     LibraryAudit audit;
     audit.files = std::move(files);
-    std::optional<pipeline::InvariantCensus> census;
-    FormsWhere formsWhere{nullptr, &plan.invariant, plan.levelsLeftOut};
+    FormsWhere formsWhere{nullptr, &plan.invariant, plan.levelsLeftOut, nullptr,
+                          plan.levelsUnbuilt};
+    pipeline::InvariantSet repeated;
+    std::vector<std::optional<pipeline::FilePlan>> plans;
     if (!plan.formEvery) {
-        census.emplace(audit.files, workers, plan.invariant,
-                       pipeline::InvariantCensus::Kept::RepeatedOnly);
-        formsWhere.invariants = &census->repeatedOverall();
+        pipeline::InvariantCensus census(audit.files, workers, plan.invariant,
+                                         pipeline::InvariantCensus::Kept::RepeatedOnly);
+        repeated = census.repeatedOverall();
+        for (std::size_t f = 0; f < audit.files.size(); ++f) {
+            plans.push_back(census.takePlan(f, repeated));
+        }
+        formsWhere.invariants = &repeated;
+        formsWhere.plans = &plans;
     }
     LibraryGrouping grouping(draw);
     readAuditedLevels(

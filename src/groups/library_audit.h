@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,10 @@ struct AuditPlan {
     bool formEvery = false;
     // The real invariant when empty.
     canonical::InvariantFunction invariant;
-    // Where to count the levels counted without a form, when given.
+    // Where to count the levels counted without a form, when given, and
+    // those of them the second reading did not even build.
     std::int64_t* levelsLeftOut = nullptr;
+    std::int64_t* levelsUnbuilt = nullptr;
 };
 
 // Reads `files` through the level pipeline with that step (on `workers`
@@ -68,11 +71,16 @@ struct AuditPlan {
 // to `visit`, in walk order. A file that cannot be read is handed to
 // `unreadable` when one is given. With `formsWhere`, a valid level whose
 // invariant (by `invariant`, the real one when empty) it lacks is neither
-// formed nor visited, and counted in `levelsLeftOut`.
+// formed nor visited, and counted in `levelsLeftOut`; with `plans` too
+// (by file index, from a census), a file with a plan is not read again:
+// only its levels to fetch are, and the others, left out unbuilt, are
+// counted in `levelsUnbuilt` as well.
 struct FormsWhere {
     const pipeline::InvariantSet* invariants = nullptr;
     const canonical::InvariantFunction* invariant = nullptr;
     std::int64_t* levelsLeftOut = nullptr;
+    const std::vector<std::optional<pipeline::FilePlan>>* plans = nullptr;
+    std::int64_t* levelsUnbuilt = nullptr;
 };
 void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
                        const std::function<void(const std::string&)>& unreadable,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "pipeline/level_pipeline.h"
 #include "support/sort_in_parts.h"
@@ -15,7 +16,10 @@ using Values = std::vector<canonical::LayoutInvariant>;
 // Sorts `values` on `threads` threads and leaves each value once, in
 // order; appends those met twice or more to `repeated`.
 void keepEachOnce(Values& values, unsigned threads, Values& repeated) {
-    support::sortOnThreads(values, std::less<>(), threads);
+    // The values of one file are sorted already.
+    if (!std::is_sorted(values.begin(), values.end())) {
+        support::sortOnThreads(values, std::less<>(), threads);
+    }
     auto out = values.begin();
     for (auto run = values.begin(); run != values.end();) {
         auto end = run + 1;
@@ -57,17 +61,21 @@ canonical::LayoutInvariant invariantBy(const canonical::InvariantFunction& invar
 
 bool leaveOutUnwanted(PreparedLevel& prepared, const InvariantSet& wanted,
                       const canonical::InvariantFunction& invariant, canonical::HexWalk& walk) {
-    prepared.invariant = invariantBy(invariant, prepared.level(), walk);
-    if (wanted.contains(prepared.invariant)) return false;
+    // A level the reader did not build was found unwanted by a census.
+    if (!prepared.level().unbuilt) {
+        prepared.invariant = invariantBy(invariant, prepared.level(), walk);
+        if (wanted.contains(prepared.invariant)) return false;
+    }
     prepared.leaveOut();
     return true;
 }
 
-InvariantCensus::InvariantCensus(std::vector<std::string> files, unsigned workers,
-                                 const canonical::InvariantFunction& invariant, Kept kept) {
+InvariantCensus::InvariantCensus(const std::vector<std::string>& files, unsigned workers,
+                                 const canonical::InvariantFunction& invariant, Kept kept)
+    : files_(files) {
     const std::size_t fileCount = files.size();
     LevelPipeline pipeline(
-        std::move(files),
+        files,
         [&invariant](PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace) {
             if (!prepared.invalid()) {
                 prepared.invariant = invariantBy(invariant, prepared.level(), workspace.walk());
@@ -80,13 +88,17 @@ InvariantCensus::InvariantCensus(std::vector<std::string> files, unsigned worker
     Values values;
     Values repeated{canonical::NO_AREA_INVARIANT};
     Values file;
+    plans_.resize(fileCount);
     for (std::size_t f = 0; f < fileCount; ++f) {
         file.clear();
+        FilePlan& plan = plans_[f];
         for (bool last = false; !last;) {
             Batch batch = pipeline.take();
             for (const PreparedLevel& level : batch.levels) {
                 if (!level.invalid()) file.push_back(level.invariant);
+                plan.add(level.level(), level.invariant, level.invalid());
             }
+            if (batch.unreadable) plan = FilePlan::unusable();
             last = batch.lastOfFile;
             pipeline.giveBack(batch);
         }
@@ -101,6 +113,13 @@ InvariantCensus::InvariantCensus(std::vector<std::string> files, unsigned worker
     if (kept == Kept::Every) every_ = InvariantSet::of(std::move(values));
     repeatedOverall_ = InvariantSet::of(std::move(overall));
     repeatedWithinFiles_ = InvariantSet::of(std::move(repeated));
+}
+
+std::optional<FilePlan> InvariantCensus::takePlan(std::size_t file, const InvariantSet& wanted) {
+    FilePlan plan = std::exchange(plans_[file], FilePlan::unusable());
+    if (!plan.usable()) return std::nullopt;
+    plan.fetchWhere(wanted, files_[file]);
+    return plan;
 }
 
 }  // namespace krovane::pipeline

@@ -11,15 +11,19 @@
 // or more over all the files (a library level can be grouped only then).
 // Levels without a canonical form share NO_AREA_INVARIANT, which is always
 // counted as shared, so that such levels keep taking the path that finds
-// out they have none.
+// out they have none; so do the invalid levels, here. The census also
+// keeps each file's plan (file_plan.h), so that the files need not be read
+// again whole: only the levels whose invariant is wanted are fetched.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "canonical/layout_invariant.h"
 #include "collection/level.h"
+#include "pipeline/file_plan.h"
 #include "pipeline/prepared_level.h"
 
 namespace krovane::pipeline {
@@ -70,7 +74,7 @@ class InvariantCensus {
     // Reads `files` on `workers` threads (0: this one alone) with
     // `invariant` (the real one when empty). A file that cannot be read
     // holds no level.
-    InvariantCensus(std::vector<std::string> files, unsigned workers,
+    InvariantCensus(const std::vector<std::string>& files, unsigned workers,
                     const canonical::InvariantFunction& invariant = {}, Kept kept = Kept::Every);
 
     // Empty unless every invariant was kept.
@@ -78,8 +82,16 @@ class InvariantCensus {
     const InvariantSet& repeatedWithinFiles() const { return repeatedWithinFiles_; }
     const InvariantSet& repeatedOverall() const { return repeatedOverall_; }
     std::uint64_t levels() const { return levels_; }
+    const std::vector<std::string>& files() const { return files_; }
+
+    // The plan of files[file], its levels whose invariant `wanted` holds
+    // marked to be fetched; the census keeps it no longer. None for a file
+    // that could not be read or does not fit a plan.
+    std::optional<FilePlan> takePlan(std::size_t file, const InvariantSet& wanted);
 
   private:
+    std::vector<std::string> files_;
+    std::vector<FilePlan> plans_;
     InvariantSet every_;
     InvariantSet repeatedWithinFiles_;
     InvariantSet repeatedOverall_;

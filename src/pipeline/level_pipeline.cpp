@@ -35,16 +35,36 @@ unsigned workerCount() {
     return workerCountFor(platform::usableCpus(), std::getenv("KROVANE_THREADS"));
 }
 
+void LevelSource::openFile() {
+    reader_.emplace();
+    plan_ = file_ < plans_.size() ? plans_[file_] : nullptr;
+    if (plan_ != nullptr) {
+        // As with pieces: a planned file gives its levels even when it can
+        // no longer be opened.
+        planFile_.emplace().open(files_[file_]);
+        opened_ = true;
+        planned_ = 0;
+        plannedLastLine_ = 0;
+    } else {
+        opened_ = reader_->open(files_[file_]);
+    }
+    ++statistics_.filesReadWhole;
+    more_ = opened_;
+    levelCount_ = 0;
+    reader_->spares.swap(ready_);
+}
+
+bool LevelSource::readLevel() {
+    if (plan_ == nullptr) return reader_->readLevels(read_, 1) > 0;
+    if (planned_ == plan_->size()) return false;
+    const auto number = static_cast<std::int64_t>(planned_ + 1);
+    read_.push_back(plan_->level(planned_++, number, plannedLastLine_, *planFile_, *reader_));
+    return true;
+}
+
 bool LevelSource::next(Batch& batch) {
     if (file_ >= files_.size()) return false;
-    if (!reader_) {
-        reader_.emplace();
-        opened_ = reader_->open(files_[file_]);
-        ++statistics_.filesReadWhole;
-        more_ = opened_;
-        levelCount_ = 0;
-        reader_->spares.swap(ready_);
-    }
+    if (!reader_) openFile();
     // Spares for a whole batch, taken under one lock.
     std::vector<std::unique_ptr<collection::Level>>& spares = reader_->spares;
     if (spares.size() < BATCH_LEVELS) spares_.take(spares, BATCH_LEVELS - spares.size());
@@ -57,7 +77,7 @@ bool LevelSource::next(Batch& batch) {
     std::size_t cells = 0;
     std::size_t filled = 0;
     while (more_ && filled < BATCH_LEVELS && cells < BATCH_CELLS) {
-        more_ = reader_->readLevels(read_, 1) > 0;
+        more_ = readLevel();
         for (std::unique_ptr<collection::Level>& level : read_) {
             cells += level->cells.size();
             if (filled < batch.levels.size()) {
@@ -77,6 +97,7 @@ bool LevelSource::next(Batch& batch) {
     if (!more_) {
         ready_.swap(reader_->spares);
         reader_.reset();
+        planFile_.reset();
         ++file_;
     }
     return true;
@@ -85,7 +106,8 @@ bool LevelSource::next(Batch& batch) {
 LevelPipeline::LevelPipeline(std::vector<std::string> files, Prepare prepare, unsigned workers,
                              ReadOptions options)
     : files_(std::move(files)),
-      source_(workers == 0 ? files_ : std::vector<std::string>(), spares_),
+      source_(workers == 0 ? files_ : std::vector<std::string>(), spares_,
+              workers == 0 ? options.plans : std::vector<const FilePlan*>()),
       prepare_(std::move(prepare)),
       options_(options),
       window_(std::size_t{workers} * BATCHES_AHEAD_PER_WORKER),
@@ -174,7 +196,8 @@ void LevelPipeline::readNextPiece(PieceReader& reader, std::unique_lock<std::mut
         piece.file = nextFile_;
         opening_ = true;
         lock.unlock();
-        piece.start = reader.startFile(files_[piece.file], options_.pieceBytes);
+        piece.start = reader.startFile(files_[piece.file], options_.pieceBytes,
+                                       options_.planFor(piece.file), options_.planPieceLevels);
         lock.lock();
         opening_ = false;
         if (piece.start.pieces > 1) {

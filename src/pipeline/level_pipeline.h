@@ -46,17 +46,31 @@ unsigned workerCountFor(unsigned cpus, const char* requested);
 // pieces must give.
 class LevelSource {
   public:
-    LevelSource(std::vector<std::string> files, SpareLevels& spares)
-        : files_(std::move(files)), spares_(spares) {}
+    // `plans` as ReadOptions hold them.
+    LevelSource(std::vector<std::string> files, SpareLevels& spares,
+                std::vector<const FilePlan*> plans = {})
+        : files_(std::move(files)), plans_(std::move(plans)), spares_(spares) {}
 
     // The next batch; false once every file has given its last batch.
     bool next(Batch& batch);
     const ReadStatistics& statistics() const { return statistics_; }
 
   private:
+    // Opens the next file, or starts on its plan.
+    void openFile();
+    // Appends the file's next level to read_; false at its end.
+    bool readLevel();
+
     std::vector<std::string> files_;
+    std::vector<const FilePlan*> plans_;
     SpareLevels& spares_;
     ReadStatistics statistics_;
+    // The file's plan and its next level, when it has one, and the file
+    // its levels are fetched from.
+    const FilePlan* plan_ = nullptr;
+    std::size_t planned_ = 0;
+    std::int64_t plannedLastLine_ = 0;
+    std::optional<platform::RegularFile> planFile_;
     // Spare levels taken for the batches to come.
     std::vector<std::unique_ptr<collection::Level>> ready_;
     std::size_t file_ = 0;
@@ -73,6 +87,17 @@ class LevelSource {
 struct ReadOptions {
     std::uint64_t pieceBytes = PIECE_BYTES;
     ReadStatistics* statistics = nullptr;
+    // Each file's plan by file index, when a first reading made one
+    // (file_plan.h): its levels are handed out from it, and only those to
+    // fetch are read. A null one, or none, reads the file. The plans are
+    // read while the pipeline reads.
+    std::vector<const FilePlan*> plans;
+    // Levels a piece of a planned file covers.
+    std::size_t planPieceLevels = PLAN_PIECE_LEVELS;
+
+    const FilePlan* planFor(std::size_t file) const {
+        return file < plans.size() ? plans[file] : nullptr;
+    }
 };
 
 class LevelPipeline {

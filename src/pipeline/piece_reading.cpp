@@ -1,13 +1,25 @@
 #include "pipeline/piece_reading.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace krovane::pipeline {
 
-FileStart PieceReader::startFile(const std::string& path, std::uint64_t pieceBytes) {
+FileStart PieceReader::startFile(const std::string& path, std::uint64_t pieceBytes,
+                                 const FilePlan* plan, std::size_t planPieceLevels) {
     auto file = std::make_shared<platform::RegularFile>();
-    if (!file->open(path)) return {};
+    const bool opened = file->open(path);
     FileStart start;
+    if (plan != nullptr) {
+        // A planned file gives its planned levels even when it can no
+        // longer be opened: those to fetch then come out unbuilt.
+        start.plan = plan;
+        start.planPieceLevels = planPieceLevels;
+        start.pieces = plan->pieces(planPieceLevels);
+        start.file = std::move(file);
+        return start;
+    }
+    if (!opened) return {};
     const std::uint64_t length = file->length();
     start.pieces = length <= pieceBytes ? 1 : (length + pieceBytes - 1) / pieceBytes;
     start.defaults = reader_.startFirstPiece(*file, start.pieces > 1 ? pieceBytes : UINT64_MAX);
@@ -22,6 +34,10 @@ PieceOutput PieceReader::readPiece(const FilePiece& piece) {
     output.lastOfFile = piece.last();
     if (!piece.start.file) {
         output.unreadable = true;
+        return output;
+    }
+    if (piece.start.plan != nullptr) {
+        readPlannedPiece(piece, output);
         return output;
     }
     if (piece.index > 0 &&
@@ -43,6 +59,21 @@ PieceOutput PieceReader::readPiece(const FilePiece& piece) {
     output.keyLinesBefore = reader_.keyLinesBefore();
     output.endedInsideLevel = reader_.endedInsideLevel();
     return output;
+}
+
+void PieceReader::readPlannedPiece(const FilePiece& piece, PieceOutput& output) {
+    const FilePlan& plan = *piece.start.plan;
+    const std::size_t begin = static_cast<std::size_t>(piece.index) * piece.start.planPieceLevels;
+    const std::size_t end = std::min(plan.size(), begin + piece.start.planPieceLevels);
+    std::vector<std::unique_ptr<collection::Level>>& spares = reader_.spares;
+    if (spares.size() < end - begin) spares_.take(spares, end - begin - spares.size());
+    std::int64_t lastLine = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto number = static_cast<std::int64_t>(i - begin + 1);
+        output.levels.push_back(plan.level(i, number, lastLine, *piece.start.file, reader_));
+        output.cells.push_back(output.levels.back()->cells.size());
+    }
+    output.lines = lastLine;
 }
 
 void PendingBatch::placeLevels(SpareLevels& spares) {

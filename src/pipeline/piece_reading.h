@@ -25,6 +25,7 @@
 
 #include "collection/collection_parser.h"
 #include "pipeline/batch.h"
+#include "pipeline/file_plan.h"
 #include "platform/regular_file.h"
 
 namespace krovane::pipeline {
@@ -57,6 +58,11 @@ struct ReadStatistics {
 // before its first level give each level. No file when it cannot be opened.
 struct FileStart {
     std::shared_ptr<const platform::RegularFile> file;
+    // The file's plan, when a first reading made one: its levels are then
+    // handed out from it, PLAN_PIECE_LEVELS a piece, and only those to
+    // fetch are read (the pipeline's options hold the plan).
+    const FilePlan* plan = nullptr;
+    std::size_t planPieceLevels = PLAN_PIECE_LEVELS;
     std::uint64_t pieces = 1;
     collection::LevelDefaults defaults;
 };
@@ -95,12 +101,20 @@ class PieceReader {
 
     // Opens a file and starts its first piece, which readPiece must read
     // next, with the pieces of `pieceBytes` it is cut into.
-    FileStart startFile(const std::string& path, std::uint64_t pieceBytes);
+    // With a plan, the file is cut into pieces of `planPieceLevels` levels
+    // instead.
+    FileStart startFile(const std::string& path, std::uint64_t pieceBytes,
+                        const FilePlan* plan = nullptr,
+                        std::size_t planPieceLevels = PLAN_PIECE_LEVELS);
     // Reads a piece: a file's first right after its startFile, or a later
     // one.
     PieceOutput readPiece(const FilePiece& piece);
 
   private:
+    // A piece of a planned file: its levels numbered, and their lines
+    // counted, from the piece's start.
+    void readPlannedPiece(const FilePiece& piece, PieceOutput& output);
+
     SpareLevels& spares_;
     collection::CollectionReader reader_;
 };

@@ -40,8 +40,11 @@ class PreparedLevel {
     }
 
     // Without a player or too large to build: such a level is reported, never
-    // indexed.
-    bool invalid() const { return level_->tooLarge || level_->playerCell < 0; }
+    // indexed. A level the reader was told not to build is valid (within
+    // the size limits, and a census saw its player) and is left out.
+    bool invalid() const {
+        return !level_->unbuilt && (level_->tooLarge || level_->playerCell < 0);
+    }
 
     // Computes the canonical form of a valid level and builds its entry;
     // `keepCells` keeps the canonical cells too, and hands the level's grid,

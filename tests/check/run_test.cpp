@@ -178,6 +178,9 @@ TEST(Run, FormingOnlyLevelsThatMayMatchReportsTheSame) {
                 if (i == 0 && !c.arguments.empty()) {
                     EXPECT_GT(run.forms.checkedLeftOut, 0u) << what;
                 }
+                // The checked files were read once: those levels came
+                // from their plans, unbuilt.
+                EXPECT_EQ(run.forms.checkedUnbuilt, run.forms.checkedLeftOut) << what;
             }
         }
         // The real invariant lets through what the exact one does and

@@ -181,15 +181,18 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     // Levels formed only where another level shares their invariant (the
     // real one, or one that puts every layout in one of three classes, so
     // that the forms settle the collisions), or every level formed.
+    // The files are read once; the levels left out come from the plans,
+    // unbuilt.
     std::int64_t leftOut[3] = {};
+    std::int64_t unbuilt[3] = {};
     const AuditPlan plans[3] = {
-        {false, {}, &leftOut[0]},
+        {false, {}, &leftOut[0], &unbuilt[0]},
         {false,
          [](const collection::Level& level, canonical::HexWalk& walk) {
              return canonical::LayoutInvariantMaker(walk).of(level) % 3;
          },
-         &leftOut[1]},
-        {true, {}, &leftOut[2]},
+         &leftOut[1], &unbuilt[1]},
+        {true, {}, &leftOut[2], &unbuilt[2]},
     };
     for (unsigned workers : {0u, 1u, 3u}) {
         for (const AuditPlan& plan : plans) {
@@ -210,6 +213,7 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     // fewer out, and forming every level none.
     EXPECT_GT(leftOut[0], leftOut[1]);
     EXPECT_EQ(leftOut[2], 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(unbuilt[i], leftOut[i]) << i;
 }
 
 // Whether every tag of `page` is closed in order.
