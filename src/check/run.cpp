@@ -187,7 +187,7 @@ FileReport Run::matchFile(const std::string& path, const MatchSettings& settings
 void Run::count(const pipeline::PreparedLevel& level) {
     if (level.leftOut()) {
         ++(checkPhase_ ? formStatistics_.checkedLeftOut : formStatistics_.libraryLeftOut);
-        if (level.level().unbuilt) ++formStatistics_.checkedUnbuilt;
+        if (level.unbuilt()) ++formStatistics_.checkedUnbuilt;
     } else if (!checkPhase_ && level.entry() != nullptr && formStatistics_.checkedReadFirst) {
         indexedInvariants_.push_back(level.invariant);
     }

@@ -190,7 +190,7 @@ void readAuditedLevels(const std::vector<std::string>& files, unsigned workers,
             ++levelsRead;
             if (prepared.leftOut()) {
                 if (formsWhere.levelsLeftOut != nullptr) ++*formsWhere.levelsLeftOut;
-                if (formsWhere.levelsUnbuilt != nullptr && prepared.level().unbuilt) {
+                if (formsWhere.levelsUnbuilt != nullptr && prepared.unbuilt()) {
                     ++*formsWhere.levelsUnbuilt;
                 }
                 continue;

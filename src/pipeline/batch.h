@@ -36,12 +36,15 @@ struct Batch {
 // them back and those that read: levels are filled again rather than
 // allocated one by one. A level whose grid grew large is let go instead, so
 // that one huge level does not hold its memory for the rest of the run.
+// Handing a batch back only keeps its list: the threads that read take the
+// levels out of the lists as they need them, so that the taking thread,
+// which all the others wait for, does nothing per level.
 class SpareLevels {
   public:
     static constexpr std::size_t MAX_KEPT_CELLS = 16384;
 
-    // Keeps the levels of a batch that is done with, and its list with its
-    // prepared levels.
+    // Keeps the list of a batch that is done with, its prepared levels
+    // still holding their levels.
     void give(Batch& batch);
     // Moves up to `count` spare levels to the back of `into`.
     void take(std::vector<std::unique_ptr<collection::Level>>& into, std::size_t count);
@@ -52,8 +55,15 @@ class SpareLevels {
     std::uint64_t taken() const;
 
   private:
+    // Takes the levels out of a list handed back, into levels_, and keeps
+    // the list; with the lock held, which it lets go meanwhile.
+    void release(std::vector<PreparedLevel> list, std::unique_lock<std::mutex>& lock);
+
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<collection::Level>> levels_;
+    // Lists handed back whose prepared levels still hold their levels, and
+    // lists without them.
+    std::vector<std::vector<PreparedLevel>> returned_;
     std::vector<std::vector<PreparedLevel>> lists_;
     std::uint64_t taken_ = 0;
 };

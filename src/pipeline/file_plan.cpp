@@ -15,26 +15,30 @@ bool fitsGap(std::int64_t value, std::uint32_t& gap) {
 
 }  // namespace
 
-void FilePlan::add(const collection::Level& level, canonical::LayoutInvariant invariant,
-                   bool invalid) {
+LevelPlace LevelPlace::of(const collection::Level& level, bool invalid) {
+    const PlannedLevel::Kind kind = !invalid         ? PlannedLevel::Kind::Valid
+                                    : level.tooLarge ? PlannedLevel::Kind::TooLarge
+                                                     : PlannedLevel::Kind::NoPlayer;
+    return {level.firstByte, level.rowsEnd, level.firstLine, level.lastLine, kind};
+}
+
+void FilePlan::add(const LevelPlace& place, canonical::LayoutInvariant invariant) {
     if (!usable_) return;
     PlannedLevel planned;
-    planned.firstByte = level.firstByte;
+    planned.firstByte = place.firstByte;
     planned.invariant = invariant;
-    planned.kind = !invalid         ? PlannedLevel::Kind::Valid
-                   : level.tooLarge ? PlannedLevel::Kind::TooLarge
-                                    : PlannedLevel::Kind::NoPlayer;
-    if (level.firstByte < rowsEnd_ ||
-        !fitsGap(static_cast<std::int64_t>(level.firstByte - rowsEnd_), planned.bytesBefore) ||
-        !fitsGap(level.firstLine - lastLine_, planned.linesBefore) ||
-        !fitsGap(level.lastLine - level.firstLine, planned.lineSpan)) {
+    planned.kind = place.kind;
+    if (place.firstByte < rowsEnd_ ||
+        !fitsGap(static_cast<std::int64_t>(place.firstByte - rowsEnd_), planned.bytesBefore) ||
+        !fitsGap(place.firstLine - lastLine_, planned.linesBefore) ||
+        !fitsGap(place.lastLine - place.firstLine, planned.lineSpan)) {
         usable_ = false;
         levels_ = {};
         return;
     }
     levels_.push_back(planned);
-    lastLine_ = level.lastLine;
-    rowsEnd_ = level.rowsEnd;
+    lastLine_ = place.lastLine;
+    rowsEnd_ = place.rowsEnd;
 }
 
 void FilePlan::fetchWhere(const InvariantSet& wanted, const std::string& path) {

@@ -44,12 +44,25 @@ struct PlannedLevel {
     bool fetch = false;
 };
 
+// What a plan needs of a level as read: copied out of the level by the
+// thread that prepares it, so that the thread making the plan reads the
+// prepared levels alone, which lie one after another.
+struct LevelPlace {
+    std::uint64_t firstByte = 0;
+    std::uint64_t rowsEnd = 0;
+    std::int64_t firstLine = 0;
+    std::int64_t lastLine = 0;
+    PlannedLevel::Kind kind = PlannedLevel::Kind::Valid;
+
+    static LevelPlace of(const collection::Level& level, bool invalid);
+};
+
 class FilePlan {
   public:
-    // Adds the file's next level, as read, with its invariant (that of
-    // levels without a form for an invalid one). A level that does not
-    // fit makes the plan of no use, and its levels go.
-    void add(const collection::Level& level, canonical::LayoutInvariant invariant, bool invalid);
+    // Adds the file's next level with its invariant (that of levels
+    // without a form for an invalid one). A level that does not fit makes
+    // the plan of no use, and its levels go.
+    void add(const LevelPlace& place, canonical::LayoutInvariant invariant);
     bool usable() const { return usable_; }
     // A plan of no use: for a file that could not be read.
     static FilePlan unusable() {

@@ -77,9 +77,11 @@ InvariantCensus::InvariantCensus(const std::vector<std::string>& files, unsigned
     LevelPipeline pipeline(
         files,
         [&invariant](PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace) {
-            if (!prepared.invalid()) {
+            const bool invalid = prepared.invalid();
+            if (!invalid) {
                 prepared.invariant = invariantBy(invariant, prepared.level(), workspace.walk());
             }
+            prepared.place = LevelPlace::of(prepared.level(), invalid);
         },
         fileCount == 0 ? 0 : workers);
     // Every file's values, each file's once; the values repeated within a
@@ -95,8 +97,8 @@ InvariantCensus::InvariantCensus(const std::vector<std::string>& files, unsigned
         for (bool last = false; !last;) {
             Batch batch = pipeline.take();
             for (const PreparedLevel& level : batch.levels) {
-                if (!level.invalid()) file.push_back(level.invariant);
-                plan.add(level.level(), level.invariant, level.invalid());
+                if (level.place.kind == PlannedLevel::Kind::Valid) file.push_back(level.invariant);
+                plan.add(level.place, level.invariant);
             }
             if (batch.unreadable) plan = FilePlan::unusable();
             last = batch.lastOfFile;

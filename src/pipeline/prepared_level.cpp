@@ -4,6 +4,7 @@ namespace krovane::pipeline {
 
 void PreparedLevel::reuse(std::unique_ptr<collection::Level> level) {
     level_ = std::move(level);
+    unbuilt_ = level_->unbuilt;
     entry_.reset();
     hasForm_ = false;
     leftOut_ = false;
@@ -11,6 +12,7 @@ void PreparedLevel::reuse(std::unique_ptr<collection::Level> level) {
     printed = false;
     playerRegion = -1;
     invariant = canonical::NO_AREA_INVARIANT;
+    place = {};
 }
 
 bool PreparedLevel::prepare(canonical::CanonicalWorkspace& workspace, bool keepCells) {

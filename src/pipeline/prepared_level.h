@@ -16,12 +16,14 @@
 #include "canonical/layout_invariant.h"
 #include "collection/level.h"
 #include "index/entry_store.h"
+#include "pipeline/file_plan.h"
 
 namespace krovane::pipeline {
 
 class PreparedLevel {
   public:
-    explicit PreparedLevel(std::unique_ptr<collection::Level> level) : level_(std::move(level)) {}
+    explicit PreparedLevel(std::unique_ptr<collection::Level> level)
+        : level_(std::move(level)), unbuilt_(level_->unbuilt) {}
     PreparedLevel(PreparedLevel&&) = default;
     PreparedLevel& operator=(PreparedLevel&&) = default;
 
@@ -76,14 +78,19 @@ class PreparedLevel {
     // to, which names the player's region of the canonical grid.
     std::int32_t playerRegion = -1;
     // For runs that read the checked files first: the level's layout
-    // invariant.
+    // invariant, and (for their census) where it lies.
     canonical::LayoutInvariant invariant = canonical::NO_AREA_INVARIANT;
+    LevelPlace place;
+    // Whether the level came unbuilt from a plan, as it said when it came:
+    // the taking thread need not look at the level for it.
+    bool unbuilt() const { return unbuilt_; }
 
   private:
     std::unique_ptr<collection::Level> level_;
     canonical::CanonicalForm form_;
     bool hasForm_ = false;
     bool leftOut_ = false;
+    bool unbuilt_ = false;
     std::vector<collection::CellCode> cells_;
     std::optional<index::IndexEntry> entry_;
 };

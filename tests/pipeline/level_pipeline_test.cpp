@@ -466,16 +466,9 @@ TEST(FilePlan, GapsBeyondThirtyTwoBitsMakeThePlanOfNoUse) {
     };
     for (const Case& c : cases) {
         FilePlan plan;
-        collection::Level first;
-        first.firstLine = 1;
-        first.lastLine = 3;
-        first.rowsEnd = 20;
-        plan.add(first, 0, false);
-        collection::Level second;
-        second.firstLine = c.firstLine;
-        second.lastLine = c.lastLine;
-        second.firstByte = c.firstByte;
-        plan.add(second, 0, false);
+        plan.add({0, 20, 1, 3, PlannedLevel::Kind::Valid}, 0);
+        plan.add(
+            {c.firstByte, c.firstByte + 10, c.firstLine, c.lastLine, PlannedLevel::Kind::Valid}, 0);
         EXPECT_EQ(plan.usable(), c.usable)
             << c.firstLine << "-" << c.lastLine << " @" << c.firstByte;
         EXPECT_EQ(plan.size(), c.usable ? 2u : 0u);
