@@ -263,6 +263,15 @@ void CollectionReader::addRow(std::string_view line, std::size_t wall, bool inPl
         openFirstLine_ = lineNumber_;
         openFirstByte_ = rowStart_;
         openTitleLine_.assign(titles_.levelStarts());
+        // The spare level this one will be built into was last touched
+        // long ago, most often by another thread: fetched while its rows
+        // are read.
+        if (!spares.empty()) {
+            const auto* spare = reinterpret_cast<const char*>(spares.back().get());
+            for (std::size_t line = 0; line < sizeof(Level); line += 64) {
+                __builtin_prefetch(spare + line, 1);
+            }
+        }
     }
     if (openTooLarge_) return;
     line = withoutTrailingSpaces(line);
