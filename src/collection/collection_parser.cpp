@@ -4,6 +4,7 @@
 
 #include "collection/grid_builder.h"
 #include "collection/line_reader.h"
+#include "support/memory.h"
 #include "support/simd.h"
 #include "support/text.h"
 
@@ -266,12 +267,7 @@ void CollectionReader::addRow(std::string_view line, std::size_t wall, bool inPl
         // The spare level this one will be built into was last touched
         // long ago, most often by another thread: fetched while its rows
         // are read.
-        if (!spares.empty()) {
-            const auto* spare = reinterpret_cast<const char*>(spares.back().get());
-            for (std::size_t line = 0; line < sizeof(Level); line += 64) {
-                __builtin_prefetch(spare + line, 1);
-            }
-        }
+        if (!spares.empty()) support::prefetchForWriting(spares.back().get());
     }
     if (openTooLarge_) return;
     line = withoutTrailingSpaces(line);

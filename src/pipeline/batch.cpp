@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/memory.h"
+
 namespace krovane::pipeline {
 
 void SpareLevels::give(Batch& batch) {
@@ -15,8 +17,11 @@ void SpareLevels::release(std::vector<PreparedLevel> list, std::unique_lock<std:
     lock.unlock();
     std::vector<std::unique_ptr<collection::Level>> released;
     released.reserve(list.size());
-    for (PreparedLevel& prepared : list) {
-        std::unique_ptr<collection::Level> level = prepared.releaseLevel();
+    constexpr std::size_t AHEAD = 4;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        // Prepared on another thread, most often.
+        if (i + AHEAD < list.size()) support::prefetchForWriting(&list[i + AHEAD].level());
+        std::unique_ptr<collection::Level> level = list[i].releaseLevel();
         if (level && level->cells.capacity() <= MAX_KEPT_CELLS)
             released.push_back(std::move(level));
     }

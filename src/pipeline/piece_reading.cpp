@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "support/memory.h"
+
 namespace krovane::pipeline {
 
 FileStart PieceReader::startFile(const std::string& path, std::uint64_t pieceBytes,
@@ -61,6 +63,13 @@ PieceOutput PieceReader::readPiece(const FilePiece& piece) {
     return output;
 }
 
+namespace {
+
+// Levels ahead of the one at hand whose memory is asked for.
+constexpr std::size_t AHEAD = 4;
+
+}  // namespace
+
 void PieceReader::readPlannedPiece(const FilePiece& piece, PieceOutput& output) {
     const FilePlan& plan = *piece.start.plan;
     const std::size_t begin = static_cast<std::size_t>(piece.index) * piece.start.planPieceLevels;
@@ -69,6 +78,8 @@ void PieceReader::readPlannedPiece(const FilePiece& piece, PieceOutput& output) 
     if (spares.size() < end - begin) spares_.take(spares, end - begin - spares.size());
     std::int64_t lastLine = 0;
     for (std::size_t i = begin; i < end; ++i) {
+        // Spare levels were last touched long ago: a few ahead are fetched.
+        if (spares.size() > AHEAD) support::prefetchForWriting(spares[spares.size() - AHEAD].get());
         const auto number = static_cast<std::int64_t>(i - begin + 1);
         output.levels.push_back(plan.level(i, number, lastLine, *piece.start.file, reader_));
         output.cells.push_back(output.levels.back()->cells.size());
@@ -82,6 +93,8 @@ void PendingBatch::placeLevels(SpareLevels& spares) {
     std::size_t r = 0;
     for (std::size_t i = 0; i < read.size(); ++i) {
         while (r + 1 < renumbering.size() && renumbering[r + 1].from <= i) ++r;
+        // Read on another thread, most often.
+        if (i + AHEAD < read.size()) support::prefetchForWriting(read[i + AHEAD].get());
         collection::Level& level = *read[i];
         level.firstLine += renumbering[r].lines;
         level.lastLine += renumbering[r].lines;

@@ -1,3 +1,5 @@
+// Memory helpers.
+//
 // makeUniqueForOverwrite: an array whose elements are left uninitialised
 // (default-initialised), for buffers that are written before they are read,
 // so that nothing pays to zero them. It is std::make_unique_for_overwrite
@@ -20,6 +22,15 @@ requires std::is_unbounded_array_v<T> std::unique_ptr<T> makeUniqueForOverwrite(
     // owned by the unique_ptr at once.
     return std::unique_ptr<T>(new std::remove_extent_t<T>[count]);
 #endif
+}
+
+// Asks for the cache lines of `object`, soon to be written, when another
+// thread or long ago last touched it: the levels refilled by the readers
+// are such objects, and each first touch would otherwise wait for memory.
+template <typename T>
+void prefetchForWriting(const T* object) {
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(bytes + line, 1);
 }
 
 }  // namespace krovane::support
