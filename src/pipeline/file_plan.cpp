@@ -41,33 +41,33 @@ void FilePlan::add(const LevelPlace& place, canonical::LayoutInvariant invariant
     rowsEnd_ = place.rowsEnd;
 }
 
-void FilePlan::fetchWhere(const InvariantSet& wanted, const std::string& path) {
-    bool laterFetched = false;
+void FilePlan::fetchWhere(const InvariantSet& wanted) {
+    fetchesLaterLevels_ = false;
     for (std::size_t i = 0; i < levels_.size(); ++i) {
         PlannedLevel& planned = levels_[i];
         planned.fetch =
             planned.kind == PlannedLevel::Kind::Valid && wanted.contains(planned.invariant);
-        laterFetched = laterFetched || (planned.fetch && i > 0);
-    }
-    // A level's own key lines follow it, so the first level's author need
-    // not be the file's: the head is read again, to the first level.
-    platform::RegularFile file;
-    if (laterFetched && file.open(path)) {
-        collection::CollectionReader reader;
-        defaults_ = reader.startFirstPiece(file, 0);
+        fetchesLaterLevels_ = fetchesLaterLevels_ || (planned.fetch && i > 0);
     }
 }
 
-std::unique_ptr<collection::Level> FilePlan::level(std::size_t index, std::int64_t number,
-                                                   std::int64_t& lastLine,
-                                                   const platform::RegularFile& file,
-                                                   collection::CollectionReader& reader) const {
+// A level's own key lines follow it, so the first level's author need not
+// be the file's: the head is read again, to the first level.
+collection::LevelDefaults headDefaults(const platform::RegularFile& file,
+                                       collection::CollectionReader& reader) {
+    return reader.startFirstPiece(file, 0);
+}
+
+std::unique_ptr<collection::Level> FilePlan::level(
+    std::size_t index, std::int64_t number, std::int64_t& lastLine,
+    const platform::RegularFile& file, collection::CollectionReader& reader,
+    const collection::LevelDefaults& defaults) const {
     const PlannedLevel& planned = levels_[index];
     std::unique_ptr<collection::Level> level;
     if (planned.fetch) {
         const std::uint64_t until =
             index + 1 < levels_.size() ? levels_[index + 1].firstByte : file.length();
-        level = reader.fetchLevel(file, planned.firstByte - planned.bytesBefore, until, defaults_);
+        level = reader.fetchLevel(file, planned.firstByte - planned.bytesBefore, until, defaults);
     }
     if (!level) {
         std::unique_ptr<collection::Level> spare;

@@ -57,6 +57,11 @@ struct LevelPlace {
     static LevelPlace of(const collection::Level& level, bool invalid);
 };
 
+// What the key lines at the head of `file` give each of its levels, read
+// by `reader` (as far as the first level).
+collection::LevelDefaults headDefaults(const platform::RegularFile& file,
+                                       collection::CollectionReader& reader);
+
 class FilePlan {
   public:
     // Adds the file's next level with its invariant (that of levels
@@ -71,10 +76,12 @@ class FilePlan {
         return plan;
     }
 
-    // Marks for fetching the valid levels whose invariant `wanted` holds,
-    // and reads what the key lines at the head of the file at `path` give
-    // each level, for the levels fetched after its first.
-    void fetchWhere(const InvariantSet& wanted, const std::string& path);
+    // Marks for fetching the valid levels whose invariant `wanted` holds.
+    void fetchWhere(const InvariantSet& wanted);
+    // Whether a level after the first is to be fetched: it then takes what
+    // the key lines at the head of the file give each level, which the
+    // head, read again, tells (headDefaults).
+    bool fetchesLaterLevels() const { return fetchesLaterLevels_; }
 
     std::size_t size() const { return levels_.size(); }
     const PlannedLevel& operator[](std::size_t index) const { return levels_[index]; }
@@ -86,17 +93,18 @@ class FilePlan {
     // Level `index`, numbered `number`, its lines counted on from
     // `lastLine` (the last line of the level before, in the numbering
     // wanted), which becomes its own last line. A level to fetch is read
-    // from `file` by `reader`; one no longer found there comes out unbuilt.
-    // The other levels reuse the reader's spares.
+    // from `file` by `reader`, with `defaults` from the file's head; one no
+    // longer found there comes out unbuilt. The other levels reuse the
+    // reader's spares.
     std::unique_ptr<collection::Level> level(std::size_t index, std::int64_t number,
                                              std::int64_t& lastLine,
                                              const platform::RegularFile& file,
-                                             collection::CollectionReader& reader) const;
+                                             collection::CollectionReader& reader,
+                                             const collection::LevelDefaults& defaults) const;
 
   private:
     std::vector<PlannedLevel> levels_;
-    // What the file's key lines before its first level give each level.
-    collection::LevelDefaults defaults_;
+    bool fetchesLaterLevels_ = false;
     std::int64_t lastLine_ = 0;
     std::uint64_t rowsEnd_ = 0;
     bool usable_ = true;

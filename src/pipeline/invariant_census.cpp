@@ -120,7 +120,7 @@ InvariantCensus::InvariantCensus(const std::vector<std::string>& files, unsigned
 std::optional<FilePlan> InvariantCensus::takePlan(std::size_t file, const InvariantSet& wanted) {
     FilePlan plan = std::exchange(plans_[file], FilePlan::unusable());
     if (!plan.usable()) return std::nullopt;
-    plan.fetchWhere(wanted, files_[file]);
+    plan.fetchWhere(wanted);
     return plan;
 }
 

@@ -45,6 +45,8 @@ void LevelSource::openFile() {
         opened_ = true;
         planned_ = 0;
         plannedLastLine_ = 0;
+        plannedDefaults_ = plan_->fetchesLaterLevels() ? headDefaults(*planFile_, *reader_)
+                                                       : collection::LevelDefaults();
     } else {
         opened_ = reader_->open(files_[file_]);
     }
@@ -58,7 +60,8 @@ bool LevelSource::readLevel() {
     if (plan_ == nullptr) return reader_->readLevels(read_, 1) > 0;
     if (planned_ == plan_->size()) return false;
     const auto number = static_cast<std::int64_t>(planned_ + 1);
-    read_.push_back(plan_->level(planned_++, number, plannedLastLine_, *planFile_, *reader_));
+    read_.push_back(
+        plan_->level(planned_++, number, plannedLastLine_, *planFile_, *reader_, plannedDefaults_));
     return true;
 }
 

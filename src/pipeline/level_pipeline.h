@@ -70,6 +70,7 @@ class LevelSource {
     const FilePlan* plan_ = nullptr;
     std::size_t planned_ = 0;
     std::int64_t plannedLastLine_ = 0;
+    collection::LevelDefaults plannedDefaults_;
     std::optional<platform::RegularFile> planFile_;
     // Spare levels taken for the batches to come.
     std::vector<std::unique_ptr<collection::Level>> ready_;

@@ -18,6 +18,7 @@ FileStart PieceReader::startFile(const std::string& path, std::uint64_t pieceByt
         start.plan = plan;
         start.planPieceLevels = planPieceLevels;
         start.pieces = plan->pieces(planPieceLevels);
+        if (plan->fetchesLaterLevels()) start.defaults = headDefaults(*file, reader_);
         start.file = std::move(file);
         return start;
     }
@@ -81,7 +82,8 @@ void PieceReader::readPlannedPiece(const FilePiece& piece, PieceOutput& output) 
         // Spare levels were last touched long ago: a few ahead are fetched.
         if (spares.size() > AHEAD) support::prefetchForWriting(spares[spares.size() - AHEAD].get());
         const auto number = static_cast<std::int64_t>(i - begin + 1);
-        output.levels.push_back(plan.level(i, number, lastLine, *piece.start.file, reader_));
+        output.levels.push_back(
+            plan.level(i, number, lastLine, *piece.start.file, reader_, piece.start.defaults));
         output.cells.push_back(output.levels.back()->cells.size());
     }
     output.lines = lastLine;
