@@ -3,7 +3,9 @@
 // formed: numbered by its slot, lines in order, and a grid with its border,
 // and as the obvious reading of tests/collection/reader_oracle.h gives it.
 // Read in pieces (of a size the input picks) on two workers, the file must
-// give the very batches and levels that the serial mode reads whole.
+// give the very batches and levels that the serial mode reads whole; and
+// handed out from its plan, every valid level fetched again, the levels.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "collection/line_reader.h"
 #include "collection/reader_oracle.h"
 #include "fuzz_support.h"
+#include "pipeline/invariant_census.h"
 #include "pipeline/level_pipeline.h"
 
 using namespace krovane;
@@ -43,26 +46,51 @@ void checkLevel(const collection::Level& level, std::int64_t slot, std::int64_t 
     }
 }
 
-// Every batch and level the pipeline hands out, as text.
-std::string readThrough(const std::string& path, unsigned workers, std::uint64_t pieceBytes) {
-    pipeline::LevelPipeline levels({path},
-                                   [](pipeline::PreparedLevel&, canonical::CanonicalWorkspace&) {},
-                                   workers, {pieceBytes, nullptr});
+// Every batch (unless `levelsOnly`) and level the pipeline hands out, as
+// text; of a level without a grid or a player only its numbers and kind
+// with `levelsOnly`, as a plan hands such a level out without them.
+std::string readThrough(const std::string& path, unsigned workers,
+                        const pipeline::ReadOptions& options, bool levelsOnly) {
+    pipeline::LevelPipeline levels(
+        {path}, [](pipeline::PreparedLevel&, canonical::CanonicalWorkspace&) {}, workers, options);
     std::string text;
     for (bool last = false; !last;) {
         const pipeline::Batch batch = levels.take();
-        text += "batch " + std::to_string(batch.levels.size()) + " " +
-                std::to_string(batch.levelCount) + "\n";
+        if (!levelsOnly) {
+            text += "batch " + std::to_string(batch.levels.size()) + " " +
+                    std::to_string(batch.levelCount) + "\n";
+        }
         for (const pipeline::PreparedLevel& prepared : batch.levels) {
             const collection::Level& l = prepared.level();
+            KROVANE_CHECK(!l.unbuilt);
             text += std::to_string(l.levelNumber) + " " + std::to_string(l.firstLine) + "-" +
-                    std::to_string(l.lastLine) + " " + l.title + "/" + l.author + "/" +
-                    l.titleLine + (l.mouse ? "" : " no mouse") + (l.tooLarge ? " too large" : "") +
-                    " " + std::string(l.cells.begin(), l.cells.end()) + "\n";
+                    std::to_string(l.lastLine) + (l.tooLarge ? " too large" : "");
+            if (levelsOnly && (l.tooLarge || l.playerCell < 0)) {
+                text += " invalid\n";
+                continue;
+            }
+            text += " " + l.title + "/" + l.author + "/" + l.titleLine +
+                    (l.mouse ? "" : " no mouse") + " " +
+                    std::string(l.cells.begin(), l.cells.end()) + "\n";
         }
         last = batch.lastOfFile;
     }
     return text;
+}
+
+pipeline::ReadOptions inPieces(std::uint64_t pieceBytes) {
+    pipeline::ReadOptions options;
+    options.pieceBytes = pieceBytes;
+    return options;
+}
+
+// Every valid level is fetched from the file's plan, in pieces of
+// `pieceLevels`, the others handed out from it.
+pipeline::ReadOptions fetchingEvery(const pipeline::FilePlan& plan, std::size_t pieceLevels) {
+    pipeline::ReadOptions options;
+    options.plans = {&plan};
+    options.planPieceLevels = pieceLevels;
+    return options;
 }
 
 }  // namespace
@@ -113,6 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::uint64_t pieceBytes = size > 1 ? 1 + data[1] % 64 : 1;
-    KROVANE_CHECK(readThrough(path, 2, pieceBytes) == readThrough(path, 0, pieceBytes));
+    const std::string whole = readThrough(path, 0, inPieces(pieceBytes), false);
+    KROVANE_CHECK(readThrough(path, 2, inPieces(pieceBytes), false) == whole);
+
+    // Read once for a census, the file's levels handed out again from its
+    // plan, every valid one fetched from where it lies: the same levels.
+    pipeline::InvariantCensus census(
+        {path}, 2, [](const collection::Level&, canonical::HexWalk&) { return 0; });
+    const std::optional<pipeline::FilePlan> plan =
+        census.takePlan(0, pipeline::InvariantSet::of({0}));
+    KROVANE_CHECK(plan.has_value());
+    const std::size_t pieceLevels = size > 2 ? 1 + data[2] % 8 : 1;
+    const std::string levels = readThrough(path, 0, inPieces(pieceBytes), true);
+    KROVANE_CHECK(readThrough(path, 0, fetchingEvery(*plan, pieceLevels), true) == levels);
+    KROVANE_CHECK(readThrough(path, 2, fetchingEvery(*plan, pieceLevels), true) == levels);
     return 0;
 }
