@@ -30,6 +30,9 @@ struct FormPlan {
     Choice choice = Choice::WhereShared;
     // The invariant that picks levels: the real one when empty.
     canonical::InvariantFunction invariant;
+    // Whether the checked files' levels come from their plans; if not, the
+    // files are read again whole, as a file without a plan is.
+    bool fromPlans = true;
 };
 
 // How many levels took each path, for tests and measurements.

@@ -89,7 +89,7 @@ void Run::settleCheckedForms() {
     shared.insert(shared.end(), repeated.begin(), repeated.end());
     checkedForms_ = pipeline::InvariantSet::of(std::move(shared));
     const std::vector<std::string>& files = census_->files();
-    for (std::size_t f = 0; f < files.size(); ++f) {
+    for (std::size_t f = 0; plan_.fromPlans && f < files.size(); ++f) {
         std::optional<pipeline::FilePlan> plan = census_->takePlan(f, checkedForms_);
         if (plan) checkedPlans_.try_emplace(files[f], std::move(*plan));
     }

@@ -227,7 +227,7 @@ LibraryAudit auditLibrary(std::vector<std::string> files, unsigned workers, bool
         pipeline::InvariantCensus census(audit.files, workers, plan.invariant,
                                          pipeline::InvariantCensus::Kept::RepeatedOnly);
         repeated = census.repeatedOverall();
-        for (std::size_t f = 0; f < audit.files.size(); ++f) {
+        for (std::size_t f = 0; plan.fromPlans && f < audit.files.size(); ++f) {
             plans.push_back(census.takePlan(f, repeated));
         }
         formsWhere.invariants = &repeated;

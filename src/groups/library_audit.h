@@ -63,6 +63,9 @@ struct AuditPlan {
     // those of them the second reading did not even build.
     std::int64_t* levelsLeftOut = nullptr;
     std::int64_t* levelsUnbuilt = nullptr;
+    // Whether the files' levels come from their plans after the census; if
+    // not, the files are read again whole, as a file without a plan is.
+    bool fromPlans = true;
 };
 
 // Reads `files` through the level pipeline with that step (on `workers`

@@ -43,6 +43,7 @@ struct PlannedLevel {
     Kind kind = Kind::Valid;
     bool fetch = false;
 };
+static_assert(sizeof(PlannedLevel) == 32, "a million levels planned take 32 MB");
 
 // What a plan needs of a level as read: copied out of the level by the
 // thread that prepares it, so that the thread making the plan reads the

@@ -160,12 +160,14 @@ TEST(Run, FormingOnlyLevelsThatMayMatchReportsTheSame) {
         EXPECT_FALSE(expected.forms.checkedReadFirst);
         EXPECT_EQ(expected.forms.libraryLeftOut, 0u);
         EXPECT_EQ(expected.forms.checkedLeftOut, 0u);
-        std::uint64_t indexedBy[3] = {};
-        const canonical::InvariantFunction invariants[3] = {{}, weakInvariant, exactInvariant};
-        for (int i = 0; i < 3; ++i) {
+        std::uint64_t indexedBy[4] = {};
+        // The last: the real invariant, the checked files read again whole.
+        const canonical::InvariantFunction invariants[4] = {{}, weakInvariant, exactInvariant, {}};
+        for (int i = 0; i < 4; ++i) {
             for (unsigned workers : {0u, 2u}) {
-                const PlannedRun run = runPlanned(dir, c.arguments, workers,
-                                                  {FormPlan::Choice::WhereShared, invariants[i]});
+                const PlannedRun run =
+                    runPlanned(dir, c.arguments, workers,
+                               {FormPlan::Choice::WhereShared, invariants[i], /*fromPlans=*/i < 3});
                 const std::string what = std::to_string(i) + " with " + std::to_string(workers);
                 EXPECT_EQ(run.report, expected.report) << what;
                 EXPECT_EQ(run.messages, expected.messages) << what;
@@ -175,12 +177,11 @@ TEST(Run, FormingOnlyLevelsThatMayMatchReportsTheSame) {
                     << what;
                 indexedBy[i] = run.forms.libraryIndexed;
                 // The new levels that match nothing were never formed.
-                if (i == 0 && !c.arguments.empty()) {
+                if ((i == 0 || i == 3) && !c.arguments.empty()) {
                     EXPECT_GT(run.forms.checkedLeftOut, 0u) << what;
                 }
-                // The checked files were read once: those levels came
-                // from their plans, unbuilt.
-                EXPECT_EQ(run.forms.checkedUnbuilt, run.forms.checkedLeftOut) << what;
+                // Read once, those levels came from their plans, unbuilt.
+                EXPECT_EQ(run.forms.checkedUnbuilt, i < 3 ? run.forms.checkedLeftOut : 0u) << what;
             }
         }
         // The real invariant lets through what the exact one does and

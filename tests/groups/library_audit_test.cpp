@@ -183,16 +183,18 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     // that the forms settle the collisions), or every level formed.
     // The files are read once; the levels left out come from the plans,
     // unbuilt.
-    std::int64_t leftOut[3] = {};
-    std::int64_t unbuilt[3] = {};
-    const AuditPlan plans[3] = {
-        {false, {}, &leftOut[0], &unbuilt[0]},
+    // The last reads the files again whole.
+    std::int64_t leftOut[4] = {};
+    std::int64_t unbuilt[4] = {};
+    const AuditPlan plans[4] = {
+        {false, {}, &leftOut[0], &unbuilt[0], true},
         {false,
          [](const collection::Level& level, canonical::HexWalk& walk) {
              return canonical::LayoutInvariantMaker(walk).of(level) % 3;
          },
-         &leftOut[1], &unbuilt[1]},
-        {true, {}, &leftOut[2], &unbuilt[2]},
+         &leftOut[1], &unbuilt[1], true},
+        {true, {}, &leftOut[2], &unbuilt[2], true},
+        {false, {}, &leftOut[3], &unbuilt[3], false},
     };
     for (unsigned workers : {0u, 1u, 3u}) {
         for (const AuditPlan& plan : plans) {
@@ -213,7 +215,9 @@ TEST(LibraryAudit, GroupsAreExactlyTheToolsMatches) {
     // fewer out, and forming every level none.
     EXPECT_GT(leftOut[0], leftOut[1]);
     EXPECT_EQ(leftOut[2], 0);
+    EXPECT_EQ(leftOut[3], leftOut[0]);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(unbuilt[i], leftOut[i]) << i;
+    EXPECT_EQ(unbuilt[3], 0);
 }
 
 // Whether every tag of `page` is closed in order.
