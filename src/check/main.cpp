@@ -5,6 +5,7 @@
 #include "check/run.h"
 #include "pipeline/level_pipeline.h"
 #include "platform/console.h"
+#include "platform/memory_advice.h"
 #include "support/version.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr const char* USAGE =
 
 int main(int argc, char** argv) {
     const krovane::platform::ConsoleOutput console;
+    krovane::platform::growHeapsInLargeSteps();
     krovane::check::StandardStreams streams;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // Alone on the command line, --help and --version are asked of the

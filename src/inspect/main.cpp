@@ -11,6 +11,7 @@
 #include "inspect/arguments.h"
 #include "inspect/modes.h"
 #include "platform/console.h"
+#include "platform/memory_advice.h"
 #include "support/version.h"
 
 namespace krovane::inspect {
@@ -253,6 +254,7 @@ int run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     const krovane::platform::ConsoleOutput console;
+    krovane::platform::growHeapsInLargeSteps();
     const int status = krovane::inspect::run(std::vector<std::string>(argv + 1, argv + argc));
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fputs("krovane-inspect: cannot write standard output\n", stderr);

@@ -1,7 +1,8 @@
 // Hints to the operating system about memory the program is about to fill.
 // On Linux, large buffers ask for transparent huge pages: filling one then
 // takes a page fault per 2 MB rather than per 4 KB, which is most of what a
-// million-level index costs the kernel. Elsewhere the hint does nothing.
+// million-level index costs the kernel; and the C library's heaps grow in
+// large steps. Elsewhere the hints do nothing.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,14 @@ inline constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 // where the system can. Changes no byte and cannot fail; memory not yet
 // touched stays unbacked until it is.
 void adviseHugePages(void* data, std::size_t bytes);
+
+// Asks the C library to grow each thread's heap HEAP_STEP_BYTES at a time,
+// for the whole process: a dozen workers filling levels at once otherwise
+// each take the address space's lock for every few pages their heaps grow
+// by, and wait on each other for it. Memory not touched stays unbacked.
+// Called once, first thing in a program's main.
+inline constexpr std::size_t HEAP_STEP_BYTES = std::size_t{32} << 20;
+void growHeapsInLargeSteps();
 
 // std::allocator for large arrays that are filled once: from
 // LARGE_BUFFER_BYTES on, what it hands out starts on a huge page and is

@@ -1,4 +1,7 @@
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 
@@ -18,6 +21,13 @@ void adviseHugePages(void* data, std::size_t bytes) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
     (void)data, (void)bytes;
+#endif
+}
+
+void growHeapsInLargeSteps() {
+#if defined(__GLIBC__)
+    // A refusal leaves the steps as they were.
+    mallopt(M_TOP_PAD, static_cast<int>(HEAP_STEP_BYTES));
 #endif
 }
 

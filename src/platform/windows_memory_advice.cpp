@@ -8,4 +8,7 @@ void adviseHugePages(void* data, std::size_t bytes) {
     (void)data, (void)bytes;
 }
 
+// Windows' heaps are left to grow as they do.
+void growHeapsInLargeSteps() {}
+
 }  // namespace krovane::platform
