@@ -28,7 +28,7 @@ void adviseHugePages(void* data, std::size_t bytes);
 // each take the address space's lock for every few pages their heaps grow
 // by, and wait on each other for it. Memory not touched stays unbacked.
 // Called once, first thing in a program's main.
-inline constexpr std::size_t HEAP_STEP_BYTES = std::size_t{32} << 20;
+inline constexpr std::size_t HEAP_STEP_BYTES = std::size_t{4} << 20;
 void growHeapsInLargeSteps();
 
 // std::allocator for large arrays that are filled once: from
