@@ -17,7 +17,7 @@ void SpareLevels::release(std::vector<PreparedLevel> list, std::unique_lock<std:
     lock.unlock();
     std::vector<std::unique_ptr<collection::Level>> released;
     released.reserve(list.size());
-    constexpr std::size_t AHEAD = 4;
+    constexpr std::size_t AHEAD = support::PREFETCH_AHEAD;
     for (std::size_t i = 0; i < list.size(); ++i) {
         // Prepared on another thread, most often.
         if (i + AHEAD < list.size()) support::prefetchForWriting(&list[i + AHEAD].level());

@@ -66,8 +66,7 @@ PieceOutput PieceReader::readPiece(const FilePiece& piece) {
 
 namespace {
 
-// Levels ahead of the one at hand whose memory is asked for.
-constexpr std::size_t AHEAD = 4;
+constexpr std::size_t AHEAD = support::PREFETCH_AHEAD;
 
 }  // namespace
 

@@ -27,6 +27,10 @@ requires std::is_unbounded_array_v<T> std::unique_ptr<T> makeUniqueForOverwrite(
 // Asks for the cache lines of `object`, soon to be written, when another
 // thread or long ago last touched it: the levels refilled by the readers
 // are such objects, and each first touch would otherwise wait for memory.
+// How many objects ahead of the one at hand such a loop asks for: enough
+// to cover the wait for memory, few enough to stay in the cache.
+inline constexpr std::size_t PREFETCH_AHEAD = 4;
+
 template <typename T>
 void prefetchForWriting(const T* object) {
     const auto* bytes = reinterpret_cast<const char*>(object);
