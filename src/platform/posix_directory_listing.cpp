@@ -66,10 +66,28 @@ DirectoryIdentity identityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+// What the listing said of an entry's type, when it said: a regular file
+// needs no stat, and a library of thousands of files is walked at once.
+enum class ListedType { Unknown, RegularFile };
+
+ListedType listedType(const dirent& d) {
+#if defined(DT_REG)
+    if (d.d_type == DT_REG) return ListedType::RegularFile;
+#else
+    (void)d;
+#endif
+    return ListedType::Unknown;
+}
+
 // Directory, hidden and system attributes, following symbolic links.
-ListedEntry describe(const std::string& directory, std::string name) {
+ListedEntry describe(const std::string& directory, std::string name,
+                     ListedType type = ListedType::Unknown) {
     ListedEntry entry;
     entry.hidden = !name.empty() && name[0] == '.' && !isDotName(name);
+    if (type == ListedType::RegularFile) {
+        entry.name = std::move(name);
+        return entry;
+    }
     struct stat info {};
     const std::string full = directory == "/" ? "/" + name : directory + "/" + name;
     if (::stat(full.c_str(), &info) != 0) {
@@ -109,20 +127,21 @@ std::optional<DirectoryListing> listEntries(const std::string& path, std::size_t
 
     DIR* handle = ::opendir(directory.c_str());
     if (handle == nullptr) return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, ListedType>> names;
     while (const dirent* d = ::readdir(handle)) {
         std::string name = d->d_name;
-        if (!isDotName(name)) names.push_back(std::move(name));
+        if (!isDotName(name)) names.emplace_back(std::move(name), listedType(*d));
     }
     struct stat info {};
     if (::fstat(::dirfd(handle), &info) == 0) listing.listedDirectory = identityOf(info);
     ::closedir(handle);
 
-    std::sort(names.begin(), names.end(), listsBefore);
-    names.insert(names.begin(), {".", ".."});
-    for (std::string& name : names) {
+    std::sort(names.begin(), names.end(),
+              [](const auto& a, const auto& b) { return listsBefore(a.first, b.first); });
+    names.insert(names.begin(), {{".", ListedType::Unknown}, {"..", ListedType::Unknown}});
+    for (auto& [name, type] : names) {
         if (matchesPattern(pattern, name)) {
-            listing.entries.push_back(describe(directory, std::move(name)));
+            listing.entries.push_back(describe(directory, std::move(name), type));
         }
     }
     if (listing.entries.empty()) return std::nullopt;
