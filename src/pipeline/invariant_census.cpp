@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "pipeline/level_pipeline.h"
+#include "support/in_parallel.h"
 #include "support/sort_in_parts.h"
 
 namespace krovane::pipeline {
@@ -27,6 +28,45 @@ void keepEachOnce(Values& values, unsigned threads, Values& repeated) {
         if (end - run >= 2) repeated.push_back(*run);
         *out++ = *run;
         run = end;
+    }
+    values.erase(out, values.end());
+}
+
+// Sorts each file's values, values[starts[f], starts[f + 1]), and leaves
+// each once, one file after another; appends those met twice or more within
+// a file to `repeated`. The files are sorted at once, each on a thread of
+// its own, after the reading rather than on the thread taking the levels,
+// which the readers wait for; a file of more values than a part of a
+// sorting on threads is sorted on every thread by itself.
+void keepEachOncePerFile(Values& values, const std::vector<std::size_t>& starts, unsigned threads,
+                         Values& repeated) {
+    const std::size_t files = starts.size() - 1;
+    const auto large = [&starts](std::size_t f) {
+        return starts[f + 1] - starts[f] >= 2 * support::PART_FROM;
+    };
+    support::inParallel(files, threads, [&](unsigned, std::size_t f) {
+        if (!large(f)) std::sort(values.begin() + starts[f], values.begin() + starts[f + 1]);
+    });
+    for (std::size_t f = 0; f < files; ++f) {
+        if (!large(f)) continue;
+        if (files == 1) {
+            support::sortOnThreads(values, std::less<>(), threads);
+            continue;
+        }
+        Values part(values.begin() + starts[f], values.begin() + starts[f + 1]);
+        support::sortOnThreads(part, std::less<>(), threads);
+        std::copy(part.begin(), part.end(), values.begin() + starts[f]);
+    }
+    auto out = values.begin();
+    for (std::size_t f = 0; f < files; ++f) {
+        const auto end = values.begin() + starts[f + 1];
+        for (auto run = values.begin() + starts[f]; run != end;) {
+            auto next = run + 1;
+            while (next != end && *next == *run) ++next;
+            if (next - run >= 2) repeated.push_back(*run);
+            *out++ = *run;
+            run = next;
+        }
     }
     values.erase(out, values.end());
 }
@@ -70,12 +110,12 @@ bool leaveOutUnwanted(PreparedLevel& prepared, const InvariantSet& wanted,
     return true;
 }
 
-InvariantCensus::InvariantCensus(const std::vector<std::string>& files, unsigned workers,
-                                 const canonical::InvariantFunction& invariant, Kept kept)
-    : files_(files) {
-    const std::size_t fileCount = files.size();
+void InvariantCensus::readFiles(const canonical::InvariantFunction& invariant, unsigned workers,
+                                std::vector<canonical::LayoutInvariant>& values,
+                                std::vector<std::size_t>& starts) {
+    const std::size_t fileCount = files_.size();
     LevelPipeline pipeline(
-        files,
+        files_,
         [&invariant](PreparedLevel& prepared, canonical::CanonicalWorkspace& workspace) {
             const bool invalid = prepared.invalid();
             if (!invalid) {
@@ -84,31 +124,39 @@ InvariantCensus::InvariantCensus(const std::vector<std::string>& files, unsigned
             prepared.place = LevelPlace::of(prepared.level(), invalid);
         },
         fileCount == 0 ? 0 : workers);
-    // Every file's values, each file's once; the values repeated within a
-    // file, always counting the value of levels without a form.
-    const unsigned threads = std::max(workers, 1u);
-    Values values;
-    Values repeated{canonical::NO_AREA_INVARIANT};
-    Values file;
+    starts.assign(1, 0);
     plans_.resize(fileCount);
     for (std::size_t f = 0; f < fileCount; ++f) {
-        file.clear();
         FilePlan& plan = plans_[f];
         for (bool last = false; !last;) {
             Batch batch = pipeline.take();
             for (const PreparedLevel& level : batch.levels) {
-                if (level.place.kind == PlannedLevel::Kind::Valid) file.push_back(level.invariant);
+                if (level.place.kind == PlannedLevel::Kind::Valid) {
+                    values.push_back(level.invariant);
+                }
                 plan.add(level.place, level.invariant);
             }
             if (batch.unreadable) plan = FilePlan::unusable();
             last = batch.lastOfFile;
             pipeline.giveBack(batch);
         }
-        levels_ += file.size();
-        keepEachOnce(file, threads, repeated);
-        values.insert(values.end(), file.begin(), file.end());
+        starts.push_back(values.size());
     }
-    file = Values();
+}
+
+InvariantCensus::InvariantCensus(const std::vector<std::string>& files, unsigned workers,
+                                 const canonical::InvariantFunction& invariant, Kept kept)
+    : files_(files) {
+    // Every file's values, one file after another (the readers gone once
+    // read); then each file's once, and the values repeated within a file,
+    // always counting the value of levels without a form.
+    Values values;
+    std::vector<std::size_t> starts;
+    readFiles(invariant, workers, values, starts);
+    const unsigned threads = std::max(workers, 1u);
+    levels_ = values.size();
+    Values repeated{canonical::NO_AREA_INVARIANT};
+    keepEachOncePerFile(values, starts, threads, repeated);
     // A value in two files is repeated overall; so is one repeated in a file.
     Values overall = repeated;
     keepEachOnce(values, threads, overall);

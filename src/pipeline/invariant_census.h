@@ -90,6 +90,12 @@ class InvariantCensus {
     std::optional<FilePlan> takePlan(std::size_t file, const InvariantSet& wanted);
 
   private:
+    // Reads the files, keeping their plans: every valid level's value, one
+    // file after another, and where each file's values start.
+    void readFiles(const canonical::InvariantFunction& invariant, unsigned workers,
+                   std::vector<canonical::LayoutInvariant>& values,
+                   std::vector<std::size_t>& starts);
+
     std::vector<std::string> files_;
     std::vector<FilePlan> plans_;
     InvariantSet every_;

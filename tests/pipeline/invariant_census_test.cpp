@@ -5,6 +5,7 @@
 #include <random>
 
 #include "collection/title_line.h"
+#include "support/sort_in_parts.h"
 #include "test_support.h"
 
 namespace krovane::pipeline {
@@ -51,6 +52,42 @@ TEST(InvariantCensus, TellsWhichInvariantsAreSharedWithinAFileAndOverall) {
                                        InvariantCensus::Kept::RepeatedOnly);
         EXPECT_EQ(repeated.every().size(), 0u);
         EXPECT_EQ(repeated.repeatedOverall().values(), census.repeatedOverall().values());
+    }
+}
+
+// Levels titled "x" take their level number as invariant, levels titled
+// "r" the value 7.
+canonical::LayoutInvariant byNumber(const collection::Level& level, canonical::HexWalk&) {
+    return collection::displayTitle(level) == "r"
+               ? 7
+               : static_cast<canonical::LayoutInvariant>(level.levelNumber);
+}
+
+// A file of more values than a part of a sorting on threads is sorted by
+// itself, alone or among small files: its repeats within it (7, from its
+// levels 7, 10 and 20) and those it shares with the small files (1 to 3)
+// are told as for small files.
+TEST(InvariantCensus, TellsTheSameOfALargeFile) {
+    testing::TempDir dir;
+    const std::size_t count = 2 * support::PART_FROM + 3;
+    std::string big;
+    for (std::size_t n = 1; n <= count; ++n) big += room(n == 10 || n == 20 ? 'r' : 'x');
+    const std::string large = dir.write("large.hsb", big);
+    const std::string small = dir.write("small.hsb", room('x') + room('x') + room('x'));
+    const std::string single = dir.write("single.hsb", room('x'));
+    for (unsigned workers : {0u, 2u}) {
+        const InvariantCensus alone({large}, workers, byNumber);
+        EXPECT_EQ(alone.levels(), count);
+        EXPECT_EQ(alone.repeatedWithinFiles().values(),
+                  (std::vector<canonical::LayoutInvariant>{0, 7}));
+        EXPECT_EQ(alone.every().size(), count - 2);
+        const InvariantCensus among({small, large, single}, workers, byNumber);
+        EXPECT_EQ(among.levels(), count + 4);
+        EXPECT_EQ(among.repeatedWithinFiles().values(),
+                  (std::vector<canonical::LayoutInvariant>{0, 7}));
+        EXPECT_EQ(among.repeatedOverall().values(),
+                  (std::vector<canonical::LayoutInvariant>{0, 1, 2, 3, 7}));
+        EXPECT_EQ(among.every().size(), count - 2);
     }
 }
 
