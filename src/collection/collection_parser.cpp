@@ -181,13 +181,16 @@ void CollectionReader::restart(std::uint64_t end) {
     title.clear();
 }
 
+std::unique_ptr<Level> CollectionReader::takeSpare() {
+    if (spares.empty()) return nullptr;
+    std::unique_ptr<Level> spare = std::move(spares.back());
+    spares.pop_back();
+    return spare;
+}
+
 void CollectionReader::closeLevel(std::int64_t lastLine) {
     const std::int64_t number = levelsBuilt_ + 1;
-    std::unique_ptr<Level> spare;
-    if (!spares.empty()) {
-        spare = std::move(spares.back());
-        spares.pop_back();
-    }
+    std::unique_ptr<Level> spare = takeSpare();
     std::unique_ptr<Level> level;
     if (openTooLarge_) {
         level = reuseLevel(std::move(spare));

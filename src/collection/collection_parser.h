@@ -109,6 +109,8 @@ class CollectionReader {
     // Levels no longer needed, which the reader fills again before it makes
     // new ones; it takes them from the back.
     std::vector<std::unique_ptr<Level>> spares;
+    // The next spare level, or none when there is none left.
+    std::unique_ptr<Level> takeSpare();
 
     // The collection's own key lines, complete once the first level is out.
     bool mouse = true;

@@ -70,12 +70,7 @@ std::unique_ptr<collection::Level> FilePlan::level(
         level = reader.fetchLevel(file, planned.firstByte - planned.bytesBefore, until, defaults);
     }
     if (!level) {
-        std::unique_ptr<collection::Level> spare;
-        if (!reader.spares.empty()) {
-            spare = std::move(reader.spares.back());
-            reader.spares.pop_back();
-        }
-        level = collection::reuseLevel(std::move(spare));
+        level = collection::reuseLevel(reader.takeSpare());
         level->tooLarge = planned.kind == PlannedLevel::Kind::TooLarge;
         level->unbuilt = planned.kind == PlannedLevel::Kind::Valid;
         level->firstByte = planned.firstByte;

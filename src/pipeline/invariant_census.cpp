@@ -14,6 +14,21 @@ namespace {
 
 using Values = std::vector<canonical::LayoutInvariant>;
 
+// Leaves each value of the sorted [begin, end) once, from `out` on (at or
+// before `begin`); appends those met twice or more to `repeated`. Returns
+// where what it left ends.
+Values::iterator keepRunsOnce(Values::iterator begin, Values::iterator end, Values::iterator out,
+                              Values& repeated) {
+    for (auto run = begin; run != end;) {
+        auto next = run + 1;
+        while (next != end && *next == *run) ++next;
+        if (next - run >= 2) repeated.push_back(*run);
+        *out++ = *run;
+        run = next;
+    }
+    return out;
+}
+
 // Sorts `values` on `threads` threads and leaves each value once, in
 // order; appends those met twice or more to `repeated`.
 void keepEachOnce(Values& values, unsigned threads, Values& repeated) {
@@ -21,15 +36,8 @@ void keepEachOnce(Values& values, unsigned threads, Values& repeated) {
     if (!std::is_sorted(values.begin(), values.end())) {
         support::sortOnThreads(values, std::less<>(), threads);
     }
-    auto out = values.begin();
-    for (auto run = values.begin(); run != values.end();) {
-        auto end = run + 1;
-        while (end != values.end() && *end == *run) ++end;
-        if (end - run >= 2) repeated.push_back(*run);
-        *out++ = *run;
-        run = end;
-    }
-    values.erase(out, values.end());
+    values.erase(keepRunsOnce(values.begin(), values.end(), values.begin(), repeated),
+                 values.end());
 }
 
 // Sorts each file's values, values[starts[f], starts[f + 1]), and leaves
@@ -59,14 +67,8 @@ void keepEachOncePerFile(Values& values, const std::vector<std::size_t>& starts,
     }
     auto out = values.begin();
     for (std::size_t f = 0; f < files; ++f) {
-        const auto end = values.begin() + starts[f + 1];
-        for (auto run = values.begin() + starts[f]; run != end;) {
-            auto next = run + 1;
-            while (next != end && *next == *run) ++next;
-            if (next - run >= 2) repeated.push_back(*run);
-            *out++ = *run;
-            run = next;
-        }
+        out =
+            keepRunsOnce(values.begin() + starts[f], values.begin() + starts[f + 1], out, repeated);
     }
     values.erase(out, values.end());
 }
