@@ -53,9 +53,9 @@ void FilePlan::fetchWhere(const InvariantSet& wanted) {
 
 // A level's own key lines follow it, so the first level's author need not
 // be the file's: the head is read again, to the first level.
-collection::LevelDefaults headDefaults(const platform::RegularFile& file,
-                                       collection::CollectionReader& reader) {
-    return reader.startFirstPiece(file, 0);
+collection::LevelDefaults FilePlan::defaults(const platform::RegularFile& file,
+                                             collection::CollectionReader& reader) const {
+    return fetchesLaterLevels_ ? reader.startFirstPiece(file, 0) : collection::LevelDefaults();
 }
 
 std::unique_ptr<collection::Level> FilePlan::level(

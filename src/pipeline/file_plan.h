@@ -58,11 +58,6 @@ struct LevelPlace {
     static LevelPlace of(const collection::Level& level, bool invalid);
 };
 
-// What the key lines at the head of `file` give each of its levels, read
-// by `reader` (as far as the first level).
-collection::LevelDefaults headDefaults(const platform::RegularFile& file,
-                                       collection::CollectionReader& reader);
-
 class FilePlan {
   public:
     // Adds the file's next level with its invariant (that of levels
@@ -79,10 +74,11 @@ class FilePlan {
 
     // Marks for fetching the valid levels whose invariant `wanted` holds.
     void fetchWhere(const InvariantSet& wanted);
-    // Whether a level after the first is to be fetched: it then takes what
-    // the key lines at the head of the file give each level, which the
-    // head, read again, tells (headDefaults).
-    bool fetchesLaterLevels() const { return fetchesLaterLevels_; }
+    // What the key lines at the head of `file` give each level fetched,
+    // read there by `reader` when a level after the first is to be fetched
+    // (the first reads them itself).
+    collection::LevelDefaults defaults(const platform::RegularFile& file,
+                                       collection::CollectionReader& reader) const;
 
     std::size_t size() const { return levels_.size(); }
     const PlannedLevel& operator[](std::size_t index) const { return levels_[index]; }

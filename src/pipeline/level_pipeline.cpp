@@ -45,8 +45,7 @@ void LevelSource::openFile() {
         opened_ = true;
         planned_ = 0;
         plannedLastLine_ = 0;
-        plannedDefaults_ = plan_->fetchesLaterLevels() ? headDefaults(*planFile_, *reader_)
-                                                       : collection::LevelDefaults();
+        plannedDefaults_ = plan_->defaults(*planFile_, *reader_);
     } else {
         opened_ = reader_->open(files_[file_]);
     }

@@ -18,7 +18,7 @@ FileStart PieceReader::startFile(const std::string& path, std::uint64_t pieceByt
         start.plan = plan;
         start.planPieceLevels = planPieceLevels;
         start.pieces = plan->pieces(planPieceLevels);
-        if (plan->fetchesLaterLevels()) start.defaults = headDefaults(*file, reader_);
+        start.defaults = plan->defaults(*file, reader_);
         start.file = std::move(file);
         return start;
     }
